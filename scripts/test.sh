@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once in the normal
+# build, once with the address and undefined-behaviour sanitizers.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+zelvio_install_packages
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$ZELVIO_ROOT/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+jobs=$(nproc)
+
+echo "== normal build"
+zelvio_build "$ZELVIO_ROOT/build"
+ctest --test-dir "$ZELVIO_ROOT/build" --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (address, undefined)"
+zelvio_build "$ZELVIO_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZELVIO_SANITIZE=ON
+ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs"

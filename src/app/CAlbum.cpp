@@ -1,0 +1,104 @@
+#include "app/CAlbum.h"
+
+#include "app/Strings.h"
+#include "platform/KnownFolders.h"
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+CAlbum g_album;
+
+namespace {
+
+const QString kLibraryPath = QStringLiteral("libraryPath");
+
+// The numeric settings, in the order they are read and written.
+struct NumberSetting {
+    const char* name;
+    int32_t CAlbum::*field;
+};
+constexpr std::array<NumberSetting, 9> kNumberSettings = {{
+    {"frameX", &CAlbum::frameX},
+    {"frameY", &CAlbum::frameY},
+    {"frameWidth", &CAlbum::frameWidth},
+    {"frameHeight", &CAlbum::frameHeight},
+    {"frameMaximized", &CAlbum::frameMaximized},
+    {"showCaptureConfirmation", &CAlbum::showCaptureConfirmation},
+    {"showSaveAsImageWarning", &CAlbum::showSaveAsImageWarning},
+    {"showExitFullscreenInformation", &CAlbum::showExitFullscreenInformation},
+    {"language", &CAlbum::language},
+}};
+
+SettingsStore OpenStore()
+{
+    return SettingsStore(UiString(1), UiString(0));
+}
+
+// A stored library folder is usable when it exists or can be made.
+bool IsUsableFolder(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return false;
+    QFileInfo info(path);
+    if (info.exists())
+        return info.isDir();
+    return QDir().mkpath(path);
+}
+
+} // namespace
+
+QString MakeScalesFilePath()
+{
+    const QString dataFolder = KnownFolders::UserData();
+    if (dataFolder.isEmpty())
+        return {};
+    const QString folder = dataFolder + u'/' + UiString(1) + u'/' + UiString(0);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/Scales.xml");
+}
+
+CAlbum::CAlbum()
+    : defaultLibraryPath(KnownFolders::Documents())
+    , libraryPath(defaultLibraryPath)
+    , scalesFilePath(MakeScalesFilePath())
+{
+}
+
+CAlbum::~CAlbum() = default;
+
+bool CAlbum::Load()
+{
+    const SettingsStore store = OpenStore();
+    if (std::optional<QString> path = store.ReadPath(kLibraryPath); path && IsUsableFolder(*path))
+        libraryPath = *path;
+    for (const NumberSetting& setting : kNumberSettings)
+        if (std::optional<int32_t> value = store.ReadInt32(QString::fromLatin1(setting.name)))
+            this->*setting.field = *value;
+    modified = 0;
+    return LoadRecentScales();
+}
+
+void CAlbum::Save()
+{
+    SettingsStore store = OpenStore();
+    if (libraryPath.compare(defaultLibraryPath, Qt::CaseInsensitive) != 0)
+        store.WritePath(kLibraryPath, libraryPath);
+    else
+        store.Remove(kLibraryPath);
+    for (const NumberSetting& setting : kNumberSettings)
+        store.WriteInt32(QString::fromLatin1(setting.name), this->*setting.field);
+    store.Sync();
+    modified = 0;
+}
+
+bool CAlbum::LoadRecentScales()
+{
+    return true;
+}
+
+bool CAlbum::SaveRecentScales()
+{
+    return true;
+}

@@ -1,0 +1,91 @@
+#include "app/CSorvikApp.h"
+
+#include "app/CAlbum.h"
+#include "app/NumberFormat.h"
+#include "app/SharedResources.h"
+#include "app/Strings.h"
+#include "frame/FirstPaintExit.h"
+#include "frame/PlainMainWindow.h"
+#include "platform/DrawnIcons.h"
+#include "shapes/CounterColors.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <clocale>
+
+CSorvikApp::CSorvikApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // Qt takes LC_NUMERIC from the environment; the C library must keep "C" so
+    // that numbers in files always use a point.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+CSorvikApp::~CSorvikApp() = default;
+
+bool CSorvikApp::InitInstance()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        g_dpiScaleX = screen->logicalDotsPerInchX() / 96.0;
+        g_dpiScaleY = screen->logicalDotsPerInchY() / 96.0;
+    }
+    LoadSharedResources();
+    g_programDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+
+    g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    g_largeMessageFont = g_messageFont;
+    g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
+
+    g_album.Load();
+    if (g_album.language == 1)
+        InstallEnglishStrings();
+    SetNumberLocale(UiString(55));
+    InstallQtTranslations();
+
+    m_pMainFrame = std::make_unique<PlainMainWindow>();
+    FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
+    if (g_album.frameMaximized != 0)
+        m_pMainFrame->showMaximized();
+    else
+        m_pMainFrame->showNormal();
+    m_pMainFrame->repaint();
+    return true;
+}
+
+int CSorvikApp::ExitInstance(int exitCode)
+{
+    m_pMainFrame.reset();
+    for (QIcon& icon : m_counterIcons)
+        icon = QIcon();
+    if (g_album.modified)
+        g_album.Save();
+    g_album.SaveRecentScales();
+    g_messageFont = QFont();
+    g_largeMessageFont = QFont();
+    // Cursors hold pixmaps, which must go before the application does.
+    g_cursors.fill(QCursor());
+    return exitCode;
+}
+
+void CSorvikApp::LoadSharedResources()
+{
+    for (size_t group = 0; group < m_counterIcons.size(); ++group)
+        m_counterIcons[group] = MakeCounterIcon(kCounterColors[group]);
+
+    g_cursors = {
+        QCursor(Qt::ArrowCursor), QCursor(Qt::CrossCursor), QCursor(Qt::SizeAllCursor),
+        QCursor(Qt::SizeBDiagCursor), QCursor(Qt::SizeVerCursor), QCursor(Qt::SizeFDiagCursor),
+        QCursor(Qt::SizeHorCursor), QCursor(Qt::WaitCursor), MakeZoomCursor(),
+    };
+}
+
+// Qt's own dialogs (file pickers, printing) speak the interface's language too.
+void CSorvikApp::InstallQtTranslations()
+{
+    const QString language = g_album.language == 1 ? QStringLiteral("en") : QStringLiteral("fr");
+    if (m_qtTranslator.load(QStringLiteral("qt_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslator);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QApplication>
+#include <QIcon>
+#include <QTranslator>
+#include <array>
+#include <memory>
+
+class PlainMainWindow;
+
+// The application object: sets up the shared resources, loads the settings,
+// picks the interface language, shows the main window, and on exit writes the
+// settings back.
+class CSorvikApp : public QApplication {
+    Q_OBJECT
+public:
+    CSorvikApp(int& argc, char** argv);
+    ~CSorvikApp() override;
+
+    // Start-up; the event loop runs after it.
+    bool InitInstance();
+    // Shutdown after the event loop; returns the exit code to end the process with.
+    int ExitInstance(int exitCode);
+
+    PlainMainWindow* MainFrame() const { return m_pMainFrame.get(); }
+
+    // The dots of the five counter groups, by group.
+    std::array<QIcon, 5> m_counterIcons;
+
+private:
+    void LoadSharedResources();
+    void InstallQtTranslations();
+
+    std::unique_ptr<PlainMainWindow> m_pMainFrame;
+    QTranslator m_qtTranslator;
+};

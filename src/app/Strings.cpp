@@ -1,0 +1,445 @@
+#include "app/Strings.h"
+
+// Slots 30, 32, 39 and 160 hold lists: zero-separated parts ended by an empty part.
+
+extern constexpr StringTable kFrenchStrings = {
+    u"Zelvio", // 0
+    u"Torvane", // 1
+    u"Sélectionnez un dossier contenant des images ou des vidéos :", // 2
+    u"Annuler", // 3
+    u"OK", // 4
+    u"Par défaut", // 5
+    u"Anglais", // 6
+    u"Français", // 7
+    u"Langue (nécessite le redémarrage d'Zelvio) :", // 8
+    u"Afficher les messages de confirmation et d'avertissement", // 9
+    u"Parcourir...", // 10
+    u"Emplacement de la bibliothèque :", // 11
+    u"Options", // 12
+    u"Réinitialiser", // 13
+    u"Balance des blancs automatique", // 14
+    u"Format", // 15
+    u"Paramètres vidéo", // 16
+    u"Gain", // 17
+    u"Compensation de contre-jour", // 18
+    u"Balance des blancs", // 19
+    u"Activation des couleurs", // 20
+    u"Gamma", // 21
+    u"Netteté", // 22
+    u"Saturation", // 23
+    u"Teinte", // 24
+    u"Contraste", // 25
+    u"Luminosité", // 26
+    u"%g Mpx (%d x %d px) • %g images/s", // 27
+    u"Exporter", // 28
+    u"Échelles", // 29
+    u"Échelles Zelvio\0*.xml\0", // 30
+    u"Importer", // 31
+    u"Échelles Zelvio\0*.xml\0", // 32
+    u"Ne plus afficher ce message", // 33
+    u"Voulez-vous continuer ?", // 34
+    u"Les graphiques et le texte d'une image TIFF ne peuvent pas être modifiés", // 35
+    u"Les graphiques et le texte d'une image PNG ne peuvent pas être modifiés", // 36
+    u"Les graphiques et le texte d'une image JPEG ne peuvent pas être modifiés", // 37
+    u"Les graphiques et le texte d'une image BMP ne peuvent pas être modifiés", // 38
+    u"Document Zelvio\0*.zelv\0Image BMP\0*.bmp\0Image JPEG\0*.jpg\0Image PNG\0*.png\0Image TIFF\0*.tif\0", // 39
+    u"Ne pas enregistrer", // 40
+    u"Enregistrer", // 41
+    u"Voulez-vous enregistrer les modifications apportées à %s ?", // 42
+    u"Vous devez définir l'échelle avant de mesurer une distance ou une surface", // 43
+    u"Supprimer", // 44
+    u"Ne pas supprimer", // 45
+    u"Voulez-vous vraiment supprimer l'échelle %s ?", // 46
+    u"Aucune propriété n'est disponible", // 47
+    u"Une échelle %s existe déjà dans la liste des échelles récentes.\nVoulez-vous la remplacer ?", // 48
+    u"Nouvelle zone de texte", // 49
+    u"Remplacer", // 50
+    u"Ne pas remplacer", // 51
+    u"%s contient déjà une échelle.\nVoulez-vous la remplacer ?", // 52
+    u"Supprimer\tSuppr", // 53
+    u"Copier le document", // 54
+    u"fr-FR", // 55
+    u"Propriétés", // 56
+    u"Lavande", // 57
+    u"Prune", // 58
+    u"Violet", // 59
+    u"Bleu-gris", // 60
+    u"Indigo", // 61
+    u"Bleu moyen", // 62
+    u"Bleu ciel", // 63
+    u"Bleu clair", // 64
+    u"Bleu", // 65
+    u"Bleu foncé", // 66
+    u"Turquoise clair", // 67
+    u"Turquoise", // 68
+    u"Vert d'eau", // 69
+    u"Bleu-vert", // 70
+    u"Bleu-vert foncé", // 71
+    u"Vert clair", // 72
+    u"Vert brillant", // 73
+    u"Vert marin", // 74
+    u"Vert", // 75
+    u"Vert foncé", // 76
+    u"Jaune clair", // 77
+    u"Jaune", // 78
+    u"Citron vert", // 79
+    u"Marron clair", // 80
+    u"Vert olive", // 81
+    u"Brun", // 82
+    u"Or", // 83
+    u"Orange clair", // 84
+    u"Orange", // 85
+    u"Marron", // 86
+    u"Rose saumon", // 87
+    u"Rose", // 88
+    u"Rouge", // 89
+    u"Rouge foncé", // 90
+    u"Blanc", // 91
+    u"Gris clair", // 92
+    u"Gris", // 93
+    u"Gris foncé", // 94
+    u"Noir", // 95
+    u"Opaque", // 96
+    u"Transparent", // 97
+    u"Fond :", // 98
+    u"Couleur :", // 99
+    u"Texte :", // 100
+    u"Zone de texte", // 101
+    u"Compteurs", // 102
+    u"S", // 103
+    u"I", // 104
+    u"G", // 105
+    u"Style :", // 106
+    u"Taille :", // 107
+    u"Police :", // 108
+    u"Police par défaut", // 109
+    u"Sans titre", // 110
+    u"Police", // 111
+    u"Une erreur s'est produite (code d'erreur: 0x%08x).", // 112
+    u"La caméra oculaire Kavari a été déconnectée de cet ordinateur.", // 113
+    u"La caméra oculaire Kavari n'est pas connectée à cet ordinateur.", // 114
+    u"Impossible d'enregistrer une image", // 115
+    u"Impossible d'enregistrer une vidéo", // 116
+    u"Impossible d'afficher l'aperçu vidéo", // 117
+    u"Impossible de lire le fichier %s", // 118
+    u"Impossible de continuer", // 119
+    u"Le fichier %s a été enregistré dans la bibliothèque", // 120
+    u"Appuyez sur Échap ou F11 pour sortir du mode plein écran.", // 121
+    u"%d%02d%02d_vidéo.wmv", // 122
+    u"%d%02d%02d_image.jpg", // 123
+    u"Veuillez patienter...", // 124
+    u"Enregistrer une vidéo", // 125
+    u"Enregistrer une image", // 126
+    u"Arrêter", // 127
+    u"Suspendre", // 128
+    u"Lire", // 129
+    u"Flèche", // 130
+    u"Ligne", // 131
+    u"Épais", // 132
+    u"Moyen", // 133
+    u"Fin", // 134
+    u"Épaisseur :", // 135
+    u"&Deux pages", // 136
+    u"&Fermer", // 137
+    u"Zoom a&rrière", // 138
+    u"Zoom ava&nt", // 139
+    u"&Précédente", // 140
+    u"&Suivante", // 141
+    u"&Imprimer...", // 142
+    u"Mesure", // 143
+    u"Objectif :", // 144
+    u"Unité :", // 145
+    u"Valeur :", // 146
+    u"Échelle", // 147
+    u"µm", // 148
+    u"?", // 149
+    u"Croquis", // 150
+    u"Noir et blanc", // 151
+    u"Correction de l'image", // 152
+    u"La bibliothèque est vide. Pour modifier l'emplacement de la bibliothèque, cliquez sur Options dans le menu Outils.", // 153
+    u"Ouvrir avec Zelvio", // 154
+    u"Voulez-vous vraiment supprimer l'échelle %s de la liste des échelles récentes ?", // 155
+    u"Échelles récentes", // 156
+    u"Help\\fr\\index.htm", // 157
+    u"Torvane 2026", // 158
+    u"Version 1.3", // 159
+    u"Tous les fichiers\0*.*\0Images\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png\0Vidéos\0*.avi;*.wmv;*.m4v;*.mp4;*.mp4v\0Documents Zelvio\0*.zelv\0", // 160
+    u"À propos d'Zelvio", // 161
+    u"Afficher l'aide\tF1", // 162
+    u"Exporter...", // 163
+    u"Importer...", // 164
+    u"Gérer...", // 165
+    u"Options", // 166
+    u"Police par défaut...", // 167
+    u"Nouvelle échelle", // 168
+    u"Plein écran\tF11", // 169
+    u"Ajuster à la fenêtre", // 170
+    u"Zoom arrière\tCtrl+-", // 171
+    u"Zoom avant\tCtrl++", // 172
+    u"&Quitter", // 173
+    u"Aperçu avant impression", // 174
+    u"Configuration de l'impression", // 175
+    u"Enregistrer sous...", // 176
+    u"Fermer", // 177
+    u"Créer à partir du Presse-papiers", // 178
+    u"Aide", // 179
+    u"Outils", // 180
+    u"&Affichage", // 181
+    u"&Édition", // 182
+    u"&Fichier", // 183
+    u"Document", // 184
+    u"Bibliothèque", // 185
+    u"Vidéo", // 186
+    u"Zoom", // 187
+    u"Compteurs...", // 188
+    u"Mesurer une surface", // 189
+    u"Mesurer une distance", // 190
+    u"Zone de texte", // 191
+    u"Flèche", // 192
+    u"Ellipse", // 193
+    u"Rectangle", // 194
+    u"Dessin à main levée", // 195
+    u"Sélection", // 196
+    u"Définir l'échelle", // 197
+    u"&Rétablir\tCtrl+Y", // 198
+    u"&Annuler\tCtrl+Z", // 199
+    u"&Imprimer...\tCtrl+P", // 200
+    u"&Enregistrer\tCtrl+S", // 201
+    u"&Ouvrir...\tCtrl+O", // 202
+    u"Aperçu vidéo", // 203
+    u"Impossible d'enregistrer le fichier %s", // 204
+    u"Impossible d'ouvrir le fichier %s", // 205
+};
+
+extern constexpr StringTable kEnglishStrings = {
+    u"Zelvio", // 0
+    u"Torvane", // 1
+    u"Please select a folder containing images or videos :", // 2
+    u"Cancel", // 3
+    u"OK", // 4
+    u"Restore defaults", // 5
+    u"English", // 6
+    u"French", // 7
+    u"Language (requires Zelvio to be restarted) :", // 8
+    u"Show confirmation and warning messages", // 9
+    u"Browse...", // 10
+    u"Library location :", // 11
+    u"Options", // 12
+    u"Reset", // 13
+    u"Automatic white balance", // 14
+    u"Format", // 15
+    u"Video settings", // 16
+    u"Gain", // 17
+    u"Backlight compensation", // 18
+    u"White balance", // 19
+    u"Color enable", // 20
+    u"Gamma", // 21
+    u"Sharpness", // 22
+    u"Saturation", // 23
+    u"Hue", // 24
+    u"Contrast", // 25
+    u"Brightness", // 26
+    u"%g Mpx (%d x %d px) • %g frames/s", // 27
+    u"Export", // 28
+    u"Scales", // 29
+    u"Zelvio scales\0*.xml\0", // 30
+    u"Import", // 31
+    u"Zelvio scales\0*.xml\0", // 32
+    u"Don't show this message again", // 33
+    u"Do you want to continue ?", // 34
+    u"Graphics and text of a TIFF image cannot be modified", // 35
+    u"Graphics and text of a PNG image cannot be modified", // 36
+    u"Graphics and text of a JPEG image cannot be modified", // 37
+    u"Graphics and text of a BMP image cannot be modified", // 38
+    u"Zelvio document\0*.zelv\0BMP image\0*.bmp\0JPEG image\0*.jpg\0PNG image\0*.png\0TIFF image\0*.tif\0", // 39
+    u"Don't save", // 40
+    u"Save", // 41
+    u"Do you want to save changes to %s ?", // 42
+    u"You must define the scale prior to measuring a distance or an area", // 43
+    u"Delete", // 44
+    u"Don't delete", // 45
+    u"Do you really want to delete the scale %s ?", // 46
+    u"No properties are available", // 47
+    u"A scale %s already exists in the list of recent scales.\nDo you want to replace it ?", // 48
+    u"New text box", // 49
+    u"Replace", // 50
+    u"Don't replace", // 51
+    u"%s already contains a scale.\nDo you want to replace it ?", // 52
+    u"&Delete\tDel", // 53
+    u"Copy document", // 54
+    u"en-GB", // 55
+    u"Properties", // 56
+    u"Lavender", // 57
+    u"Plum", // 58
+    u"Purple", // 59
+    u"Blue-gray", // 60
+    u"Indigo", // 61
+    u"Medium blue", // 62
+    u"Sky blue", // 63
+    u"Light blue", // 64
+    u"Blue", // 65
+    u"Dark blue", // 66
+    u"Light turquoise", // 67
+    u"Turquoise", // 68
+    u"Light sea green", // 69
+    u"Blue-green", // 70
+    u"Dark blue-green", // 71
+    u"Light green", // 72
+    u"Lime", // 73
+    u"Sea green", // 74
+    u"Green", // 75
+    u"Dark green", // 76
+    u"Light yellow", // 77
+    u"Yellow", // 78
+    u"Lime green", // 79
+    u"Light maroon", // 80
+    u"Olive", // 81
+    u"Brown", // 82
+    u"Gold", // 83
+    u"Light orange", // 84
+    u"Orange", // 85
+    u"Maroon", // 86
+    u"Salmon", // 87
+    u"Pink", // 88
+    u"Red", // 89
+    u"Dark red", // 90
+    u"White", // 91
+    u"Light gray", // 92
+    u"Gray", // 93
+    u"Dark gray", // 94
+    u"Black", // 95
+    u"Opaque", // 96
+    u"Transparent", // 97
+    u"Background :", // 98
+    u"Color :", // 99
+    u"Text :", // 100
+    u"Text box", // 101
+    u"Counters", // 102
+    u"U", // 103
+    u"I", // 104
+    u"B", // 105
+    u"Style :", // 106
+    u"Size :", // 107
+    u"Font :", // 108
+    u"Default font", // 109
+    u"Untitled", // 110
+    u"Font", // 111
+    u"An error occurred (Error code: 0x%08x).", // 112
+    u"The eyepiece camera Kavari has been disconnected from this computer.", // 113
+    u"The eyepiece camera Kavari is not connected to this computer.", // 114
+    u"Cannot capture image", // 115
+    u"Cannot capture video", // 116
+    u"Cannot preview video", // 117
+    u"Cannot play the file %s", // 118
+    u"Cannot continue", // 119
+    u"The file %s has been saved in the library", // 120
+    u"Press Esc or F11 to exit full screen mode.", // 121
+    u"%d%02d%02d_video.wmv", // 122
+    u"%d%02d%02d_image.jpg", // 123
+    u"Please wait...", // 124
+    u"Capture video", // 125
+    u"Capture image", // 126
+    u"Stop", // 127
+    u"Pause", // 128
+    u"Play", // 129
+    u"Arrow", // 130
+    u"Line", // 131
+    u"Thick", // 132
+    u"Medium", // 133
+    u"Thin", // 134
+    u"Thickness :", // 135
+    u"&Two Page", // 136
+    u"&Close", // 137
+    u"Zoom &Out", // 138
+    u"Zoom &In", // 139
+    u"Pre&v Page", // 140
+    u"&Next Page", // 141
+    u"&Print...", // 142
+    u"Measurement", // 143
+    u"Objective :", // 144
+    u"Unit :", // 145
+    u"Value :", // 146
+    u"Scale", // 147
+    u"µm", // 148
+    u"?", // 149
+    u"Drawing", // 150
+    u"Grayscale", // 151
+    u"Image correction", // 152
+    u"The library is empty. To modify the library location, click Options on the Tools menu.", // 153
+    u"Open with Zelvio", // 154
+    u"Do you really want to delete the scale %s from the list of recent scales ?", // 155
+    u"Recent scales", // 156
+    u"Help\\en\\index.htm", // 157
+    u"Torvane 2026", // 158
+    u"Version 1.3", // 159
+    u"All files\0*.*\0All images\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png\0All videos\0*.avi;*.wmv;*.m4v;*.mp4;*.mp4v\0Zelvio documents\0*.zelv\0", // 160
+    u"About Zelvio", // 161
+    u"Zelvio help\tF1", // 162
+    u"Export...", // 163
+    u"Import...", // 164
+    u"Manage...", // 165
+    u"Options", // 166
+    u"Default font...", // 167
+    u"New scale", // 168
+    u"&Full screen\tF11", // 169
+    u"Adjust to window", // 170
+    u"Zoom out\tCtrl+-", // 171
+    u"Zoom in\tCtrl++", // 172
+    u"E&xit", // 173
+    u"Print preview", // 174
+    u"Print setup", // 175
+    u"Save as...", // 176
+    u"Close", // 177
+    u"Create from clipboard", // 178
+    u"&Help", // 179
+    u"&Tools", // 180
+    u"&View", // 181
+    u"&Edit", // 182
+    u"&File", // 183
+    u"Document", // 184
+    u"Library", // 185
+    u"Video", // 186
+    u"Zoom", // 187
+    u"Counters...", // 188
+    u"Measure area", // 189
+    u"Measure distance", // 190
+    u"Text box", // 191
+    u"Arrow", // 192
+    u"Ellipse", // 193
+    u"Rectangle", // 194
+    u"Pencil", // 195
+    u"Selection", // 196
+    u"Define scale", // 197
+    u"&Redo\tCtrl+Y", // 198
+    u"&Undo\tCtrl+Z", // 199
+    u"&Print...\tCtrl+P", // 200
+    u"&Save\tCtrl+S", // 201
+    u"&Open...\tCtrl+O", // 202
+    u"Video preview", // 203
+    u"Cannot save the file %s", // 204
+    u"Cannot open the file %s", // 205
+};
+
+constinit StringTable g_strings = kFrenchStrings;
+
+void InstallEnglishStrings()
+{
+    g_strings = kEnglishStrings;
+}
+
+QString UiString(int slot)
+{
+    Q_ASSERT(slot >= 0 && slot < kStringCount);
+    return QString::fromUtf16(g_strings[slot]);
+}
+
+QStringList UiStringList(int slot)
+{
+    QStringList parts;
+    for (const char16_t* part = g_strings[slot]; *part; ) {
+        QString text = QString::fromUtf16(part);
+        part += text.size() + 1;
+        parts.append(std::move(text));
+    }
+    return parts;
+}

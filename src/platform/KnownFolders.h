@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+// The folders the program finds by role rather than by name.
+namespace KnownFolders {
+
+// The user's documents folder; the home folder when there is none.
+QString Documents();
+
+// The per-user data folder ($XDG_DATA_HOME, usually ~/.local/share).
+QString UserData();
+
+// The user's home folder.
+QString Home();
+
+} // namespace KnownFolders

@@ -1,0 +1,9 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+// The colours of the five counter groups, as colour references 0x00BBGGRR:
+// red, green, cyan, magenta, yellow.
+inline constexpr std::array<uint32_t, 5> kCounterColors = {
+    0x0000FFu, 0x00FF00u, 0xFFFF00u, 0xFF00FFu, 0x00FFFFu,
+};
