@@ -12,3 +12,11 @@ QString DataPath(const QString& relative);
 QByteArray ReadAll(const QString& path);
 
 } // namespace TestSupport
+
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -40,9 +40,7 @@ bool CSorvikApp::InitInstance()
     g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
 
     g_album.Load();
-    if (g_album.language == 1)
-        InstallEnglishStrings();
-    SetNumberLocale(UiString(55));
+    ApplyLanguage(g_album.language);
     InstallQtTranslations();
 
     m_pMainFrame = std::make_unique<PlainMainWindow>();
@@ -68,6 +66,13 @@ int CSorvikApp::ExitInstance(int exitCode)
     // Cursors hold pixmaps, which must go before the application does.
     g_cursors.fill(QCursor());
     return exitCode;
+}
+
+void CSorvikApp::ApplyLanguage(int language)
+{
+    if (language == 1)
+        InstallEnglishStrings();
+    SetNumberLocale(UiString(55));
 }
 
 void CSorvikApp::LoadSharedResources()

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,9 +34,12 @@ QString FormatNumber(const std::string& spec, char conversion, const FormatArg& 
         break;
     }
     case 'u': case 'x': case 'X': case 'o': {
+        // A negative 32-bit value prints as its 32-bit pattern, as status codes do.
+        long long value = arg.integer();
+        unsigned long long bits = (value < 0 && value >= INT32_MIN)
+            ? static_cast<uint32_t>(static_cast<int32_t>(value)) : static_cast<unsigned long long>(value);
         std::string format = spec + "ll" + conversion;
-        length = std::snprintf(buffer, sizeof buffer, format.c_str(),
-                               static_cast<unsigned long long>(arg.integer()));
+        length = std::snprintf(buffer, sizeof buffer, format.c_str(), bits);
         break;
     }
     case 'c': {

@@ -435,6 +435,10 @@ QString UiString(int slot)
 
 QStringList UiStringList(int slot)
 {
+    // Only the list slots carry the closing empty part; reading on in any other
+    // slot would run past its text.
+    if (slot != 30 && slot != 32 && slot != 39 && slot != 160)
+        return {UiString(slot)};
     QStringList parts;
     for (const char16_t* part = g_strings[slot]; *part; ) {
         QString text = QString::fromUtf16(part);

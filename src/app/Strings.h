@@ -20,5 +20,5 @@ void InstallEnglishStrings();
 QString UiString(int slot);
 
 // The parts of a filter-list slot (30, 32, 39, 160): description, patterns,
-// description, patterns ...
+// description, patterns ... Any other slot gives its one text.
 QStringList UiStringList(int slot);

@@ -1,0 +1,62 @@
+#include "app/SharedResources.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(SharedResources, ScaledSizesRoundHalvesAwayFromZero)
+{
+    const std::pair<int, int> fontHeights[] = {{-12, -15}, {-11, -13}, {12, 15}, {9, 11}, {0, 0}};
+    for (auto [height, enlarged] : fontHeights)
+        EXPECT_EQ(LargeFontHeight(height), enlarged) << height;
+
+    const double savedX = g_dpiScaleX, savedY = g_dpiScaleY;
+    g_dpiScaleX = 1.25;
+    g_dpiScaleY = 1.5;
+    EXPECT_EQ(DpiScaleX(290), 363); // 362.5
+    EXPECT_EQ(DpiScaleX(-2), -3);   // -2.5
+    EXPECT_EQ(DpiScaleY(3), 5);     // 4.5
+    g_dpiScaleX = savedX;
+    g_dpiScaleY = savedY;
+}
+
+// Starts the program in a private home until its window has painted.
+class ProgramRun : public ::testing::Test {
+protected:
+    int Run(const QStringList& arguments)
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"ZELVIO_QUIT_AFTER_FIRST_PAINT"_s, u"1"_s);
+        env.insert(u"HOME"_s, m_home.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, ConfigHome());
+        env.insert(u"XDG_DATA_HOME"_s, DataHome());
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(m_home.path());
+        program.start(QCoreApplication::applicationDirPath() + u"/zelvio"_s, arguments);
+        if (!program.waitForFinished(60000))
+            return -1;
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    }
+    QString ConfigHome() const { return m_home.path() + u"/config"_s; }
+    QString DataHome() const { return m_home.path() + u"/data"_s; }
+
+    QTemporaryDir m_home;
+};
+
+TEST_F(ProgramRun, StartsOpensNothingFromTheCommandLineAndWritesOnlyWhatChanged)
+{
+    ASSERT_EQ(Run({m_home.path() + u"/missing.zelv"_s}), 0);
+    // Nothing changed: no settings file; the scales folder exists.
+    EXPECT_FALSE(QFileInfo::exists(ConfigHome() + u"/Torvane/Zelvio.conf"_s));
+    EXPECT_TRUE(QFileInfo(DataHome() + u"/Torvane/Zelvio"_s).isDir());
+}
+
+} // namespace
