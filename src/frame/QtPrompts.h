@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/Prompts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Messages as message boxes and pickers as file dialogs, owned by a window.
+class QtPrompts : public Prompts {
+public:
+    explicit QtPrompts(QWidget* owner = nullptr) : m_owner(owner) {}
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+
+    TaskDialogAnswer ShowTaskDialog(const TaskDialog& dialog) override;
+    FileDialogAnswer ShowFileDialog(const FileDialog& dialog) override;
+
+    // "Images" and "*.bmp;*.png" pairs to Qt's "Images (*.bmp *.png)" filters.
+    static QStringList QtFilters(const QStringList& filterParts);
+
+private:
+    QPointer<QWidget> m_owner;
+};
