@@ -45,6 +45,8 @@ bool CSorvikApp::InitInstance()
 
     m_pMainFrame = std::make_unique<PlainMainWindow>();
     FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
+    m_prompts.SetOwner(m_pMainFrame.get());
+    SetPrompts(&m_prompts);
     if (g_album.frameMaximized != 0)
         m_pMainFrame->showMaximized();
     else
@@ -55,6 +57,7 @@ bool CSorvikApp::InitInstance()
 
 int CSorvikApp::ExitInstance(int exitCode)
 {
+    SetPrompts(nullptr);
     m_pMainFrame.reset();
     for (QIcon& icon : m_counterIcons)
         icon = QIcon();

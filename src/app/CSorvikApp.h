@@ -1,4 +1,6 @@
 #pragma once
+#include "frame/QtPrompts.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QTranslator>
@@ -35,5 +37,6 @@ private:
     void InstallQtTranslations();
 
     std::unique_ptr<PlainMainWindow> m_pMainFrame;
+    QtPrompts m_prompts;
     QTranslator m_qtTranslator;
 };
