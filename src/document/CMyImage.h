@@ -1,0 +1,113 @@
+#pragma once
+#include "platform/DibFormat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+class QImage;
+class QImageReader;
+
+// One raster image kept as a packed device-independent bitmap (header, colour table
+// or masks, rows in one block), with the correction settings that produced it.
+class CMyImage {
+public:
+    // Largest width or height, and the most bytes of pixel rows, that an image may have:
+    // files and documents announcing more are refused before anything is allocated.
+    static constexpr int kMaxDimension = 16384;
+    static constexpr int64_t kMaxRowBytes = int64_t(256) << 20;
+
+    CMyImage() = default;
+    virtual ~CMyImage();
+    CMyImage(const CMyImage&) = delete;
+    CMyImage& operator=(const CMyImage&) = delete;
+
+    // Correction settings of this version (the image-correction pane reads them back).
+    int m_brightness = 0;
+    int m_contrast = 0;
+    float m_blurRadius = 0;
+    int m_blurExpandEdge = 0;
+    float m_sharpenRadius = 10.0f;
+    float m_sharpenAmount = 0;
+    int m_grayscale = 0;
+    int m_sketch = 0;
+    int m_corrected = 0;
+
+    // Drops the bitmap; the correction settings stay.
+    void Clear();
+
+    // A blank bitmap: zeroed colour table and pixels, rows bottom-up for a positive height.
+    bool Create(int width, int height, int bitsPerPixel);
+
+    // Copies the bitmap of another image (not its correction settings).
+    bool CopyFrom(const CMyImage& source);
+
+    // Adopts a packed bitmap from outside bytes (document file, clipboard). Refused unless
+    // the header is a 40-byte one this class handles and the table, masks and rows it
+    // announces lie within size; bytes past the bitmap are ignored.
+    bool CopyFrom(const void* packed, size_t size);
+
+    // Decodes a BMP, DIB, JPEG (turned upright), GIF (first frame), TIFF or PNG file into
+    // a bottom-up 32-bit bitmap, transparency flattened onto white.
+    bool LoadFile(const QString& path);
+    bool LoadFromBytes(const QByteArray& bytes);
+
+    // Takes the channel masks from the header (or the defaults of an uncompressed bitmap).
+    void UpdateMasks();
+
+    // Whether a bitmap of that size and depth stays within the limits above.
+    static bool WithinLimits(int64_t width, int64_t rows, int bitsPerPixel);
+    // Header plus colour table or masks, assuming a 40-byte header.
+    static int64_t HeaderSize(const BitmapInfoHeader* header);
+    // The whole packed bitmap; -1 for a negative width or a size past 64 bits.
+    static int64_t PackedSize(const BitmapInfoHeader* header);
+
+    // Pixel operations; y counts from the top of the picture whatever the row order.
+    // Colours are 0x00BBGGRR. Failures give -1 or false.
+    int GetPixel(int x, int y) const;
+    bool SetPixel(int x, int y, uint32_t color);
+    int GetIndex(int x, int y) const;
+    bool SetIndex(int x, int y, int index);
+    bool IsGrayPalette() const;
+
+    bool IsEmpty() const { return m_header == nullptr; }
+    const BitmapInfoHeader* Header() const { return m_header; }
+    BitmapInfoHeader* Header() { return m_header; }
+    const uint8_t* Bits() const { return m_bits; }
+    uint8_t* Bits() { return m_bits; }
+    // The colour table (null above 8 bits per pixel) and its number of entries.
+    RgbQuad* ColorTable();
+    int ColorCount() const;
+    // The packed bitmap as written to documents and the clipboard.
+    const uint8_t* PackedData() const { return reinterpret_cast<const uint8_t*>(m_block.constData()); }
+    int64_t PackedBytes() const { return m_block.size(); }
+
+    // Width and number of rows; -1 without a bitmap.
+    int Width() const { return m_header ? m_header->width : -1; }
+    int Height() const { return m_header ? int(DibRowCount(*m_header)) : -1; }
+    int BitsPerPixel() const { return m_header ? m_header->bitCount : 0; }
+    int64_t RowBytes() const { return m_header ? DibRowBytes(m_header->width, m_header->bitCount) : 0; }
+
+    uint32_t RedMask() const { return m_redMask; }
+    uint32_t GreenMask() const { return m_greenMask; }
+    uint32_t BlueMask() const { return m_blueMask; }
+    int RedBits() const { return m_redBits; }
+    int GreenBits() const { return m_greenBits; }
+    int BlueBits() const { return m_blueBits; }
+
+private:
+    bool Allocate(int width, int height, int bitsPerPixel, bool zeroed);
+    void Attach();
+    bool LoadFromReader(QImageReader& reader);
+    bool StoreDecoded(QImage picture);
+    // Start of the memory row holding picture row y, or null when (x, y) lies outside
+    // the image or the pixels are not plain (compressed).
+    const uint8_t* PixelRow(int x, int y) const;
+
+    QByteArray m_block; // never shared, so the pointers below stay valid
+    BitmapInfoHeader* m_header = nullptr;
+    uint8_t* m_bits = nullptr;
+    uint32_t m_redMask = 0, m_greenMask = 0, m_blueMask = 0;
+    int m_redBits = 0, m_greenBits = 0, m_blueBits = 0;
+};
