@@ -95,7 +95,8 @@ QSizeF MeasureOn(const QString& text, const QFont& font, QPaintDevice* device)
         return {0, 0};
     if (!HasLineBreak(text)) {
         QFontMetricsF metrics(font, device);
-        return {metrics.horizontalAdvance(text), metrics.height()};
+        // Whole pixels per line, as the layout of several lines stacks them.
+        return {metrics.horizontalAdvance(text), std::ceil(metrics.height())};
     }
     QTextLayout layout(WithLineSeparators(text), font, device);
     return LayoutUnwrapped(layout);
@@ -137,6 +138,68 @@ QSizeF MeasureTextOn(const QString& text, const QFont& font, QPaintDevice* devic
     return MeasureOn(text, font, device ? device : MeasureDevice());
 }
 
+namespace {
+
+// The lines of a wrapped or multi-line text that show in the layout rectangle.
+struct Lines {
+    Lines(const QString& text, const QFont& font, QPaintDevice* device) : layout(text, font, device) {}
+    QTextLayout layout;
+    int shown = 0;
+    qreal height = 0, widest = 0;
+    bool hiddenText = false; // lines below the rectangle were left out
+};
+
+void LayOut(Lines& lines, const QRectF& rect)
+{
+    const bool wrap = rect.width() > 0, limitHeight = rect.height() > 0;
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    lines.layout.setTextOption(option);
+    lines.layout.beginLayout();
+    for (QTextLine line = lines.layout.createLine(); line.isValid(); line = lines.layout.createLine()) {
+        if (limitHeight && lines.height >= rect.height()) {
+            lines.hiddenText = true; // what lies below the box is not laid out at all
+            break;
+        }
+        if (wrap)
+            line.setLineWidth(rect.width());
+        else
+            line.setNumColumns(INT_MAX);
+        line.setPosition(QPointF(0, lines.height));
+        lines.height += line.height();
+        lines.widest = std::max(lines.widest, line.naturalTextWidth());
+        ++lines.shown;
+    }
+    lines.layout.endLayout();
+}
+
+// The rest of the text from the last shown line, on one line cut to the width with "…".
+QString ElidedLastLine(const Lines& lines, const QFontMetricsF& metrics, qreal width)
+{
+    QString rest = lines.layout.text().mid(lines.layout.lineAt(lines.shown - 1).textStart());
+    rest.replace(QChar::LineSeparator, u' ');
+    return metrics.elidedText(rest + u'\x2026', Qt::ElideRight, width);
+}
+
+} // namespace
+
+QStringList ShownLines(const QString& text, const QFont& font, const QRectF& layoutRect,
+                       const StringFormat& format)
+{
+    Lines lines(WithLineSeparators(text), font, MeasureDevice());
+    LayOut(lines, layoutRect);
+    QStringList shown;
+    for (int i = 0; i < lines.shown; ++i) {
+        const QTextLine line = lines.layout.lineAt(i);
+        shown.append(lines.layout.text().mid(line.textStart(), line.textLength()));
+    }
+    if (format.ellipsis && lines.hiddenText && lines.shown > 0) {
+        const qreal width = layoutRect.width() > 0 ? layoutRect.width() : lines.widest;
+        shown.back() = ElidedLastLine(lines, QFontMetricsF(font, MeasureDevice()), width);
+    }
+    return shown;
+}
+
 void DrawTextInLayout(QPainter& painter, const QString& text, const QFont& font,
                       const QRectF& layoutRect, const StringFormat& format)
 {
@@ -158,55 +221,29 @@ void DrawTextInLayout(QPainter& painter, const QString& text, const QFont& font,
         return;
     }
 
-    QTextLayout layout(WithLineSeparators(text), font, painter.device());
-    QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0, widest = 0;
-    int shown = 0;
-    bool hiddenText = false;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (limitHeight && y >= layoutRect.height()) {
-            hiddenText = true; // lines below the box are not laid out at all
-            break;
-        }
-        if (wrap)
-            line.setLineWidth(layoutRect.width());
-        else
-            line.setNumColumns(INT_MAX);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        widest = std::max(widest, line.naturalTextWidth());
-        ++shown;
-    }
-    layout.endLayout();
-    if (shown == 0)
+    Lines lines(WithLineSeparators(text), font, painter.device());
+    LayOut(lines, layoutRect);
+    if (lines.shown == 0)
         return;
-
     const qreal boxWidth = wrap ? layoutRect.width() : 0.0;
     const qreal boxHeight = limitHeight ? layoutRect.height() : 0.0;
-    const qreal top = layoutRect.top() + (boxHeight - std::min(y, limitHeight ? boxHeight : y)) * vFactor;
-    const bool clip = (limitHeight && y > boxHeight) || (wrap && widest > boxWidth);
+    const qreal usedHeight = limitHeight ? std::min(lines.height, boxHeight) : lines.height;
+    const qreal top = layoutRect.top() + (boxHeight - usedHeight) * vFactor;
+    const bool clip = (limitHeight && lines.height > boxHeight) || (wrap && lines.widest > boxWidth);
     if (clip) {
         painter.save();
         painter.setClipRect(layoutRect, Qt::IntersectClip);
     }
     painter.setFont(font);
-    QFontMetricsF metrics(font, painter.device());
-    for (int i = 0; i < shown; ++i) {
-        QTextLine line = layout.lineAt(i);
-        const bool elide = format.ellipsis && hiddenText && i == shown - 1;
-        if (!elide) {
+    for (int i = 0; i < lines.shown; ++i) {
+        QTextLine line = lines.layout.lineAt(i);
+        if (!(format.ellipsis && lines.hiddenText && i == lines.shown - 1)) {
             const qreal x = layoutRect.left() + (boxWidth - line.naturalTextWidth()) * hFactor;
             line.draw(&painter, QPointF(x, top));
             continue;
         }
-        // The rest of the text on one line, cut to the box with an ellipsis.
-        QString rest = layout.text().mid(line.textStart());
-        rest.replace(QChar::LineSeparator, u' ');
-        const qreal width = wrap ? boxWidth : line.naturalTextWidth();
-        const QString elided = metrics.elidedText(rest + u'\x2026', Qt::ElideRight, width);
+        const QFontMetricsF metrics(font, painter.device());
+        const QString elided = ElidedLastLine(lines, metrics, wrap ? boxWidth : lines.widest);
         const qreal x = layoutRect.left() + (boxWidth - metrics.horizontalAdvance(elided)) * hFactor;
         painter.drawText(QPointF(x, top + line.y() + line.ascent()), elided);
     }

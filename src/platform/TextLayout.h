@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 enum class TextAlign { Near, Center, Far };
@@ -37,3 +38,8 @@ QSizeF MeasureTextOn(const QString& text, const QFont& font, QPaintDevice* devic
 // Draws with the painter's current pen colour. See Graphics::DrawString.
 void DrawTextInLayout(QPainter& painter, const QString& text, const QFont& font,
                       const QRectF& layout, const StringFormat& format);
+
+// The lines DrawTextInLayout shows for a 96-dpi device, the last one cut with "…" when
+// the format asks for it and text is left out.
+QStringList ShownLines(const QString& text, const QFont& font, const QRectF& layout,
+                       const StringFormat& format);
