@@ -1,0 +1,329 @@
+#include "document/CMyImage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+QByteArray Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes;
+}
+
+bool Near(int ref, int expected, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(((ref >> shift) & 0xFF) - ((expected >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The picture Qt's own reader makes of the bytes, over white, as the loader must store it.
+int FlattenedRef(QRgb argb)
+{
+    const int alpha = qAlpha(argb);
+    auto over = [alpha](int c) { return (c * alpha + 255 * (255 - alpha) + 127) / 255; };
+    return over(qBlue(argb)) << 16 | over(qGreen(argb)) << 8 | over(qRed(argb));
+}
+
+// Compares every pixel with the reference; reports the first difference.
+::testing::AssertionResult SamePicture(const CMyImage& image, const QImage& reference, int tolerance)
+{
+    if (image.Width() != reference.width() || image.Height() != reference.height())
+        return ::testing::AssertionFailure() << "size " << image.Width() << "x" << image.Height() << " instead of "
+                                             << reference.width() << "x" << reference.height();
+    if (image.BitsPerPixel() != 32 || image.Header()->height <= 0)
+        return ::testing::AssertionFailure() << "not a bottom-up 32-bit bitmap";
+    const QImage argb = reference.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int expected = FlattenedRef(line[x]);
+            const int actual = image.GetPixel(x, y);
+            if (!Near(actual, expected, tolerance))
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << actual
+                                                     << " instead of " << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(CMyImageLoad, LosslessFormatsLoadUprightAndBottomUp)
+{
+    QImage source(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            source.setPixel(x, y, qRgb(40 * x, 80 * y, 7 + x * y));
+    for (const char* format : {"png", "bmp", "tiff"}) {
+        CMyImage image;
+        ASSERT_TRUE(image.LoadFromBytes(Encode(source, format))) << format;
+        EXPECT_TRUE(SamePicture(image, source, 0)) << format;
+        EXPECT_EQ(image.Header()->height, 3) << format; // positive: rows bottom-up
+        EXPECT_EQ(image.Header()->compression, kDibRgb) << format;
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.jpg")); // a PNG under a JPEG name
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Encode(source, "png"));
+    file.close();
+    CMyImage image;
+    ASSERT_TRUE(image.LoadFile(path));
+    EXPECT_TRUE(SamePicture(image, source, 0));
+}
+
+TEST(CMyImageLoad, TransparencyIsFlattenedOntoWhite)
+{
+    QImage source(4, 2, QImage::Format_ARGB32);
+    const QRgb top[4] = {qRgba(255, 0, 0, 0), qRgba(0, 0, 255, 255), qRgba(0, 0, 0, 128), qRgba(255, 0, 0, 128)};
+    for (int x = 0; x < 4; ++x) {
+        source.setPixel(x, 0, top[x]);
+        source.setPixel(x, 1, qRgba(0, 255, 0, 255));
+    }
+    CMyImage image;
+    ASSERT_TRUE(image.LoadFromBytes(Encode(source, "png")));
+    const int expected[4] = {0xFFFFFF, 0xFF0000, 0x7F7F7F, 0x7F7FFF};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_TRUE(Near(image.GetPixel(x, 0), expected[x], 1)) << x << ": " << std::hex << image.GetPixel(x, 0);
+    EXPECT_EQ(image.GetPixel(0, 1), 0x00FF00);
+}
+
+TEST(CMyImageLoad, GifGivesItsFirstFrame)
+{
+    // Two 1x1 frames over a two-colour table: red (index 0), then blue (index 1).
+    const unsigned char gif[] = {
+        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+        0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF,
+        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00,
+        0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00,
+        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00,
+        0x3B};
+    const QByteArray bytes(reinterpret_cast<const char*>(gif), sizeof gif);
+    CMyImage image;
+    ASSERT_TRUE(image.LoadFromBytes(bytes));
+    EXPECT_EQ(image.Width(), 1);
+    EXPECT_EQ(image.GetPixel(0, 0), 0x0000FF);
+}
+
+// A JPEG written by Qt, with an EXIF block saying the camera was turned (orientation 6:
+// the stored picture must be turned a quarter clockwise to stand upright).
+QByteArray TurnedJpeg(const QImage& stored)
+{
+    QByteArray jpeg = Encode(stored, "jpeg");
+    const unsigned char exif[] = {
+        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00};
+    jpeg.insert(2, reinterpret_cast<const char*>(exif), sizeof exif);
+    return jpeg;
+}
+
+TEST(CMyImageLoad, JpegIsTurnedUprightByItsOrientation)
+{
+    QImage stored(32, 16, QImage::Format_RGB32);
+    stored.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0)); // left half red
+    CMyImage image;
+    ASSERT_TRUE(image.LoadFromBytes(TurnedJpeg(stored)));
+    ASSERT_EQ(image.Width(), 16);
+    ASSERT_EQ(image.Height(), 32);
+    EXPECT_TRUE(Near(image.GetPixel(8, 4), 0x0000FF, 40)) << std::hex << image.GetPixel(8, 4); // red on top
+    EXPECT_TRUE(Near(image.GetPixel(8, 28), 0xFF0000, 40)) << std::hex << image.GetPixel(8, 28);
+}
+
+// A small baseline JPEG whose frame header announces width x height. The JPEG decoder
+// fills what the data does not cover, so only the loader's own limits refuse it.
+QByteArray JpegAnnouncing(int width, int height)
+{
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QByteArray jpeg = Encode(small, "jpeg");
+    const int frame = int(jpeg.indexOf("\xFF\xC0"));
+    EXPECT_GT(frame, 0);
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width);
+    return jpeg;
+}
+
+TEST(CMyImageLoad, AnnouncedSizeIsCheckedBeforeDecoding)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    CMyImage image;
+    ASSERT_TRUE(image.LoadFromBytes(JpegAnnouncing(CMyImage::kMaxDimension, 16)));
+    EXPECT_EQ(image.Width(), CMyImage::kMaxDimension);
+
+    const struct { int width, height; } refused[] = {
+        {CMyImage::kMaxDimension + 1, 16}, {16, 65535}, {9000, 9000}, // the last within the sides, past the bytes
+    };
+    for (const auto& size : refused) {
+        EXPECT_FALSE(image.LoadFromBytes(JpegAnnouncing(size.width, size.height))) << size.width << "x" << size.height;
+        EXPECT_TRUE(image.IsEmpty());
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+
+TEST(CMyImageLoad, UnreadableInputsFailAndLeaveTheImageEmpty)
+{
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    const QByteArray png = Encode(small, "png");
+    const QByteArray inputs[] = {
+        QByteArray(),
+        QByteArray("not a picture at all"),
+        png.left(png.size() / 2),
+        Encode(small, "ico"),  // Qt reads icons, the program does not offer them
+        Encode(small, "ppm"),
+    };
+    for (const QByteArray& input : inputs) {
+        CMyImage image;
+        ASSERT_TRUE(image.Create(2, 2, 24));
+        EXPECT_FALSE(image.LoadFromBytes(input)) << input.left(8).toHex().constData();
+        EXPECT_TRUE(image.IsEmpty());
+    }
+    CMyImage image;
+    EXPECT_FALSE(image.LoadFile(QStringLiteral("/nonexistent/picture.png")));
+}
+
+// The public test suites, one test per suite. Files the suite calls good must load and
+// match Qt's own decoding flattened onto white; broken ones must fail; for the others
+// the loader must agree with Qt's reader on what loads (and neither crash nor hang).
+enum class Expect {
+    Load,       // every file loads
+    Fail,       // every file is refused
+    AsQtReads,  // some files load
+    Malformed,  // perhaps none
+};
+
+struct Suite {
+    const char* name;
+    const char* folder;     // below the corpora
+    QStringList patterns;   // file names, recursively; empty for every file
+    Expect expect;
+    QStringList exceptions; // good files that Qt's decoders do not support
+};
+
+void PrintTo(const Suite& suite, std::ostream* os)
+{
+    *os << suite.name;
+}
+
+class CorpusLoad : public ::testing::TestWithParam<Suite> {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The broken files make the decoders complain on every line.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false\nqt.imageformats*=false"));
+    }
+    static void TearDownTestSuite() { QLoggingCategory::setFilterRules(QString()); }
+};
+
+// What Qt's reader makes of a file, within the loader's limits and formats; null otherwise.
+QImage ReferenceDecode(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    static const QList<QByteArray> offered = {"bmp", "jpeg", "gif", "tiff", "png"};
+    if (!offered.contains(reader.format())) // asked first: it needs the device untouched
+        return QImage();
+    const QSize size = reader.size();
+    if (size.isValid() && !CMyImage::WithinLimits(size.width(), size.height(), 32))
+        return QImage();
+    // Qt's PNG reader never writes the transparent key colour of 16-bit files: decode
+    // into zeroed (transparent) pixels for a reference that does not change from run to run.
+    QImage image(size, reader.imageFormat());
+    if (!image.isNull())
+        image.fill(0);
+    if (!reader.read(&image) || !CMyImage::WithinLimits(image.width(), image.height(), 32))
+        return QImage();
+    return image;
+}
+
+TEST_P(CorpusLoad, EveryFile)
+{
+    const Suite& suite = GetParam();
+    const QString root = QStringLiteral(ZELVIO_CORPORA "/") + QLatin1String(suite.folder);
+    ASSERT_TRUE(QDir(root).exists()) << root.toStdString();
+    QDirIterator files(root, suite.patterns, QDir::Files, QDirIterator::Subdirectories);
+    int count = 0, loaded = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString name = files.fileName();
+        if (name.startsWith(QLatin1String("LICENSE")) || name.startsWith(QLatin1String("README")))
+            continue;
+        SCOPED_TRACE(path.toStdString());
+        ++count;
+        CMyImage image;
+        const bool ok = image.LoadFile(path);
+        loaded += ok;
+        EXPECT_EQ(ok, !image.IsEmpty());
+        const bool unsupported = suite.exceptions.contains(name);
+        if (suite.expect == Expect::Fail || unsupported) {
+            EXPECT_FALSE(ok);
+            continue;
+        }
+        const QImage reference = ReferenceDecode(path);
+        EXPECT_EQ(ok, !reference.isNull());
+        if (suite.expect == Expect::Load) {
+            EXPECT_TRUE(ok);
+            if (ok && !reference.isNull()) {
+                EXPECT_TRUE(SamePicture(image, reference, 2));
+            }
+        } else if (ok && !reference.isNull()) {
+            // Broken files leave pixels the decoder never reached: only the size is certain.
+            EXPECT_EQ(image.Width(), reference.width());
+            EXPECT_EQ(image.Height(), reference.height());
+        }
+    }
+    EXPECT_GT(count, 0);
+    if (suite.expect == Expect::AsQtReads) {
+        EXPECT_GT(loaded, 0) << "nothing of the suite loads";
+    }
+}
+
+const QStringList kImages = {QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.jpg"),
+                             QStringLiteral("*.gif"), QStringLiteral("*.tif"), QStringLiteral("*.tiff")};
+
+INSTANTIATE_TEST_SUITE_P(Suites, CorpusLoad, ::testing::Values(
+    Suite{"PngSuite", "pngsuite", {"[!x]*.png"}, Expect::Load, {}},
+    Suite{"PngSuiteMalformed", "pngsuite", {"x*.png"}, Expect::Fail, {}},
+    Suite{"PngSuiteLibpng", "pngsuite-libpng", {"*.png"}, Expect::Load, {}},
+    Suite{"BmpSuiteGood", "bmpsuite/g", {"*.bmp"}, Expect::Load, {}},
+    Suite{"BmpSuiteQuestionable", "bmpsuite/q", {"*.bmp"}, Expect::AsQtReads, {}},
+    Suite{"BmpSuiteMalformed", "bmpsuite/b", {"*.bmp"}, Expect::Malformed, {}},
+    Suite{"BmpSuiteRelatedFormats", "bmpsuite/x", {"*.bmp"}, Expect::Malformed, {}},
+    Suite{"Giflib", "gif/giflib", {"*.gif"}, Expect::Load, {}},
+    Suite{"ImageGifSamples", "gif/image-gif/samples", {"*.gif"}, Expect::Load, {}},
+    Suite{"ImageGifMalformed", "gif/image-gif/malformed", {"*.gif"}, Expect::Malformed, {}},
+    // 12-bit samples: Qt's JPEG reader takes 8-bit data only.
+    Suite{"LibjpegTurbo", "jpeg/libjpeg-turbo", kImages, Expect::Load, {"monkey12.jpg"}},
+    Suite{"JpegDecoderReftest", "jpeg/jpeg-decoder-reftest", kImages, Expect::Load, {}},
+    Suite{"JpegDecoderMalformed", "jpeg/jpeg-decoder-crashtest", {"*.jpg"}, Expect::Malformed, {}},
+    Suite{"LibtiffPics", "tiff/libtiffpic", kImages, Expect::AsQtReads, {}},
+    Suite{"LibtiffTestImages", "tiff/libtiff-test-images", kImages, Expect::AsQtReads, {}},
+    Suite{"ImageTiffImages", "tiff/image-tiff-images", kImages, Expect::AsQtReads, {}},
+    Suite{"ImageTiffMalformed", "tiff/image-tiff-fuzz", {}, Expect::Malformed, {}}),
+    [](const ::testing::TestParamInfo<Suite>& info) { return std::string(info.param.name); });
+
+} // namespace
