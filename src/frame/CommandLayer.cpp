@@ -74,6 +74,8 @@ void CommandLayer::Apply(QAction* action, const CmdUI& ui) const
     const bool checkable = ui.checked || ui.radio || action->isCheckable();
     if (action->isCheckable() != checkable)
         action->setCheckable(checkable);
-    if (checkable && action->isChecked() != ui.checked)
-        action->setChecked(ui.checked);
+    // A disabled command shows unchecked; its handler checks it again once enabled.
+    const bool checked = ui.enabled && ui.checked;
+    if (checkable && action->isChecked() != checked)
+        action->setChecked(checked);
 }

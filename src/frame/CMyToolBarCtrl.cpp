@@ -1,0 +1,83 @@
+#include "frame/CMyToolBarCtrl.h"
+
+#include "frame/CommandLayer.h"
+#include "frame/ProgramImages.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// A menu label as a tooltip: no mnemonic marks, the shortcut after a gap.
+QString ToolTipText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    text.replace(u'\t', QStringLiteral("  "));
+    return text;
+}
+
+} // namespace
+
+CMyToolBarCtrl::CMyToolBarCtrl(CommandLayer& commands, QWidget* parent)
+    : QToolBar(parent)
+    , m_commands(commands)
+{
+    setObjectName(QStringLiteral("toolbar"));
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(32, 32));
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void CMyToolBarCtrl::AddButton(int style, const QString& normalFile, const QString& greyFile, int commandId,
+                               const QString& text)
+{
+    if (style == kSeparator) {
+        addSeparator();
+        return;
+    }
+    QAction* action = m_commands.Action(commandId);
+    if (action->icon().isNull() && !normalFile.isEmpty() && !greyFile.isEmpty()) {
+        const QColor face = palette().color(QPalette::Button);
+        const QPixmap normal = LoadProgramImage(normalFile, face);
+        if (!normal.isNull()) {
+            QIcon icon(normal);
+            const QPixmap grey = LoadProgramImage(greyFile, face);
+            if (!grey.isNull())
+                icon.addPixmap(grey, QIcon::Disabled);
+            action->setIcon(icon);
+        }
+    }
+    if (style == kCheck || style == kGroup)
+        action->setCheckable(true);
+    if (!text.isEmpty())
+        action->setToolTip(ToolTipText(text));
+
+    if (style == kDropDown) {
+        auto* button = new QToolButton(this);
+        button->setDefaultAction(action);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(button);
+        connect(menu, &QMenu::aboutToShow, this, [this, commandId, menu] { Q_EMIT DropDown(commandId, menu); });
+        button->setMenu(menu);
+        addWidget(button);
+        return;
+    }
+    addAction(action);
+}
+
+QWidget* CMyToolBarCtrl::ButtonFor(int commandId) const
+{
+    if (!m_commands.HasAction(commandId))
+        return nullptr;
+    QAction* action = m_commands.Action(commandId);
+    for (QToolButton* button : findChildren<QToolButton*>())
+        if (button->defaultAction() == action)
+            return button;
+    return widgetForAction(action);
+}
