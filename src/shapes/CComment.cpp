@@ -1,0 +1,107 @@
+#include "shapes/CComment.h"
+
+#include "app/Strings.h"
+#include "platform/Graphics.h"
+#include "platform/TextLayout.h"
+#include "shapes/ShapeValues.h"
+#include "xml/CXMLElement.h"
+
+#include <cmath>
+
+CComment::CComment()
+{
+    kind = kKindComment;
+    elementName = u"comment";
+    text = UiString(49);
+}
+
+QString CComment::GetState() const
+{
+    return EscapeStateText(text) + u'|' + EscapeStateText(fontName) + u'|' + QString::number(fontSize) +
+           u'|' + QString::number(bold) + u'|' + QString::number(italic) + u'|' +
+           QString::number(underline) + u'|' + QString::number(color) + u'|' + QString::number(background);
+}
+
+bool CComment::SetState(const QString& state)
+{
+    const QStringList fields = SplitState(state);
+    if (fields.size() < 8)
+        return false;
+    text = UnescapeStateText(fields[0]);
+    fontName = UnescapeStateText(fields[1]);
+    fontSize = ReadInt(fields[2]);
+    bold = ReadInt(fields[3]);
+    italic = ReadInt(fields[4]);
+    underline = ReadInt(fields[5]);
+    color = ReadInt(fields[6]);
+    background = ReadInt(fields[7]);
+    return true;
+}
+
+QString CComment::WriteXml() const
+{
+    return Element(WriteText() + WriteRect() + WriteFont() + WriteColor() +
+                   QStringLiteral("<backgroundColor>") + QString::number(background) +
+                   QStringLiteral("</backgroundColor>"));
+}
+
+bool CComment::ReadXml(const CXMLElement& element)
+{
+    bool sizeToText = false;
+    for (const auto& node : element.m_children) {
+        if (node->m_kind != CXMLNode::Element)
+            continue;
+        const auto& child = static_cast<const CXMLElement&>(*node);
+        if (child.m_name == u"text") {
+            text = child.GetText();
+        } else if (child.m_name == u"points") {
+            auto numbers = ReadNumbers(child, 2);
+            if (!numbers)
+                return false;
+            SetFrame((*numbers)[0], (*numbers)[1], 0, 0);
+            sizeToText = true;
+        } else if (child.m_name == u"rect") {
+            if (!ReadRect(child))
+                return false;
+        } else if (child.m_name == u"font") {
+            ReadFont(child);
+        } else if (child.m_name == u"color") {
+            color = ReadInt(child.GetText());
+        } else if (child.m_name == u"backgroundColor") {
+            background = ReadInt(child.GetText());
+        }
+    }
+    if (sizeToText)
+        SizeToText();
+    completed = 1;
+    return true;
+}
+
+void CComment::SizeToText()
+{
+    auto font = MakeShapeFont(*this);
+    if (!font)
+        return; // no font, no measure: the box keeps its extent
+    const QSizeF extent = MeasureText(text, *font);
+    SetFrame(x, y, Saturate(int64_t(std::ceil(extent.width()))),
+             Saturate(int64_t(std::ceil(extent.height()))));
+}
+
+void CComment::Draw(Graphics& graphics) const
+{
+    if (!completed) {
+        // While it is being dragged out the box shows where it will be.
+        Pen dashed;
+        dashed.argb = 0xFFB4B4B4u;
+        dashed.dashOn = dashed.dashOff = 5.0f;
+        graphics.DrawRectangle(dashed, bounds.left, bounds.top, bounds.width, bounds.height);
+    }
+    if (bounds.width <= 0 || bounds.height <= 0)
+        return;
+    if (background != kTransparent)
+        graphics.FillRectangle(uint32_t(background), bounds.left, bounds.top, bounds.width, bounds.height);
+    if (auto font = MakeShapeFont(*this)) {
+        const QRectF box(float(bounds.left), float(bounds.top), float(bounds.width), float(bounds.height));
+        graphics.DrawString(text, *font, ToArgb(color), box, {TextAlign::Near, TextAlign::Near, true});
+    }
+}

@@ -1,0 +1,60 @@
+#include "shapes/CCounter.h"
+
+#include "platform/Graphics.h"
+#include "shapes/CounterColors.h"
+#include "shapes/ShapeValues.h"
+#include "xml/CXMLElement.h"
+
+CCounter::CCounter()
+{
+    kind = kKindCounter;
+    elementName = u"counter";
+    resizable = 0;
+    UpdateHandles();
+}
+
+void CCounter::SetColorIndex(int index)
+{
+    colorIndex = index >= 0 && index < kGroupCount ? index : 0;
+    color = int(kCounterColors[colorIndex]);
+}
+
+void CCounter::CenterOn(QPoint centre)
+{
+    SetFrame(Saturate(int64_t(centre.x()) - kDiameter / 2), Saturate(int64_t(centre.y()) - kDiameter / 2),
+             kDiameter, kDiameter);
+}
+
+QString CCounter::WriteXml() const
+{
+    // The colour element holds the group, not the colour.
+    return Element(WriteRect() + QStringLiteral("<color>") + QString::number(colorIndex) +
+                   QStringLiteral("</color>"));
+}
+
+bool CCounter::ReadXml(const CXMLElement& element)
+{
+    for (const auto& node : element.m_children) {
+        if (node->m_kind != CXMLNode::Element)
+            continue;
+        const auto& child = static_cast<const CXMLElement&>(*node);
+        if (child.m_name == u"points") {
+            auto numbers = ReadNumbers(child, 2);
+            if (!numbers)
+                return false;
+            CenterOn(QPoint((*numbers)[0], (*numbers)[1]));
+        } else if (child.m_name == u"rect") {
+            if (!ReadRect(child))
+                return false;
+        } else if (child.m_name == u"color") {
+            SetColorIndex(ReadInt(child.GetText()));
+        }
+    }
+    completed = 1;
+    return true;
+}
+
+void CCounter::Draw(Graphics& graphics) const
+{
+    graphics.FillEllipse(ToArgb(color), x, y, dx, dy);
+}

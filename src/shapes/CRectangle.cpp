@@ -1,0 +1,64 @@
+#include "shapes/CRectangle.h"
+
+#include "platform/Graphics.h"
+#include "platform/ShapePaths.h"
+#include "shapes/ShapeValues.h"
+#include "xml/CXMLElement.h"
+
+CRectangle::CRectangle()
+{
+    kind = kKindRectangle;
+    elementName = u"rectangle";
+}
+
+bool CRectangle::HitTest(int px, int py) const
+{
+    return NearRectangleOutline(bounds.left, bounds.top, bounds.width, bounds.height, QPoint(px, py));
+}
+
+QString CRectangle::GetState() const
+{
+    return QString::number(lineWidth) + u'|' + QString::number(color);
+}
+
+bool CRectangle::SetState(const QString& state)
+{
+    const QStringList fields = SplitState(state);
+    if (fields.size() < 2)
+        return false;
+    lineWidth = ReadInt(fields[0]);
+    color = ReadInt(fields[1]);
+    return true;
+}
+
+QString CRectangle::WriteXml() const
+{
+    return Element(WriteRect() + WriteWidth() + WriteColor());
+}
+
+bool CRectangle::ReadXml(const CXMLElement& element)
+{
+    for (const auto& node : element.m_children) {
+        if (node->m_kind != CXMLNode::Element)
+            continue;
+        const auto& child = static_cast<const CXMLElement&>(*node);
+        if (child.m_name == u"rect") {
+            if (!ReadRect(child))
+                return false;
+        } else if (child.m_name == u"width") {
+            lineWidth = ReadInt(child.GetText());
+        } else if (child.m_name == u"color") {
+            color = ReadInt(child.GetText());
+        }
+    }
+    completed = 1;
+    return true;
+}
+
+void CRectangle::Draw(Graphics& graphics) const
+{
+    Pen pen;
+    pen.width = float(lineWidth);
+    pen.argb = ToArgb(color);
+    graphics.DrawRectangle(pen, bounds.left, bounds.top, bounds.width, bounds.height);
+}

@@ -1,0 +1,100 @@
+#include "shapes/CRuler.h"
+
+#include "app/NumberFormat.h"
+#include "app/Strings.h"
+#include "platform/Graphics.h"
+#include "shapes/CScale.h"
+#include "shapes/ShapeValues.h"
+#include "xml/CXMLElement.h"
+
+#include <cmath>
+
+CRuler::CRuler()
+{
+    kind = kKindRuler;
+    elementName = u"ruler";
+    color = 255;
+}
+
+QString CRuler::GetState() const
+{
+    return EscapeStateText(fontName) + u'|' + QString::number(fontSize) + u'|' + QString::number(bold) +
+           u'|' + QString::number(italic) + u'|' + QString::number(underline) + u'|' + QString::number(color);
+}
+
+bool CRuler::SetState(const QString& state)
+{
+    const QStringList fields = SplitState(state);
+    if (fields.size() < 6)
+        return false;
+    fontName = UnescapeStateText(fields[0]);
+    fontSize = ReadInt(fields[1]);
+    bold = ReadInt(fields[2]);
+    italic = ReadInt(fields[3]);
+    underline = ReadInt(fields[4]);
+    color = ReadInt(fields[5]);
+    return true;
+}
+
+QString CRuler::WriteXml() const
+{
+    return Element(WriteRect() + WriteFont() + WriteColor());
+}
+
+bool CRuler::ReadXml(const CXMLElement& element)
+{
+    for (const auto& node : element.m_children) {
+        if (node->m_kind != CXMLNode::Element)
+            continue;
+        const auto& child = static_cast<const CXMLElement&>(*node);
+        if (child.m_name == u"points") {
+            if (!ReadEndPoints(child))
+                return false;
+        } else if (child.m_name == u"rect") {
+            if (!ReadRect(child))
+                return false;
+        } else if (child.m_name == u"font") {
+            ReadFont(child);
+        } else if (child.m_name == u"color") {
+            color = ReadInt(child.GetText());
+        }
+    }
+    completed = 1;
+    return true;
+}
+
+void CRuler::Draw(Graphics& graphics) const
+{
+    Pen pen;
+    pen.width = float(lineWidth);
+    pen.argb = ToArgb(color);
+    pen.startCap = pen.endCap = arrowEnds ? LineCap::ArrowHead : LineCap::Bar;
+    graphics.DrawLine(pen, Start(), End());
+
+    auto font = MakeShapeFont(*this);
+    if (!font || text.isEmpty())
+        return;
+    // On the perpendicular through the middle, turned -90° from the segment's direction,
+    // 8 pixels off the segment plus half the label's extent.
+    const QSizeF extent = graphics.MeasureString(text, *font);
+    const double theta = std::atan2(double(dy), double(dx)) - M_PI / 2;
+    const double cx = std::cos(theta) * (extent.width() * 0.5 + 8) + (dx * 0.5 + x);
+    const double cy = std::sin(theta) * (extent.height() * 0.5 + 8) + (dy * 0.5 + y);
+    graphics.DrawString(text, *font, pen.argb, QRectF(cx, cy, 0, 0),
+                        {TextAlign::Center, TextAlign::Center, false});
+}
+
+double CRuler::Length() const
+{
+    return std::sqrt(double(dx) * dx + double(dy) * dy);
+}
+
+void CRuler::UpdateMeasurement(const CScale* scale)
+{
+    text = UiString(149);
+    if (!scale)
+        return;
+    const double ppu = scale->PixelsPerUnit();
+    const double value = ppu != 0 ? Length() / ppu : 0.0;
+    text = FormatText(u"%g %s", {RoundToHundredths(value), scale->unit});
+}
