@@ -22,6 +22,8 @@ CSorvikApp::CSorvikApp(int& argc, char** argv)
     // Qt takes LC_NUMERIC from the environment; the C library must keep "C" so
     // that numbers in files always use a point.
     std::setlocale(LC_NUMERIC, "C");
+    // Menus show labels only; pictures belong to the toolbar.
+    setAttribute(Qt::AA_DontShowIconsInMenus);
 }
 
 CSorvikApp::~CSorvikApp() = default;
