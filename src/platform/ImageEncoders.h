@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/DibFormat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+class QImage;
+
+// Image export through Qt's installed writers, chosen by MIME type.
+
+// The writer format for a MIME type such as "image/jpeg" (compared ignoring case);
+// empty when no installed writer produces it.
+QByteArray EncoderFormatForMimeType(QStringView mimeType);
+
+// Writes the image with the encoder's default settings. The target is replaced only
+// once the whole file is written, so a failed save leaves an existing file intact.
+bool SaveImageAs(const QImage& image, const QString& path, QStringView mimeType);
+
+// The same for a packed bitmap (see DibImage.h for what header and bits must be).
+bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType);
