@@ -191,7 +191,10 @@ QStringList ShownLines(const QString& text, const QFont& font, const QRectF& lay
     QStringList shown;
     for (int i = 0; i < lines.shown; ++i) {
         const QTextLine line = lines.layout.lineAt(i);
-        shown.append(lines.layout.text().mid(line.textStart(), line.textLength()));
+        QString text = lines.layout.text().mid(line.textStart(), line.textLength());
+        if (text.endsWith(QChar::LineSeparator))
+            text.chop(1);
+        shown.append(text);
     }
     if (format.ellipsis && lines.hiddenText && lines.shown > 0) {
         const qreal width = layoutRect.width() > 0 ? layoutRect.width() : lines.widest;

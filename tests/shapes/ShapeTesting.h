@@ -7,6 +7,20 @@
 #include <QRect>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '{';
+    for (const QString& text : list)
+        *os << " \"" << text.toStdString() << '"';
+    *os << " }";
+}
 
 // Parses one element; the test fails when the text does not parse.
 inline std::unique_ptr<CXML> ParseXml(const QString& text)
