@@ -1,0 +1,195 @@
+#include "ShapeTesting.h"
+#include "shapes/CPolygon.h"
+#include "shapes/CRuler.h"
+#include "shapes/CScale.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+
+namespace {
+
+std::unique_ptr<CScale> MakeScale(QPoint end, double size, const QString& unit = QStringLiteral("µm"))
+{
+    auto scale = std::make_unique<CScale>();
+    scale->SetPoints({0, 0}, end);
+    scale->size = size;
+    scale->unit = unit;
+    scale->UpdateLabel();
+    return scale;
+}
+
+std::unique_ptr<CPolygon> MakePolygon(std::initializer_list<QPoint> points)
+{
+    auto polygon = std::make_unique<CPolygon>();
+    for (QPoint p : points)
+        polygon->AppendPoint(p);
+    return polygon;
+}
+
+std::unique_ptr<CRuler> MakeRuler(QPoint from, QPoint to)
+{
+    auto ruler = std::make_unique<CRuler>();
+    ruler->SetPoints(from, to);
+    return ruler;
+}
+
+TEST(Measurement, RulerAndAreaTextsInBothLanguages)
+{
+    const auto tenPerMicron = MakeScale({100, 0}, 10);        // 10 pixels per µm
+    const auto diagonal = MakeScale({50, 50}, 1);             // 70.71 pixels
+    const auto zeroSize = MakeScale({100, 0}, 0);
+    const auto zeroLength = MakeScale({0, 0}, 5, QStringLiteral("mm"));
+    const auto rect = MakePolygon({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+
+    struct Case {
+        const char* what;
+        const CScale* scale;
+        QPoint rulerEnd;
+        std::optional<QSize> image;
+        const char* french;
+        const char* english;
+        const char* area;
+    };
+    const Case cases[] = {
+        {"3-4-5 ruler", tenPerMicron.get(), {3, 4}, QSize(1000, 500), "0,5 µm", "0.5 µm", "50 µm² (1 %)"},
+        {"same length as the scale", diagonal.get(), {-50, 50}, std::nullopt, "1 µm", "1 µm", "1 µm²"},
+        {"scale of size 0", zeroSize.get(), {3, 4}, QSize(100, -100), "0 µm", "0 µm", "0 µm² (50 %)"},
+        {"scale of zero length", zeroLength.get(), {3, 4}, std::nullopt, "0 mm", "0 mm", "0 mm²"},
+        {"no scale", nullptr, {3, 4}, QSize(1000, 500), "?", "?", "? (1 %)"},
+        {"no scale, no image", nullptr, {3, 4}, std::nullopt, "?", "?", "?"},
+        {"no scale, empty image", nullptr, {3, 4}, QSize(0, 0), "?", "?", "? (0 %)"},
+    };
+    for (bool english : {false, true}) {
+        InterfaceLanguage language(english);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            auto ruler = MakeRuler({0, 0}, c.rulerEnd);
+            ruler->UpdateMeasurement(c.scale);
+            EXPECT_EQ(ruler->text, QString::fromUtf8(english ? c.english : c.french));
+            rect->UpdateArea(c.scale, c.image);
+            EXPECT_EQ(rect->text, QString::fromUtf8(c.area));
+        }
+    }
+}
+
+TEST(Measurement, HundredthsAreRoundedHalfAwayFromZero)
+{
+    const auto scale = MakeScale({100, 0}, 1); // 100 pixels per µm
+    struct Case {
+        int length;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, "0.01 µm"}, {0, "0 µm"}, {150, "1.5 µm"}, {12345, "123.45 µm"}}) {
+        auto ruler = MakeRuler({0, 0}, {c.length, 0});
+        ruler->UpdateMeasurement(scale.get());
+        EXPECT_EQ(ruler->text, QString::fromUtf8(c.text));
+    }
+    // A third of an image, rounded: 33.33 %.
+    auto third = MakePolygon({{0, 0}, {30, 0}, {30, 10}, {0, 10}});
+    third->UpdateArea(nullptr, QSize(30, 30));
+    EXPECT_EQ(third->text, QStringLiteral("? (33.33 %)"));
+}
+
+TEST(Measurement, PolygonAreaIgnoresWindingAndClosesThePolygon)
+{
+    auto clockwise = MakePolygon({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+    auto anticlockwise = MakePolygon({{0, 50}, {100, 50}, {100, 0}, {0, 0}});
+    auto triangle = MakePolygon({{10, 10}, {20, 10}, {10, 30}});
+    auto line = MakePolygon({{0, 0}, {10, 10}});
+    CPolygon none;
+    EXPECT_EQ(clockwise->Area(), 5000);
+    EXPECT_EQ(anticlockwise->Area(), 5000);
+    EXPECT_EQ(triangle->Area(), 100);
+    EXPECT_EQ(line->Area(), 0);
+    EXPECT_EQ(none.Area(), 0);
+
+    // Coordinates far beyond any page still give a finite, exact-enough area.
+    auto huge = MakePolygon({{-2147483647, -2147483647}, {2147483647, -2147483647},
+                             {2147483647, 2147483647}, {-2147483647, 2147483647}});
+    EXPECT_DOUBLE_EQ(huge->Area(), 4.0 * 2147483647.0 * 2147483647.0);
+}
+
+TEST(Measurement, ScaleLabelAndObjective)
+{
+    CScale fresh;
+    EXPECT_EQ(fresh.objective, 4);
+    EXPECT_EQ(fresh.objectiveLabel, QStringLiteral("4×"));
+    EXPECT_EQ(fresh.size, 1.0);
+    EXPECT_EQ(fresh.unit, QStringLiteral("µm"));
+    EXPECT_EQ(fresh.relative, -1.0);
+    EXPECT_EQ(fresh.text, QStringLiteral("1 µm"));
+    EXPECT_EQ(fresh.lineWidth, 1);
+
+    struct Case {
+        double size;
+        const char* french;
+        const char* english;
+    };
+    for (const Case& c : {Case{2.345, "2,35 µm", "2.35 µm"}, {0.004, "0 µm", "0 µm"}, {0.125, "0,13 µm", "0.13 µm"},
+                          {-0.125, "-0,13 µm", "-0.13 µm"}, {1234567, "1,23457e+06 µm", "1.23457e+06 µm"}}) {
+        for (bool english : {false, true}) {
+            InterfaceLanguage language(english);
+            CScale scale;
+            scale.size = c.size;
+            scale.UpdateLabel();
+            EXPECT_EQ(scale.text, QString::fromUtf8(english ? c.english : c.french)) << c.size;
+        }
+    }
+}
+
+TEST(Measurement, SameAsComparesObjectiveUnitSizeAndLength)
+{
+    const auto base = MakeScale({30, 40}, 10);
+    auto moved = MakeScale({40, -30}, 10);
+    moved->MoveHandle(8, {500, 200});
+    moved->color = 0x00FF00;
+    moved->fontName = QStringLiteral("Arial");
+    EXPECT_TRUE(base->SameAs(*moved));
+
+    auto nearlySize = MakeScale({30, 40}, 10 + 1e-7);
+    EXPECT_TRUE(base->SameAs(*nearlySize));
+    auto otherSize = MakeScale({30, 40}, 10 + 2.5e-7);
+    EXPECT_FALSE(base->SameAs(*otherSize));
+    auto otherLength = MakeScale({30, 41}, 10);
+    EXPECT_FALSE(base->SameAs(*otherLength));
+    auto otherUnit = MakeScale({30, 40}, 10, QStringLiteral("µM"));
+    EXPECT_FALSE(base->SameAs(*otherUnit));
+    auto otherObjective = MakeScale({30, 40}, 10);
+    otherObjective->objective = 10;
+    EXPECT_FALSE(base->SameAs(*otherObjective));
+}
+
+TEST(Measurement, CopyFromTakesTheStoredScale)
+{
+    auto stored = MakeScale({120, 5}, 25, QStringLiteral("nm"));
+    stored->SetPoints({10, 20}, {130, 25});
+    stored->objective = 60;
+    stored->relative = 0.5;
+    stored->color = 0x00FF00;
+    stored->fontName = QStringLiteral("Arial");
+    stored->fontSize = 9;
+    stored->bold = stored->italic = stored->underline = 1;
+    stored->lineWidth = 7;
+
+    CScale scale;
+    scale.selected = 1;
+    scale.CopyFrom(*stored);
+    EXPECT_EQ(scale.x, 10);
+    EXPECT_EQ(scale.y, 20);
+    EXPECT_EQ(scale.dx, 120);
+    EXPECT_EQ(scale.dy, 5);
+    EXPECT_EQ(scale.bounds.width, 120);
+    EXPECT_EQ(scale.handles[7].anchorX, 130);
+    EXPECT_EQ(scale.objectiveLabel, QStringLiteral("60×"));
+    EXPECT_EQ(scale.text, QStringLiteral("25 nm"));
+    EXPECT_EQ(scale.relative, 0.5);
+    EXPECT_EQ(scale.color, 0x00FF00);
+    EXPECT_EQ(scale.fontName, QStringLiteral("Arial"));
+    EXPECT_EQ(scale.bold + scale.italic + scale.underline + scale.fontSize, 12);
+    EXPECT_EQ(scale.completed, 1);
+    EXPECT_EQ(scale.lineWidth, 1); // not part of a stored scale
+    EXPECT_EQ(scale.selected, 1);
+    EXPECT_TRUE(scale.SameAs(*stored));
+}
+
+} // namespace
