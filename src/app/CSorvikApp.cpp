@@ -36,6 +36,10 @@ bool CSorvikApp::InitInstance()
     }
     LoadSharedResources();
     g_programDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    QIcon programIcon;
+    for (const char* file : {"/Images/zelvio-32.png", "/Images/zelvio-48.png", "/Images/zelvio.png"})
+        programIcon.addFile(g_programDir + QLatin1String(file));
+    setWindowIcon(programIcon);
 
     g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     g_largeMessageFont = g_messageFont;
