@@ -165,6 +165,12 @@ void LayOut(Lines& lines, const QRectF& rect)
             line.setLineWidth(rect.width());
         else
             line.setNumColumns(INT_MAX);
+        // A line cut by the bottom shows only when no whole line fits: the ellipsis then
+        // ends a line that can be read.
+        if (limitHeight && lines.shown > 0 && lines.height + line.height() > rect.height()) {
+            lines.hiddenText = true;
+            break;
+        }
         line.setPosition(QPointF(0, lines.height));
         lines.height += line.height();
         lines.widest = std::max(lines.widest, line.naturalTextWidth());
@@ -178,7 +184,15 @@ QString ElidedLastLine(const Lines& lines, const QFontMetricsF& metrics, qreal w
 {
     QString rest = lines.layout.text().mid(lines.layout.lineAt(lines.shown - 1).textStart());
     rest.replace(QChar::LineSeparator, u' ');
-    return metrics.elidedText(rest + u'\x2026', Qt::ElideRight, width);
+    QString elided = metrics.elidedText(rest + u'\x2026', Qt::ElideRight, width);
+    // "au …" reads as a word of its own: the ellipsis goes right after the last word.
+    if (elided.endsWith(u'\x2026')) {
+        qsizetype end = elided.size() - 1;
+        while (end > 0 && elided[end - 1].isSpace())
+            --end;
+        elided.remove(end, elided.size() - 1 - end);
+    }
+    return elided;
 }
 
 } // namespace

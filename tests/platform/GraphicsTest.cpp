@@ -195,10 +195,12 @@ TEST(TextLayout, TextThatDoesNotFitEndsWithAnEllipsis)
     EXPECT_GE(all.size(), 2);
     EXPECT_FALSE(all.join(QString()).contains(u'\x2026'));
 
-    // One line high: the first line carries the ellipsis.
-    const QStringList one = ShownLines(text, font, QRectF(0, 0, 200, 20), trimmed);
+    // Room for one line and a half: the half line is left out and the first line
+    // carries the ellipsis, right after its last word.
+    const QStringList one = ShownLines(text, font, QRectF(0, 0, 200, 36), trimmed);
     ASSERT_EQ(one.size(), 1);
     EXPECT_TRUE(one[0].endsWith(u'\x2026')) << one[0].toStdString();
+    EXPECT_FALSE(one[0].endsWith(QStringLiteral(" \x2026")));
     EXPECT_LE(MeasureText(one[0], font).width(), 200.5);
 
     // A 10 × 10 box still shows the start of the first line, cut.
