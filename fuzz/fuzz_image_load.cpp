@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes to the image loader, and to the adopter of packed bitmaps that
+// documents and the clipboard go through, then reads what either accepted end to end.
+#include "document/CMyImage.h"
+#include "platform/DibImage.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+
+namespace {
+
+// Reads the corner pixels and every row through Qt, so a bitmap that claims more than
+// its block holds would show.
+void Touch(const CMyImage& image)
+{
+    const int right = image.Width() - 1, bottom = image.Height() - 1;
+    volatile int sink = image.GetPixel(0, 0) + image.GetPixel(right, bottom) + image.GetIndex(right, 0)
+                        + image.IsGrayPalette();
+    const QImage upright = DibToImage(image.Header(), image.Bits());
+    if (upright.width() != image.Width() || upright.height() != image.Height())
+        __builtin_trap();
+    sink = sink + upright.pixel(right, bottom);
+    (void)sink;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    CMyImage loaded;
+    if (loaded.LoadFromBytes(bytes)) {
+        if (loaded.BitsPerPixel() != 32 || loaded.Header()->height <= 0)
+            __builtin_trap();
+        Touch(loaded);
+        // What the loader makes must pass the adopter, as it will when saved in a document.
+        CMyImage copy;
+        if (!copy.CopyFrom(loaded.PackedData(), size_t(loaded.PackedBytes())))
+            __builtin_trap();
+    }
+
+    CMyImage adopted;
+    if (adopted.CopyFrom(data, size))
+        Touch(adopted);
+    return 0;
+}
