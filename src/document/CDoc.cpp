@@ -1,0 +1,331 @@
+#include "document/CDoc.h"
+
+#include "app/NumberFormat.h"
+#include "app/Strings.h"
+#include "platform/Prompts.h"
+#include "shapes/CCounter.h"
+#include "shapes/CPolygon.h"
+#include "shapes/CRuler.h"
+#include "shapes/CScale.h"
+#include "shapes/ShapeValues.h"
+
+#include <QSize>
+#include <algorithm>
+#include <new>
+#include <optional>
+
+CDoc g_doc;
+
+namespace {
+
+template <typename T>
+using Owned = std::vector<std::unique_ptr<T>>;
+
+template <typename T>
+typename Owned<T>::iterator Find(Owned<T>& list, const T* item)
+{
+    return std::find_if(list.begin(), list.end(), [item](const auto& owned) { return owned.get() == item; });
+}
+
+// Room for one more entry, so that the push that follows cannot throw.
+template <typename T>
+bool MakeRoom(Owned<T>& list)
+{
+    if (list.size() < list.capacity())
+        return true;
+    try {
+        list.reserve(list.capacity() * 2 + 8);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+T* Adopt(Owned<T>& list, std::unique_ptr<T> item)
+{
+    if (!item || !MakeRoom(list))
+        return nullptr;
+    list.push_back(std::move(item));
+    return list.back().get();
+}
+
+// Moves an item the document owns to the end of `to`. An item already there only moves
+// to the end: an object is never held twice, or it would be deleted twice.
+template <typename T>
+bool MoveToEnd(Owned<T>& from, Owned<T>& to, const T* item)
+{
+    if (auto there = Find(to, item); there != to.end()) {
+        std::rotate(there, there + 1, to.end());
+        return true;
+    }
+    auto it = Find(from, item);
+    if (it == from.end() || !MakeRoom(to))
+        return false;
+    to.push_back(std::move(*it));
+    from.erase(it);
+    return true;
+}
+
+bool InBox(const ShapeRect& box, QPoint point)
+{
+    return point.x() >= box.left && int64_t(point.x()) < int64_t(box.left) + box.width &&
+           point.y() >= box.top && int64_t(point.y()) < int64_t(box.top) + box.height;
+}
+
+} // namespace
+
+CDoc::CDoc()
+{
+    Clear();
+}
+
+CDoc::~CDoc()
+{
+    // Commands go first: they point at the shapes and images.
+    m_undoList.clear();
+    m_redoList.clear();
+}
+
+void CDoc::Clear()
+{
+    m_images.clear();
+    m_undoneImages.clear();
+    m_shapes.clear();
+    m_removedShapes.clear();
+    RefreshMeasurements();
+    ClearCommands(kUndoList);
+    ClearCommands(kRedoList);
+    m_kind = kKindNone;
+    m_title = UiString(110);
+    m_fileName = m_title;
+    m_path.clear();
+    m_width = 0;
+    m_height = 0;
+    m_empty = true;
+    m_modified = false;
+}
+
+CMyImage* CDoc::CurrentImage() const
+{
+    return m_images.empty() ? nullptr : m_images.back().get();
+}
+
+CMyImage* CDoc::BaseImage() const
+{
+    return m_images.empty() ? nullptr : m_images.front().get();
+}
+
+CMyImage* CDoc::AdoptImage(std::unique_ptr<CMyImage> image)
+{
+    return Adopt(m_undoneImages, std::move(image));
+}
+
+bool CDoc::PushImage(CMyImage* image)
+{
+    if (!MoveToEnd(m_undoneImages, m_images, image))
+        return false;
+    UpdateSize();
+    Repaint();
+    return true;
+}
+
+bool CDoc::PushImage(std::unique_ptr<CMyImage> image)
+{
+    CMyImage* adopted = AdoptImage(std::move(image));
+    if (!adopted)
+        return false;
+    if (PushImage(adopted))
+        return true;
+    m_undoneImages.pop_back();
+    return false;
+}
+
+void CDoc::PopImage(CMyImage* image)
+{
+    MoveToEnd(m_images, m_undoneImages, image);
+    UpdateSize();
+    Repaint();
+}
+
+void CDoc::UpdateSize()
+{
+    const CMyImage* image = CurrentImage();
+    if (image && !image->IsEmpty()) {
+        m_width = Saturate(int64_t(image->Width()) + kMargin * 2);
+        m_height = Saturate(int64_t(image->Height()) + kMargin + kBottomMargin);
+    } else {
+        m_width = 0;
+        m_height = 0;
+    }
+}
+
+CShape* CDoc::AdoptShape(std::unique_ptr<CShape> shape)
+{
+    return Adopt(m_removedShapes, std::move(shape));
+}
+
+bool CDoc::AddShape(CShape* shape)
+{
+    if (!MoveToEnd(m_removedShapes, m_shapes, shape))
+        return false;
+    RefreshMeasurements();
+    Repaint();
+    return true;
+}
+
+bool CDoc::AddShape(std::unique_ptr<CShape> shape)
+{
+    CShape* adopted = AdoptShape(std::move(shape));
+    if (!adopted)
+        return false;
+    if (AddShape(adopted))
+        return true;
+    m_removedShapes.pop_back();
+    return false;
+}
+
+void CDoc::RemoveShape(CShape* shape)
+{
+    MoveToEnd(m_shapes, m_removedShapes, shape);
+    RefreshMeasurements();
+    Repaint();
+}
+
+void CDoc::DeselectAll()
+{
+    for (auto& shape : m_shapes)
+        shape->selected = 0;
+}
+
+ShapeHit CDoc::HitTest(QPoint point) const
+{
+    for (auto it = m_shapes.rbegin(); it != m_shapes.rend(); ++it) {
+        CShape* shape = it->get();
+        if (shape->selected) {
+            for (int i = 0; i < CShape::kHandleCount; ++i) {
+                const Handle& handle = shape->handles[i];
+                if (handle.visible && InBox(handle.box, point))
+                    return {shape, shape->resizable ? i : CShape::kMoveHandle};
+            }
+        }
+        if (shape->HitTest(point.x(), point.y()))
+            return {shape, CShape::kMoveHandle};
+    }
+    return {};
+}
+
+void CDoc::RefreshMeasurements()
+{
+    m_scale = nullptr;
+    for (auto& shape : m_shapes) {
+        if (shape->kind == kKindScale && (m_scale = dynamic_cast<CScale*>(shape.get())))
+            break;
+    }
+    std::optional<QSize> imageSize;
+    if (const CMyImage* image = CurrentImage(); image && !image->IsEmpty())
+        imageSize = QSize(image->Width(), image->Height());
+
+    std::fill(std::begin(m_counterCounts), std::end(m_counterCounts), 0);
+    m_counterTotal = 0;
+    for (auto& shape : m_shapes) {
+        switch (shape->kind) {
+        case kKindRuler:
+            if (auto* ruler = dynamic_cast<CRuler*>(shape.get()))
+                ruler->UpdateMeasurement(m_scale);
+            break;
+        case kKindPolygon:
+            if (auto* polygon = dynamic_cast<CPolygon*>(shape.get()))
+                polygon->UpdateArea(m_scale, imageSize);
+            break;
+        case kKindCounter:
+            // A group outside the five tallies (possible only from a damaged file) is not counted.
+            if (auto* counter = dynamic_cast<CCounter*>(shape.get());
+                counter && counter->colorIndex >= 0 && counter->colorIndex < CCounter::kGroupCount) {
+                ++m_counterCounts[counter->colorIndex];
+                ++m_counterTotal;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CDoc::Record(std::unique_ptr<CCommand> command)
+{
+    if (!command)
+        return;
+    m_undoList.push_front(std::move(command));
+    ClearCommands(kRedoList);
+    m_modified = true;
+}
+
+void CDoc::ExecuteAndRecord(std::unique_ptr<CCommand> command)
+{
+    if (!command)
+        return;
+    command->Execute(*this);
+    Record(std::move(command));
+}
+
+bool CDoc::Undo()
+{
+    if (m_undoList.empty()) {
+        Repaint();
+        return false;
+    }
+    // Spliced across, so the command cannot be lost to a failed allocation.
+    m_redoList.splice(m_redoList.begin(), m_undoList, m_undoList.begin());
+    m_redoList.front()->Undo(*this);
+    m_modified = true;
+    Repaint();
+    return true;
+}
+
+bool CDoc::Redo()
+{
+    if (m_redoList.empty()) {
+        Repaint();
+        return false;
+    }
+    m_undoList.splice(m_undoList.begin(), m_redoList, m_redoList.begin());
+    m_undoList.front()->Execute(*this);
+    m_modified = true;
+    Repaint();
+    return true;
+}
+
+void CDoc::ClearCommands(int which)
+{
+    auto& list = which == kUndoList ? m_undoList : m_redoList;
+    while (!list.empty())
+        list.pop_front();
+}
+
+void CDoc::SetPath(const QString& path)
+{
+    if (path.endsWith(QStringLiteral(".tvi"), Qt::CaseInsensitive))
+        m_kind = kKindLegacy;
+    else if (path.endsWith(QStringLiteral(".zelv"), Qt::CaseInsensitive))
+        m_kind = kKindDocument;
+    else
+        m_kind = kKindNone;
+    m_path = path;
+    m_fileName = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = m_fileName.lastIndexOf(u'.');
+    m_title = dot < 0 ? m_fileName : m_fileName.left(dot);
+}
+
+void CDoc::Repaint() const
+{
+    if (m_repaint)
+        m_repaint();
+}
+
+bool AskReplaceDocumentScale(const CDoc& doc)
+{
+    if (!doc.m_scale)
+        return true;
+    return ConfirmChoice(FormatText(UiString(52), {doc.m_title}), UiString(50), UiString(51));
+}

@@ -1,0 +1,137 @@
+#pragma once
+#include "document/CCommand.h"
+#include "document/CMyImage.h"
+#include "shapes/CShape.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+class CScale;
+class Graphics;
+class QIODevice;
+
+// What lies under a page point: a shape and the handle grabbed, 8 for the whole shape.
+struct ShapeHit {
+    CShape* shape = nullptr;
+    int handle = -1;
+};
+
+// The one document: the image versions, the shapes drawn over them, the counter tallies,
+// the undo and redo histories and the file identity. It owns every image and shape it
+// was given, on the page or kept off it for the commands that may bring them back.
+class CDoc {
+public:
+    static constexpr int kMargin = 100;       // page margin left, right and top
+    static constexpr int kBottomMargin = 200;
+    // File kinds of m_kind.
+    static constexpr int kKindNone = -1;      // no file, or a plain image
+    static constexpr int kKindLegacy = 0;     // *.tvi
+    static constexpr int kKindDocument = 1;   // *.zelv
+
+    CDoc();
+    virtual ~CDoc();
+    CDoc(const CDoc&) = delete;
+    CDoc& operator=(const CDoc&) = delete;
+
+    // Back to the empty document: every image, shape and command deleted, no file.
+    void Clear();
+
+    // The last image version (shown, measured, saved) and the one as opened; null without image.
+    CMyImage* CurrentImage() const;
+    CMyImage* BaseImage() const;
+
+    // Takes a new image into the document, kept off the history until PushImage(CMyImage*)
+    // brings it in; null (the image deleted) when memory runs out.
+    CMyImage* AdoptImage(std::unique_ptr<CMyImage> image);
+    // Makes an image the document keeps the current one. False when memory runs out or
+    // the document does not own the image; nothing changes then.
+    bool PushImage(CMyImage* image);
+    // Adopts a new image and makes it current; on failure the image is deleted.
+    bool PushImage(std::unique_ptr<CMyImage> image);
+    // Takes the image off the history, keeping it for a redo.
+    void PopImage(CMyImage* image);
+    void UpdateSize();
+
+    // Takes a new shape into the document, off the page until AddShape(CShape*) puts it
+    // there; null (the shape deleted) when memory runs out.
+    CShape* AdoptShape(std::unique_ptr<CShape> shape);
+    // Puts a shape the document keeps on top of the page. False when memory runs out or
+    // the document does not own the shape; nothing changes then.
+    bool AddShape(CShape* shape);
+    // Adopts a new shape and puts it on top; on failure the shape is deleted.
+    bool AddShape(std::unique_ptr<CShape> shape);
+    // Takes the shape off the page, keeping it for the commands that refer to it.
+    void RemoveShape(CShape* shape);
+    void DeselectAll();
+    ShapeHit HitTest(QPoint point) const;
+
+    // The scale, the rulers' and polygons' texts and the counter tallies, from the shapes
+    // and the current image.
+    void RefreshMeasurements();
+
+    // Undo and redo. Record puts a change that is already made at the head of the undo
+    // list, drops the redo list and marks the document modified; ExecuteAndRecord makes
+    // the change first. Undo and Redo move the newest command across, false when there
+    // was none.
+    void Record(std::unique_ptr<CCommand> command);
+    void ExecuteAndRecord(std::unique_ptr<CCommand> command);
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return !m_undoList.empty(); }
+    bool CanRedo() const { return !m_redoList.empty(); }
+    enum CommandList { kUndoList = 0, kRedoList = 1 };
+    void ClearCommands(int which);
+
+    // The file identity after a document was opened or saved.
+    void SetPath(const QString& path);
+
+    // The document file. Write replaces the file only once the whole document is written;
+    // it needs a current image. Read and ReadBytes take a whole file into the document the
+    // caller cleared; a refused file leaves it empty. Neither touches the file identity,
+    // the empty flag or the modified flag.
+    bool Write(const QString& path) const;
+    bool WriteTo(QIODevice& device) const;
+    bool Read(const QString& path);
+    bool ReadBytes(QByteArrayView bytes);
+
+    // Draws the page on a graphics whose transform maps page coordinates to its device.
+    void Render(Graphics& graphics, bool withoutHandles) const;
+    // The page without handles as a 24-bit bottom-up bitmap; false (target cleared)
+    // when there is no page or no memory for it.
+    bool RenderToImage(CMyImage& target) const;
+
+    int m_counterCounts[5] = {};
+    int m_counterTotal = 0;
+    std::vector<std::unique_ptr<CMyImage>> m_images;       // history, current image last
+    std::vector<std::unique_ptr<CMyImage>> m_undoneImages;
+    std::vector<std::unique_ptr<CShape>> m_shapes;         // drawing order, top last
+    std::vector<std::unique_ptr<CShape>> m_removedShapes;
+    CScale* m_scale = nullptr;                             // first scale of m_shapes
+    QString m_title;
+    QString m_fileName;
+    QString m_path;
+    int m_width = 0, m_height = 0;                         // page size
+    bool m_empty = true;
+    bool m_modified = false;
+    std::list<std::unique_ptr<CCommand>> m_undoList;       // newest first
+    std::list<std::unique_ptr<CCommand>> m_redoList;
+    // Asks the view to repaint the whole page; empty while there is no view.
+    std::function<void()> m_repaint;
+    int m_kind = kKindNone;
+
+private:
+    void Repaint() const;
+    bool ReadDocument(QByteArrayView bytes);
+};
+
+// The document of the program.
+extern CDoc g_doc;
+
+// Before a new scale goes into the document: true at once when it has none, otherwise
+// true only when the user chooses to replace it.
+bool AskReplaceDocumentScale(const CDoc& doc = g_doc);
