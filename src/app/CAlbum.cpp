@@ -3,9 +3,11 @@
 #include "app/Strings.h"
 #include "platform/KnownFolders.h"
 #include "platform/SettingsStore.h"
+#include "scales/ScalesStore.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 
 CAlbum g_album;
@@ -77,7 +79,7 @@ bool CAlbum::Load()
         if (std::optional<int32_t> value = store.ReadInt32(QString::fromLatin1(setting.name)))
             this->*setting.field = *value;
     modified = 0;
-    return LoadRecentScales();
+    return LoadScales(scalesFilePath, *this);
 }
 
 void CAlbum::Save()
@@ -93,12 +95,22 @@ void CAlbum::Save()
     modified = 0;
 }
 
-bool CAlbum::LoadRecentScales()
+void CAlbum::ClearRecentScales()
 {
-    return true;
+    recentScales.clear();
 }
 
-bool CAlbum::SaveRecentScales()
+void CAlbum::InsertRecentScale(std::unique_ptr<CScale> scale)
 {
-    return true;
+    auto after = std::find_if(recentScales.begin(), recentScales.end(),
+                              [&](const auto& stored) { return stored->objective > scale->objective; });
+    recentScales.insert(after, std::move(scale));
+}
+
+CScale* CAlbum::FindRecentScale(int objective) const
+{
+    for (const auto& scale : recentScales)
+        if (scale->objective == objective)
+            return scale.get();
+    return nullptr;
 }

@@ -1,6 +1,10 @@
 #pragma once
+#include "shapes/CScale.h"
+
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // The user's preferences: library folder, main window placement, the three
 // message switches and the interface language. Read once at start-up, written
@@ -15,9 +19,13 @@ public:
     bool Load();
     // Writes every setting and clears `modified`.
     void Save();
-    // Writes the recent scales to scalesFilePath. The program keeps no recent
-    // scales yet, so there is nothing to write.
-    bool SaveRecentScales();
+
+    // The recent scales, in ascending order of objective.
+    void ClearRecentScales();
+    // Goes before the first scale of a greater objective, so after those of its own.
+    void InsertRecentScale(std::unique_ptr<CScale> scale);
+    // The first scale of that objective, or null.
+    CScale* FindRecentScale(int objective) const;
 
     QString defaultLibraryPath;
     QString libraryPath;
@@ -30,13 +38,9 @@ public:
     int32_t showSaveAsImageWarning = 1;
     int32_t showExitFullscreenInformation = 1;
     int32_t language = 0;
+    std::vector<std::unique_ptr<CScale>> recentScales;
     QString scalesFilePath;
     int32_t modified = 0;
-
-private:
-    // Reads the recent scales from scalesFilePath. The program keeps no recent
-    // scales yet, so there is nothing to read.
-    bool LoadRecentScales();
 };
 
 // The one settings object of the process.

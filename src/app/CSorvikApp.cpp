@@ -7,6 +7,7 @@
 #include "frame/FirstPaintExit.h"
 #include "frame/PlainMainWindow.h"
 #include "platform/DrawnIcons.h"
+#include "scales/ScalesStore.h"
 #include "shapes/CounterColors.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ int CSorvikApp::ExitInstance(int exitCode)
         icon = QIcon();
     if (g_album.modified)
         g_album.Save();
-    g_album.SaveRecentScales();
+    SaveScales(g_album.scalesFilePath);
     g_messageFont = QFont();
     g_largeMessageFont = QFont();
     // Cursors hold pixmaps, which must go before the application does.

@@ -27,7 +27,7 @@ protected:
 TEST_F(CAlbumTest, DefaultsWhenNothingIsStored)
 {
     CAlbum album;
-    EXPECT_TRUE(album.Load());
+    EXPECT_FALSE(album.Load()); // there is no scales file yet
     EXPECT_EQ(album.libraryPath, KnownFolders::Documents());
     EXPECT_EQ(album.defaultLibraryPath, album.libraryPath);
     EXPECT_FALSE(album.libraryPath.isEmpty());

@@ -1,6 +1,10 @@
+#include "TestSupport.h"
+
 #include "app/SharedResources.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,10 +57,20 @@ protected:
 
 TEST_F(ProgramRun, StartsOpensNothingFromTheCommandLineAndWritesOnlyWhatChanged)
 {
+    // Recent scales stored out of order are loaded at start-up and written back at exit.
+    const QString scales = DataHome() + u"/Torvane/Zelvio/Scales.xml"_s;
+    ASSERT_TRUE(QDir().mkpath(DataHome() + u"/Torvane/Zelvio"_s));
+    {
+        QFile file(scales);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Zelvio><scale><objective>100</objective></scale><scale><objective>4</objective></scale></Zelvio>");
+    }
     ASSERT_EQ(Run({m_home.path() + u"/missing.zelv"_s}), 0);
-    // Nothing changed: no settings file; the scales folder exists.
+    // No setting changed: no settings file.
     EXPECT_FALSE(QFileInfo::exists(ConfigHome() + u"/Torvane/Zelvio.conf"_s));
-    EXPECT_TRUE(QFileInfo(DataHome() + u"/Torvane/Zelvio"_s).isDir());
+    const QByteArray written = TestSupport::ReadAll(scales);
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n\t<scale><objective>4</objective>"));
+    EXPECT_LT(written.indexOf("<objective>4<"), written.indexOf("<objective>100<"));
 }
 
 } // namespace

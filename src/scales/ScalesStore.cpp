@@ -1,0 +1,85 @@
+#include "scales/ScalesStore.h"
+
+#include "app/CAlbum.h"
+#include "app/NumberFormat.h"
+#include "app/Strings.h"
+#include "platform/Cp1252.h"
+#include "platform/Prompts.h"
+#include "shapes/CScale.h"
+#include "xml/CXML.h"
+
+#include <QSaveFile>
+
+bool LoadScales(const QString& path, CAlbum& album)
+{
+    CXML xml;
+    if (path.isEmpty() || !xml.Load(path) || xml.m_root.m_name != UiString(0))
+        return false;
+    std::vector<std::unique_ptr<CScale>> scales;
+    for (const auto& node : xml.m_root.m_children) {
+        if (node->m_kind != CXMLNode::Element)
+            continue;
+        const auto& element = static_cast<const CXMLElement&>(*node);
+        if (element.m_name != u"scale")
+            continue;
+        auto scale = std::make_unique<CScale>();
+        if (scale->ReadXml(element))
+            scales.push_back(std::move(scale));
+    }
+    album.ClearRecentScales();
+    for (auto& scale : scales)
+        album.InsertRecentScale(std::move(scale));
+    return true;
+}
+
+bool LoadScales(const QString& path)
+{
+    return LoadScales(path, g_album);
+}
+
+QByteArray ScalesFileText(const CAlbum& album)
+{
+    QString text = QStringLiteral("<?xml version=\"1.1\"?>\r\n<") + UiString(0) + QStringLiteral(">\r\n");
+    for (const auto& scale : album.recentScales) {
+        QString element = scale->WriteXml();
+        while (element.endsWith(u'\n') || element.endsWith(u'\r'))
+            element.chop(1);
+        text += u'\t' + element + QStringLiteral("\r\n");
+    }
+    text += QStringLiteral("</") + UiString(0) + QStringLiteral(">\r\n");
+    return ToCp1252(text);
+}
+
+bool SaveScales(const QString& path, const CAlbum& album)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = ScalesFileText(album);
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool SaveScales(const QString& path)
+{
+    return SaveScales(path, g_album);
+}
+
+void OfferToRecent(const CScale& scale)
+{
+    if (CScale* stored = g_album.FindRecentScale(scale.objective)) {
+        if (stored->SameAs(scale))
+            return;
+        if (ConfirmChoice(FormatText(UiString(48), {stored->objectiveLabel}), UiString(50), UiString(51)))
+            stored->CopyFrom(scale);
+        return;
+    }
+    auto copy = std::make_unique<CScale>();
+    copy->CopyFrom(scale);
+    g_album.InsertRecentScale(std::move(copy));
+}

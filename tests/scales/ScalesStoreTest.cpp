@@ -1,0 +1,152 @@
+#include "TestSupport.h"
+
+#include "app/CAlbum.h"
+#include "app/NumberFormat.h"
+#include "platform/ScriptedPrompts.h"
+#include "scales/ScalesStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kOneScale =
+    "\t<scale><objective>40</objective><size>100</size><unit>\xB5m</unit><rect>150,400,312,0</rect>"
+    "<font name=\"Verdana\" size=\"18\" bold=\"0\" italic=\"0\" underlined=\"0\"/><color>255</color></scale>\r\n";
+
+// Each test starts with no recent scales and the French interface, and leaves them so.
+class ScalesStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved.swap(g_album.recentScales);
+        SetNumberLocale(u"fr-FR"_s);
+    }
+    void TearDown() override { m_saved.swap(g_album.recentScales); }
+
+    QString Write(const QByteArray& bytes)
+    {
+        const QString path = m_dir.path() + u"/in.xml"_s;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+        return path;
+    }
+    static std::unique_ptr<CScale> Scale(int objective, double size)
+    {
+        auto scale = std::make_unique<CScale>();
+        scale->objective = objective;
+        scale->size = size;
+        scale->unit = u"µm"_s;
+        scale->SetFrame(150, 400, 312, 0);
+        scale->UpdateObjectiveLabel();
+        scale->UpdateLabel();
+        return scale;
+    }
+    static std::vector<int> Objectives()
+    {
+        std::vector<int> objectives;
+        for (const auto& scale : g_album.recentScales)
+            objectives.push_back(scale->objective);
+        return objectives;
+    }
+
+    QTemporaryDir m_dir;
+
+private:
+    std::vector<std::unique_ptr<CScale>> m_saved;
+};
+
+TEST_F(ScalesStoreTest, FileRoundTripKeepsOrderAndDecimalPoint)
+{
+    const QByteArray header = "<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n";
+    QByteArray file = header;
+    for (int objective : {100, 4, 40}) {
+        QByteArray line = kOneScale;
+        line.replace("<objective>40<", "<objective>" + QByteArray::number(objective) + "<");
+        if (objective == 4)
+            line.replace("<size>100<", "<size>0.5<");
+        file += line;
+    }
+    file += "</Zelvio>\r\n";
+    ASSERT_TRUE(LoadScales(Write(file)));
+    EXPECT_EQ(Objectives(), (std::vector<int>{4, 40, 100}));
+    EXPECT_DOUBLE_EQ(g_album.recentScales[0]->size, 0.5);
+    EXPECT_EQ(g_album.recentScales[0]->unit, u"µm"_s);
+
+    const QString saved = m_dir.path() + u"/out.xml"_s;
+    ASSERT_TRUE(SaveScales(saved));
+    const QByteArray written = TestSupport::ReadAll(saved);
+    QByteArray expected = header;
+    for (QByteArray number : {"4", "40", "100"}) {
+        QByteArray line = kOneScale;
+        line.replace("<objective>40<", "<objective>" + number + "<");
+        if (number == "4")
+            line.replace("<size>100<", "<size>0.5<");
+        expected += line;
+    }
+    expected += "</Zelvio>\r\n";
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(ScalesStoreTest, UnreadableFilesKeepTheListAndBadScalesAreSkipped)
+{
+    g_album.InsertRecentScale(Scale(10, 2.0));
+    const QByteArray cases[] = {
+        "",
+        "<?xml version=\"1.1\"?>\r\n<Sorvik>\r\n" + kOneScale + "</Sorvik>\r\n",
+        "<Zelvio>" + kOneScale, // unclosed root
+        "\xEF\xBB\xBF<Zelvio></Zelvio>",
+    };
+    for (const QByteArray& bytes : cases) {
+        EXPECT_FALSE(LoadScales(Write(bytes))) << bytes.constData();
+        EXPECT_EQ(Objectives(), std::vector<int>{10});
+    }
+    EXPECT_FALSE(LoadScales(m_dir.path() + u"/missing.xml"_s));
+    EXPECT_FALSE(SaveScales(m_dir.path() + u"/missing/folder/out.xml"_s));
+    EXPECT_EQ(Objectives(), std::vector<int>{10});
+
+    // A scale with a malformed list is left out; the others load.
+    ASSERT_TRUE(LoadScales(Write("<Zelvio><scale><points>5</points></scale><note/>" + kOneScale + "</Zelvio>")));
+    EXPECT_EQ(Objectives(), std::vector<int>{40});
+}
+
+TEST_F(ScalesStoreTest, ListKeepsObjectivesAscendingAndInsertionOrderWithin)
+{
+    for (auto [objective, size] : {std::pair{40, 1.0}, {10, 1.0}, {40, 2.0}, {4, 1.0}})
+        g_album.InsertRecentScale(Scale(objective, size));
+    EXPECT_EQ(Objectives(), (std::vector<int>{4, 10, 40, 40}));
+    EXPECT_DOUBLE_EQ(g_album.FindRecentScale(40)->size, 1.0);
+    EXPECT_EQ(g_album.FindRecentScale(60), nullptr);
+}
+
+TEST_F(ScalesStoreTest, OfferedScalesAreCopiedOrReplaceOnlyWhenTheUserAgrees)
+{
+    ScriptedPrompts prompts;
+    auto documentScale = Scale(40, 100.0);
+    OfferToRecent(*documentScale);
+    ASSERT_EQ(Objectives(), std::vector<int>{40});
+    EXPECT_NE(g_album.recentScales[0].get(), documentScale.get());
+
+    OfferToRecent(*documentScale); // the same scale again: nothing asked
+    EXPECT_TRUE(prompts.askedDialogs.empty());
+
+    documentScale->size = 50.0;
+    prompts.AnswerTaskDialog(kIdNo);
+    OfferToRecent(*documentScale);
+    ASSERT_EQ(prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(prompts.askedDialogs[0].mainInstruction,
+              u"Une échelle 40× existe déjà dans la liste des échelles récentes.\nVoulez-vous la remplacer ?"_s);
+    EXPECT_EQ(prompts.askedDialogs[0].commandButtons[0].text, u"Remplacer"_s);
+    EXPECT_DOUBLE_EQ(g_album.recentScales[0]->size, 100.0);
+
+    prompts.AnswerTaskDialog(kIdYes);
+    OfferToRecent(*documentScale);
+    EXPECT_DOUBLE_EQ(g_album.recentScales[0]->size, 50.0);
+    EXPECT_EQ(Objectives(), std::vector<int>{40});
+}
+
+} // namespace
