@@ -1,0 +1,75 @@
+#pragma once
+#include "TestSupport.h"
+#include "app/NumberFormat.h"
+#include "app/Strings.h"
+#include "document/CDoc.h"
+#include "document/CMyImage.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+
+namespace DocTesting {
+
+// A 32-bit bottom-up image filled with one colour (0x00BBGGRR).
+inline std::unique_ptr<CMyImage> MakeImage(int width, int height, uint32_t color = 0x00808080, int bits = 32)
+{
+    auto image = std::make_unique<CMyImage>();
+    EXPECT_TRUE(image->Create(width, height, bits));
+    if (bits >= 16)
+        for (int y = 0; y < image->Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                image->SetPixel(x, y, color);
+    return image;
+}
+
+// A shape of the given class with its frame set, put on top of the document's page.
+template <typename Shape>
+Shape* Put(CDoc& doc, QPoint start, QPoint end)
+{
+    auto shape = std::make_unique<Shape>();
+    shape->SetPoints(start, end);
+    shape->completed = 1;
+    Shape* raw = shape.get();
+    EXPECT_TRUE(doc.AddShape(std::move(shape)));
+    return raw;
+}
+
+// The position of the shape in the drawing order, -1 when it is not on the page.
+inline int PageIndex(const CDoc& doc, const CShape* shape)
+{
+    for (size_t i = 0; i < doc.m_shapes.size(); ++i)
+        if (doc.m_shapes[i].get() == shape)
+            return int(i);
+    return -1;
+}
+
+// The French or English interface for one test, the previous one back afterwards.
+class InterfaceLanguage {
+public:
+    explicit InterfaceLanguage(bool english) : m_strings(g_strings), m_separator(DecimalSeparator())
+    {
+        if (english) {
+            InstallEnglishStrings();
+            SetNumberLocale(QStringLiteral("en-GB"));
+        } else {
+            g_strings = kFrenchStrings;
+            SetNumberLocale(QStringLiteral("fr-FR"));
+        }
+    }
+    ~InterfaceLanguage()
+    {
+        g_strings = m_strings;
+        SetNumberLocale(m_separator == u',' ? QStringLiteral("fr-FR") : QStringLiteral("en-GB"));
+    }
+    InterfaceLanguage(const InterfaceLanguage&) = delete;
+    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
+
+private:
+    StringTable m_strings;
+    QChar m_separator;
+};
+
+} // namespace DocTesting
