@@ -4,7 +4,10 @@
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "cli/JsonWriter.h"
+#include "document/CDoc.h"
+#include "document/DocumentFiles.h"
 #include "scales/ScalesStore.h"
+#include "shapes/CScale.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -70,9 +73,130 @@ int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+void WriteScale(JsonWriter& json, const CScale* scale)
+{
+    if (!scale) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key(QStringLiteral("objective"));
+    json.Integer(scale->objective);
+    json.Key(QStringLiteral("objectiveLabel"));
+    json.String(scale->objectiveLabel);
+    json.Key(QStringLiteral("size"));
+    json.Real(scale->size);
+    json.Key(QStringLiteral("unit"));
+    json.String(scale->unit);
+    json.Key(QStringLiteral("pixelsPerUnit"));
+    json.Real(scale->PixelsPerUnit());
+    json.EndObject();
+}
+
+int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    CDoc doc;
+    if (!OpenIntoDocument(doc, arguments[0]))
+        return FileError(err, 205, arguments[0]);
+    JsonWriter json;
+    json.BeginObject();
+    json.Key(QStringLiteral("file"));
+    json.String(QFileInfo(arguments[0]).fileName());
+    json.Key(QStringLiteral("kind"));
+    json.Integer(doc.m_kind);
+    json.Key(QStringLiteral("page"));
+    json.BeginObject();
+    json.Key(QStringLiteral("width"));
+    json.Integer(doc.m_width);
+    json.Key(QStringLiteral("height"));
+    json.Integer(doc.m_height);
+    json.EndObject();
+    json.Key(QStringLiteral("image"));
+    if (const CMyImage* image = doc.CurrentImage()) {
+        json.BeginObject();
+        json.Key(QStringLiteral("width"));
+        json.Integer(image->Width());
+        json.Key(QStringLiteral("height"));
+        json.Integer(image->Height());
+        json.Key(QStringLiteral("bitsPerPixel"));
+        json.Integer(image->BitsPerPixel());
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key(QStringLiteral("scale"));
+    WriteScale(json, doc.m_scale);
+    json.Key(QStringLiteral("shapes"));
+    json.BeginArray();
+    for (const auto& shape : doc.m_shapes) {
+        json.BeginObject();
+        json.Key(QStringLiteral("kind"));
+        json.Integer(shape->kind);
+        json.Key(QStringLiteral("element"));
+        json.String(QString::fromUtf16(shape->elementName));
+        for (auto [name, value] : {std::pair{"x", shape->x}, {"y", shape->y}, {"dx", shape->dx}, {"dy", shape->dy}}) {
+            json.Key(QString::fromLatin1(name));
+            json.Integer(value);
+        }
+        json.Key(QStringLiteral("text"));
+        json.String(shape->text);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key(QStringLiteral("counters"));
+    json.BeginArray();
+    for (int count : doc.m_counterCounts)
+        json.Integer(count);
+    json.EndArray();
+    json.Key(QStringLiteral("counterTotal"));
+    json.Integer(doc.m_counterTotal);
+    json.EndObject();
+    out << json.Text() << '\n';
+    return 0;
+}
+
+int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
+{
+    CDoc doc;
+    if (!OpenIntoDocument(doc, arguments[0]))
+        return FileError(err, 205, arguments[0]);
+    const QString mimeType = ExportMimeTypeForPath(arguments[1]);
+    if (mimeType.isEmpty() || !ExportPage(doc, arguments[1], mimeType))
+        return FileError(err, 204, arguments[1]);
+    return 0;
+}
+
+int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
+{
+    CDoc doc;
+    if (!OpenIntoDocument(doc, arguments[0]))
+        return FileError(err, 205, arguments[0]);
+    if (!doc.Write(arguments[1]))
+        return FileError(err, 204, arguments[1]);
+    return 0;
+}
+
 const std::map<QString, ToolCommand>& Commands()
 {
     static const std::map<QString, ToolCommand> commands = {
+        {QStringLiteral("info"),
+         {QStringLiteral("info FILE [--lang fr|en]"),
+          QStringLiteral("Opens a document (.zelv, .tvi) or an image file as Zelvio opens it and prints\n"
+                         "one JSON object: file, kind (-1 image or new, 0 older document, 1 document),\n"
+                         "page and image sizes, the scale, the shapes in drawing order with the text\n"
+                         "they show (French unless --lang en), and the counter tallies."),
+          1, RunInfo}},
+        {QStringLiteral("export"),
+         {QStringLiteral("export FILE OUT [--lang fr|en]"),
+          QStringLiteral("Renders the page of FILE (the image with its margins and every shape) and\n"
+                         "writes it as a picture, BMP, JPEG, PNG or TIFF after OUT's extension\n"
+                         "(.bmp, .jpg, .jpeg, .png, .tif, .tiff)."),
+          2, RunExport}},
+        {QStringLiteral("convert"),
+         {QStringLiteral("convert FILE OUT.zelv"),
+          QStringLiteral("Opens FILE (an older .tvi document, a .zelv document or an image file) and\n"
+                         "saves it as a Zelvio document, so older documents come out in the current form."),
+          2, RunConvert}},
         {QStringLiteral("scales"),
          {QStringLiteral("scales FILE [--lang fr|en]"),
           QStringLiteral("Reads a recent-scales file and prints its scales as a JSON array, in the\n"

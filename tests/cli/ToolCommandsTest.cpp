@@ -3,8 +3,12 @@
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "cli/ToolCommands.h"
+#include "document/CDoc.h"
+#include "shapes/CCounter.h"
+#include "shapes/CScale.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,8 +47,99 @@ protected:
         file.write(bytes);
         return path;
     }
+    // A 100 x 50 image with a 40x scale of 10 µm over 50 pixels, a ruler of
+    // 33 pixels and two counters of group 2.
+    QString MakeDocument()
+    {
+        CDoc doc;
+        doc.Clear();
+        auto image = std::make_unique<CMyImage>();
+        image->Create(100, 50, 32);
+        doc.PushImage(std::move(image));
+        auto scale = std::make_unique<CScale>();
+        scale->objective = 40;
+        scale->size = 10;
+        scale->unit = u"µm"_s;
+        scale->SetFrame(110, 120, 50, 0);
+        scale->UpdateObjectiveLabel();
+        scale->UpdateLabel();
+        doc.AddShape(std::move(scale));
+        auto ruler = std::make_unique<CRuler>();
+        ruler->SetFrame(110, 130, 33, 0);
+        doc.AddShape(std::move(ruler));
+        for (int i = 0; i < 2; ++i) {
+            auto counter = std::make_unique<CCounter>();
+            counter->SetColorIndex(2);
+            counter->CenterOn(QPoint(120 + 20 * i, 140));
+            doc.AddShape(std::move(counter));
+        }
+        doc.RefreshMeasurements();
+        const QString path = m_dir.path() + u"/sample.zelv"_s;
+        EXPECT_TRUE(doc.Write(path));
+        return path;
+    }
+
     QTemporaryDir m_dir;
 };
+
+TEST_F(ToolTest, InfoDescribesTheDocumentInTheChosenLanguage)
+{
+    const QString path = MakeDocument();
+    for (const auto& [language, rulerText] : {std::pair{u"fr"_s, u"6,6 µm"_s}, {u"en"_s, u"6.6 µm"_s}}) {
+        const ToolRun run = Invoke({u"info"_s, path, u"--lang"_s, language});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QJsonObject info = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(info[u"file"_s].toString(), u"sample.zelv"_s);
+        EXPECT_EQ(info[u"kind"_s].toInt(), 1);
+        EXPECT_EQ(info[u"page"_s].toObject()[u"width"_s].toInt(), 300);
+        EXPECT_EQ(info[u"page"_s].toObject()[u"height"_s].toInt(), 350);
+        EXPECT_EQ(info[u"image"_s].toObject()[u"bitsPerPixel"_s].toInt(), 32);
+        const QJsonObject scale = info[u"scale"_s].toObject();
+        EXPECT_EQ(scale[u"objectiveLabel"_s].toString(), u"40×"_s);
+        EXPECT_DOUBLE_EQ(scale[u"pixelsPerUnit"_s].toDouble(), 5.0);
+        const QJsonArray shapes = info[u"shapes"_s].toArray();
+        ASSERT_EQ(shapes.size(), 4);
+        EXPECT_EQ(shapes[1].toObject()[u"element"_s].toString(), u"ruler"_s);
+        EXPECT_EQ(shapes[1].toObject()[u"dx"_s].toInt(), 33);
+        EXPECT_EQ(shapes[1].toObject()[u"text"_s].toString(), rulerText);
+        EXPECT_EQ(info[u"counters"_s].toArray(), (QJsonArray{0, 0, 2, 0, 0}));
+        EXPECT_EQ(info[u"counterTotal"_s].toInt(), 2);
+    }
+}
+
+TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
+{
+    const QString path = MakeDocument();
+    const QString png = m_dir.path() + u"/page.PNG"_s;
+    ASSERT_EQ(Invoke({u"export"_s, path, png}).status, 0);
+    const QImage page(png);
+    ASSERT_EQ(page.size(), QSize(300, 350));
+    EXPECT_EQ(page.pixelColor(5, 5), QColor(Qt::white));     // margin
+    EXPECT_EQ(page.pixelColor(150, 110), QColor(Qt::black)); // the blank image
+    EXPECT_EQ(page.pixelColor(120, 140), QColor(0, 255, 255)); // a counter dot, group 2
+
+    // An older document comes out in the current form.
+    const QString converted = m_dir.path() + u"/converted.zelv"_s;
+    ASSERT_EQ(Invoke({u"convert"_s, TestSupport::DataPath(u"legacy_scale.tvi"_s), converted}).status, 0);
+    EXPECT_TRUE(TestSupport::ReadAll(converted).startsWith("<Zelvio>"));
+    const QJsonObject info = QJsonDocument::fromJson(Invoke({u"info"_s, converted}).out.toUtf8()).object();
+    EXPECT_EQ(info[u"kind"_s].toInt(), 1);
+    EXPECT_EQ(info[u"scale"_s].toObject()[u"objective"_s].toInt(), 10);
+
+    // Failures name the file and leave no output file.
+    const QString notes = Write(u"notes.txt"_s, "hello");
+    const std::tuple<QStringList, QString> failures[] = {
+        {{u"info"_s, notes}, u"Impossible d'ouvrir le fichier notes.txt\n"_s},
+        {{u"export"_s, path, m_dir.path() + u"/page.gif"_s}, u"Impossible d'enregistrer le fichier page.gif\n"_s},
+        {{u"convert"_s, path, m_dir.path() + u"/no/such/out.zelv"_s, u"--lang"_s, u"en"_s}, u"Cannot save the file out.zelv\n"_s},
+    };
+    for (const auto& [arguments, message] : failures) {
+        const ToolRun run = Invoke(arguments);
+        EXPECT_EQ(run.status, 1) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.err, message);
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.path() + u"/page.gif"_s));
+}
 
 TEST_F(ToolTest, ScalesPrintsTheStoreAsJson)
 {

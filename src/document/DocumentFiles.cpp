@@ -1,0 +1,87 @@
+#include "document/DocumentFiles.h"
+
+#include "document/CDoc.h"
+#include "document/CMyImage.h"
+#include "platform/ImageEncoders.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QStringList kImageExtensions = {u"bmp"_qs, u"dib"_qs, u"jpg"_qs, u"jpeg"_qs, u"jpe"_qs, u"jfif"_qs,
+                                      u"gif"_qs, u"tif"_qs, u"tiff"_qs, u"png"_qs};
+const QStringList kVideoExtensions = {u"avi"_qs, u"wmv"_qs, u"m4v"_qs, u"mp4"_qs, u"mp4v"_qs};
+const QStringList kDocumentExtensions = {u"tvi"_qs, u"zelv"_qs};
+
+// The part after the last dot of the file name, as the "*.ext" patterns see it.
+QString Extension(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+} // namespace
+
+PathKind ClassifyPath(const QString& path)
+{
+    const QString extension = Extension(path);
+    if (extension.isEmpty())
+        return PathKind::Other;
+    if (kImageExtensions.contains(extension))
+        return PathKind::Image;
+    if (kVideoExtensions.contains(extension))
+        return PathKind::Video;
+    if (kDocumentExtensions.contains(extension))
+        return PathKind::Document;
+    return PathKind::Other;
+}
+
+bool OpenIntoDocument(CDoc& doc, const QString& path)
+{
+    doc.Clear();
+    switch (ClassifyPath(path)) {
+    case PathKind::Document:
+        if (!doc.Read(path)) {
+            doc.Clear();
+            return false;
+        }
+        doc.RefreshMeasurements();
+        doc.SetPath(path);
+        doc.m_empty = false;
+        doc.m_modified = false;
+        return true;
+    case PathKind::Image: {
+        auto image = std::make_unique<CMyImage>();
+        if (!image->LoadFile(path) || !doc.PushImage(std::move(image)))
+            return false;
+        doc.m_empty = false;
+        doc.m_modified = true;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QString ExportMimeTypeForPath(const QString& path)
+{
+    const QString extension = Extension(path);
+    if (extension == u"bmp")
+        return QStringLiteral("image/bmp");
+    if (extension == u"jpg" || extension == u"jpeg")
+        return QStringLiteral("image/jpeg");
+    if (extension == u"png")
+        return QStringLiteral("image/png");
+    if (extension == u"tif" || extension == u"tiff")
+        return QStringLiteral("image/tiff");
+    return {};
+}
+
+bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType)
+{
+    CMyImage page;
+    if (!doc.RenderToImage(page))
+        return false;
+    return SaveDibAs(page.Header(), page.Bits(), path, mimeType);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+
+class CDoc;
+
+// What the program does with a file, by its name.
+enum class PathKind { Image, Video, Document, Other };
+
+// Matches the file name against the image, video and document patterns,
+// ignoring case.
+PathKind ClassifyPath(const QString& path);
+
+// Opens an image or a document file into the document, which is cleared first.
+// A document opens unmodified under its own name; an image opens as a new,
+// modified, untitled document. False (the document left empty) when the file
+// cannot be read or is of another kind.
+bool OpenIntoDocument(CDoc& doc, const QString& path);
+
+// The MIME type of an export by file name extension (.bmp, .jpg, .jpeg, .png,
+// .tif, .tiff, ignoring case); empty for any other.
+QString ExportMimeTypeForPath(const QString& path);
+
+// Writes the page (image, margins and shapes, no handles) as a picture file.
+bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType);
