@@ -2,11 +2,12 @@
 #include "platform/DibFormat.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 
-class QImage;
 class QImageReader;
 
 // One raster image kept as a packed device-independent bitmap (header, colour table
@@ -100,6 +101,7 @@ private:
     bool Allocate(int width, int height, int bitsPerPixel, bool zeroed);
     void Attach();
     bool LoadFromReader(QImageReader& reader);
+    bool DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format);
     bool StoreDecoded(QImage picture);
     // Start of the memory row holding picture row y, or null when (x, y) lies outside
     // the image or the pixels are not plain (compressed).

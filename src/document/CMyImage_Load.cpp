@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,18 +22,36 @@ bool IsOfferedFormat(const QByteArray& format)
 // Decoders may hold up to 8 bytes per pixel (16-bit PNG and TIFF) before conversion.
 constexpr int kDecoderLimitMB = int((CMyImage::kMaxRowBytes * 2) >> 20);
 
-// Premultiplied pixels over opaque white: each channel gains what the alpha leaves uncovered.
-void FlattenOntoWhite(const uint32_t* source, uint8_t* target, int width)
+// x / 255 rounded, for x up to 255 * 255.
+uint32_t DivideBy255(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// 32-bit pixels over opaque white, source and target possibly the same row: each channel
+// keeps its share by alpha and gains what the alpha leaves uncovered.
+void FlattenOntoWhite(const uint8_t* source, uint8_t* target, int width, bool premultiplied)
 {
     for (int x = 0; x < width; ++x) {
-        const uint32_t pixel = source[x];
-        const uint32_t uncovered = 255 - (pixel >> 24);
-        const uint32_t red = std::min<uint32_t>(255, ((pixel >> 16) & 0xFF) + uncovered);
-        const uint32_t green = std::min<uint32_t>(255, ((pixel >> 8) & 0xFF) + uncovered);
-        const uint32_t blue = std::min<uint32_t>(255, (pixel & 0xFF) + uncovered);
-        const uint32_t opaque = 0xFF000000u | red << 16 | green << 8 | blue;
+        uint32_t pixel;
+        std::memcpy(&pixel, source + 4 * x, sizeof pixel);
+        const uint32_t alpha = pixel >> 24;
+        uint32_t opaque = 0xFF000000u;
+        for (int shift : {0, 8, 16}) {
+            const uint32_t channel = (pixel >> shift) & 0xFF;
+            const uint32_t covered = premultiplied ? channel : DivideBy255(channel * alpha);
+            opaque |= std::min<uint32_t>(255, covered + 255 - alpha) << shift;
+        }
         std::memcpy(target + 4 * x, &opaque, sizeof opaque);
     }
+}
+
+// The formats the bitmap's own block can be decoded into: its rows only need turning over.
+bool IsBlockFormat(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+           || format == QImage::Format_ARGB32_Premultiplied;
 }
 
 // Decoders write into an image of the right size and format when given one, and leave
@@ -85,10 +104,53 @@ bool CMyImage::LoadFromReader(QImageReader& reader)
     const QSize announced = reader.size();
     if (announced.isValid() && !WithinLimits(announced.width(), announced.height(), 32))
         return false;
-    QImage picture = BlankCanvas(announced, reader.imageFormat());
+    const QImage::Format format = reader.imageFormat();
+    if (!announced.isEmpty() && IsBlockFormat(format))
+        return DecodeIntoBlock(reader, announced, format);
+    QImage picture = BlankCanvas(announced, format);
     if (!reader.read(&picture))
         return false;
     return StoreDecoded(std::move(picture));
+}
+
+// Camera JPEGs and most PNGs decode straight into the bitmap's block, saving a second
+// picture-sized buffer and a copy; the rows are then turned over in place.
+bool CMyImage::DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format)
+{
+    if (!Allocate(size.width(), size.height(), 32, false))
+        return false;
+    const bool alpha = format != QImage::Format_RGB32;
+    const int64_t stride = RowBytes();
+    // See BlankCanvas. The JPEG decoder writes every row, or fails (a cut file ends in grey).
+    if (reader.format() != "jpeg")
+        std::memset(m_bits, alpha ? 0 : 0xFF, size_t(stride * size.height()));
+    QImage canvas(m_bits, size.width(), size.height(), qsizetype(stride), format);
+    if (!reader.read(&canvas)) {
+        Clear();
+        return false;
+    }
+    // A picture turned by its orientation, or converted, comes back as a new image.
+    if (canvas.constBits() != m_bits)
+        return StoreDecoded(std::move(canvas));
+    if (canvas.format() != format || canvas.size() != size) {
+        Clear();
+        return false;
+    }
+    canvas = QImage();
+    const int rows = size.height();
+    if (alpha)
+        for (int y = 0; y < rows; ++y)
+            FlattenOntoWhite(m_bits + y * stride, m_bits + y * stride, size.width(),
+                             format == QImage::Format_ARGB32_Premultiplied);
+    std::vector<uint8_t> spare(static_cast<size_t>(stride));
+    for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+        uint8_t* upper = m_bits + top * stride;
+        uint8_t* lower = m_bits + bottom * stride;
+        std::memcpy(spare.data(), upper, size_t(stride));
+        std::memcpy(upper, lower, size_t(stride));
+        std::memcpy(lower, spare.data(), size_t(stride));
+    }
+    return true;
 }
 
 bool CMyImage::StoreDecoded(QImage picture)
@@ -111,7 +173,7 @@ bool CMyImage::StoreDecoded(QImage picture)
         const uchar* source = picture.constScanLine(y);
         uint8_t* target = m_bits + int64_t(height - 1 - y) * stride;
         if (alpha)
-            FlattenOntoWhite(reinterpret_cast<const uint32_t*>(source), target, width);
+            FlattenOntoWhite(source, target, width, true);
         else
             std::memcpy(target, source, size_t(width) * 4);
     }

@@ -121,15 +121,14 @@ TEST(CMyImageLoad, GifGivesItsFirstFrame)
     EXPECT_EQ(image.GetPixel(0, 0), 0x0000FF);
 }
 
-// A JPEG written by Qt, with an EXIF block saying the camera was turned (orientation 6:
-// the stored picture must be turned a quarter clockwise to stand upright).
-QByteArray TurnedJpeg(const QImage& stored)
+// A JPEG written by Qt, with an EXIF block giving the camera's orientation.
+QByteArray JpegWithOrientation(const QImage& stored, int orientation)
 {
     QByteArray jpeg = Encode(stored, "jpeg");
     const unsigned char exif[] = {
         0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
         'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,
-        0x01, 0x00, 0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, uint8_t(orientation), 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00};
     jpeg.insert(2, reinterpret_cast<const char*>(exif), sizeof exif);
     return jpeg;
@@ -137,17 +136,31 @@ QByteArray TurnedJpeg(const QImage& stored)
 
 TEST(CMyImageLoad, JpegIsTurnedUprightByItsOrientation)
 {
+    // Stored 32 x 16, red in the top-left quarter, blue elsewhere.
     QImage stored(32, 16, QImage::Format_RGB32);
     stored.fill(qRgb(0, 0, 255));
-    for (int y = 0; y < 16; ++y)
+    for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
-            stored.setPixel(x, y, qRgb(255, 0, 0)); // left half red
-    CMyImage image;
-    ASSERT_TRUE(image.LoadFromBytes(TurnedJpeg(stored)));
-    ASSERT_EQ(image.Width(), 16);
-    ASSERT_EQ(image.Height(), 32);
-    EXPECT_TRUE(Near(image.GetPixel(8, 4), 0x0000FF, 40)) << std::hex << image.GetPixel(8, 4); // red on top
-    EXPECT_TRUE(Near(image.GetPixel(8, 28), 0xFF0000, 40)) << std::hex << image.GetPixel(8, 28);
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    const struct { int orientation; QSize size; QPoint red; } cases[] = {
+        {1, {32, 16}, {8, 4}},
+        {3, {32, 16}, {24, 12}}, // half a turn
+        {4, {32, 16}, {8, 12}},  // upside down
+        {6, {16, 32}, {12, 8}},  // a quarter clockwise
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
+        CMyImage image;
+        ASSERT_TRUE(image.LoadFromBytes(JpegWithOrientation(stored, c.orientation)));
+        ASSERT_EQ(QSize(image.Width(), image.Height()), c.size);
+        const int midX = c.size.width() / 2, midY = c.size.height() / 2;
+        for (QPoint p : {QPoint(midX / 2, midY / 2), QPoint(midX + midX / 2, midY / 2), QPoint(midX / 2, midY + midY / 2),
+                         QPoint(midX + midX / 2, midY + midY / 2)}) {
+            const int expected = p == c.red ? 0x0000FF : 0xFF0000;
+            EXPECT_TRUE(Near(image.GetPixel(p.x(), p.y()), expected, 40))
+                << p.x() << "," << p.y() << ": " << std::hex << image.GetPixel(p.x(), p.y());
+        }
+    }
 }
 
 // A small baseline JPEG whose frame header announces width x height. The JPEG decoder
