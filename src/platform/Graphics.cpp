@@ -89,12 +89,20 @@ bool Graphics::UsePen(const Pen& pen)
 {
     if (!(pen.width >= 0.0f) || !std::isfinite(pen.width))
         return false;
-    m_pen.setColor(Argb(pen.argb));
-    m_pen.setWidthF(pen.width);
-    if (pen.dashOn > 0.0f && pen.dashOff >= 0.0f)
-        m_pen.setDashPattern({pen.dashOn, pen.dashOff});
-    else
+    // The cached pen is only touched when it changes: touching a pen the painter shares
+    // copies it.
+    const bool dashed = pen.dashOn > 0.0f && pen.dashOff >= 0.0f;
+    if (m_pen.color().rgba() != pen.argb)
+        m_pen.setColor(Argb(pen.argb));
+    if (m_pen.widthF() != pen.width)
+        m_pen.setWidthF(pen.width);
+    if (dashed) {
+        if (m_pen.style() != Qt::CustomDashLine ||
+            m_pen.dashPattern() != QList<qreal>{pen.dashOn, pen.dashOff})
+            m_pen.setDashPattern({pen.dashOn, pen.dashOff});
+    } else if (m_pen.style() != Qt::SolidLine) {
         m_pen.setStyle(Qt::SolidLine);
+    }
     m_painter->setPen(m_pen);
     m_painter->setBrush(Qt::NoBrush);
     return true;
@@ -102,8 +110,10 @@ bool Graphics::UsePen(const Pen& pen)
 
 void Graphics::UseBrush(uint32_t argb)
 {
+    if (m_brush.color().rgba() != argb)
+        m_brush.setColor(Argb(argb));
     m_painter->setPen(Qt::NoPen);
-    m_painter->setBrush(Argb(argb));
+    m_painter->setBrush(m_brush);
 }
 
 void Graphics::DrawLine(const Pen& pen, QPoint from, QPoint to)
@@ -150,8 +160,7 @@ void Graphics::DrawCap(LineCap cap, QPointF tip, QPointF direction, float width,
         const QPointF base = tip - direction * (5.0 * width);
         const QPointF half = across * (2.5 * width);
         const QPointF triangle[3] = {tip, base + half, base - half};
-        m_painter->setPen(Qt::NoPen);
-        m_painter->setBrush(Argb(argb));
+        UseBrush(argb);
         m_painter->drawPolygon(triangle, 3);
         m_painter->setPen(m_pen);
     } else if (cap == LineCap::Bar) {
@@ -219,7 +228,9 @@ const QFont& Graphics::DeviceFont(const QFont& font)
 void Graphics::DrawString(const QString& text, const QFont& font, uint32_t argb, const QRectF& layout,
                           const StringFormat& format)
 {
-    m_painter->setPen(Argb(argb));
+    if (m_textPen.color().rgba() != argb)
+        m_textPen.setColor(Argb(argb));
+    m_painter->setPen(m_textPen);
     DrawTextInLayout(*m_painter, text, DeviceFont(font), layout, format);
 }
 

@@ -84,5 +84,7 @@ private:
     std::vector<double> m_savedPageScales;
     double m_fontScale = 1.0; // fonts are sized for 96 dpi; devices of other dpi get them rescaled
     QPen m_pen;               // reused so that a stroke does not build a pen
+    QBrush m_brush{Qt::black};
+    QPen m_textPen{Qt::black};
     QFont m_deviceFont;
 };

@@ -3,9 +3,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QTextLayout>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -20,19 +20,47 @@ QPaintDevice* MeasureDevice()
     return &device;
 }
 
-bool IsKnownFamily(const QString& family)
+// The family to use for a name: the name when the system knows it, else the generic one.
+QString ResolveFamily(const QString& family)
 {
-    // The font database lookup is slow; shapes ask for the same few names again and again.
-    static std::mutex mutex;
-    static QHash<QString, bool> known;
-    std::lock_guard lock(mutex);
-    auto it = known.constFind(family);
-    if (it != known.constEnd())
-        return *it;
-    bool found = !family.isEmpty() && QFontDatabase::hasFamily(family);
-    known.insert(family, found);
-    return found;
+    if (family.isEmpty() || !QFontDatabase::hasFamily(family))
+        return GenericSansSerifFamily();
+    return family;
 }
+
+// Shapes ask for the same few fonts at every paint; looking a family up in the font
+// database and building the font each time would cost more than drawing the text.
+class FontCache {
+public:
+    QFont Get(const QString& family, float pixelSize, int style)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Entry& entry : m_entries)
+            if (entry.pixelSize == pixelSize && entry.style == style && entry.family == family)
+                return entry.font;
+        QFont font(ResolveFamily(family));
+        // Points at 96 dpi keep fractional pixel sizes, which QFont::setPixelSize would round.
+        font.setPointSizeF(pixelSize * 0.75);
+        font.setBold(style & 1);
+        font.setItalic(style & 2);
+        font.setUnderline(style & 4);
+        m_entries[m_next] = {family, pixelSize, style, font};
+        m_next = (m_next + 1) % kSize;
+        return font;
+    }
+
+private:
+    static constexpr int kSize = 16;
+    struct Entry {
+        QString family;
+        float pixelSize = -1;
+        int style = 0;
+        QFont font;
+    };
+    std::mutex m_mutex;
+    std::array<Entry, kSize> m_entries;
+    int m_next = 0;
+};
 
 bool HasLineBreak(const QString& text)
 {
@@ -119,13 +147,8 @@ std::optional<QFont> MakeFont(const QString& family, float pixelSize, bool bold,
 {
     if (!(pixelSize > 0.0f) || pixelSize > kMaxFontPixels)
         return std::nullopt;
-    QFont font(IsKnownFamily(family) ? family : GenericSansSerifFamily());
-    // Points at 96 dpi keep fractional pixel sizes, which QFont::setPixelSize would round.
-    font.setPointSizeF(pixelSize * 0.75);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    return font;
+    static FontCache cache;
+    return cache.Get(family, pixelSize, (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0));
 }
 
 QSizeF MeasureText(const QString& text, const QFont& font)
