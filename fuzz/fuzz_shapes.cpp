@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -24,7 +25,9 @@ void EnsureApplication()
         static int argc = 1;
         static char name[] = "fuzz_shapes";
         static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
+        auto* created = new QGuiApplication(argc, argv);
+        std::setlocale(LC_NUMERIC, "C"); // as the program does: Qt takes it from the environment
+        return created;
     }();
     (void)application;
 }
