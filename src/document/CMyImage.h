@@ -101,7 +101,7 @@ private:
     bool Allocate(int width, int height, int bitsPerPixel, bool zeroed);
     void Attach();
     bool LoadFromReader(QImageReader& reader);
-    bool DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format);
+    bool DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format, bool writesEveryRow);
     bool StoreDecoded(QImage picture);
     // Start of the memory row holding picture row y, or null when (x, y) lies outside
     // the image or the pixels are not plain (compressed).

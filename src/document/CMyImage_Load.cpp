@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -97,16 +98,25 @@ bool CMyImage::LoadFromReader(QImageReader& reader)
     // The content decides: a PNG saved as ".jpg" still opens.
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    QImageReader::setAllocationLimit(kDecoderLimitMB);
-    if (!IsOfferedFormat(reader.format()))
+    // The limit is process-wide: set once, not raced by loads on other threads.
+    static const bool limited = (QImageReader::setAllocationLimit(kDecoderLimitMB), true);
+    (void)limited;
+    // Asked first: some plug-ins only recognise their file before the header is read.
+    const QByteArray kind = reader.format();
+    if (!IsOfferedFormat(kind))
         return false;
     // A small file may announce a huge picture: refuse before the decoder allocates it.
-    const QSize announced = reader.size();
-    if (announced.isValid() && !WithinLimits(announced.width(), announced.height(), 32))
-        return false;
+    // (-1, -1) means the plug-in cannot tell; BMP gives top-down pictures a negative height.
+    QSize announced = reader.size();
+    if (announced != QSize()) {
+        const int64_t width = std::abs(int64_t(announced.width())), height = std::abs(int64_t(announced.height()));
+        if (!WithinLimits(width, height, 32))
+            return false;
+        announced = QSize(int(width), int(height));
+    }
     const QImage::Format format = reader.imageFormat();
     if (!announced.isEmpty() && IsBlockFormat(format))
-        return DecodeIntoBlock(reader, announced, format);
+        return DecodeIntoBlock(reader, announced, format, kind == "jpeg");
     QImage picture = BlankCanvas(announced, format);
     if (!reader.read(&picture))
         return false;
@@ -115,14 +125,14 @@ bool CMyImage::LoadFromReader(QImageReader& reader)
 
 // Camera JPEGs and most PNGs decode straight into the bitmap's block, saving a second
 // picture-sized buffer and a copy; the rows are then turned over in place.
-bool CMyImage::DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format)
+bool CMyImage::DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format, bool writesEveryRow)
 {
     if (!Allocate(size.width(), size.height(), 32, false))
         return false;
     const bool alpha = format != QImage::Format_RGB32;
     const int64_t stride = RowBytes();
     // See BlankCanvas. The JPEG decoder writes every row, or fails (a cut file ends in grey).
-    if (reader.format() != "jpeg")
+    if (!writesEveryRow)
         std::memset(m_bits, alpha ? 0 : 0xFF, size_t(stride * size.height()));
     QImage canvas(m_bits, size.width(), size.height(), qsizetype(stride), format);
     if (!reader.read(&canvas)) {

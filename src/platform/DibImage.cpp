@@ -69,6 +69,8 @@ QList<QRgb> ColorTableOf(const BitmapInfoHeader& header)
 template <typename Bits>
 QImage Wrap(const BitmapInfoHeader* header, Bits bits)
 {
+    if (!header || !bits)
+        return QImage();
     const QImage::Format format = WrappableFormat(*header);
     const int64_t rows = DibRowCount(*header);
     if (format == QImage::Format_Invalid || header->width <= 0 || rows == 0)
@@ -153,13 +155,15 @@ QImage WrapDibRows(const BitmapInfoHeader* header, const uint8_t* bits)
 
 QTransform DibRowsTransform(const BitmapInfoHeader* header)
 {
-    if (header->height < 0)
+    if (!header || header->height < 0)
         return QTransform();
     return QTransform(1, 0, 0, -1, 0, qreal(DibRowCount(*header)));
 }
 
 void DrawDib(QPainter& painter, QPoint topLeft, const BitmapInfoHeader* header, const uint8_t* bits)
 {
+    if (!header || !bits)
+        return;
     const QImage rows = WrapDibRows(header, bits);
     if (rows.isNull()) {
         painter.drawImage(topLeft, ConvertUnwrappable(*header, bits));
@@ -178,6 +182,8 @@ void DrawDib(QPainter& painter, QPoint topLeft, const BitmapInfoHeader* header, 
 
 QImage DibToImage(const BitmapInfoHeader* header, const uint8_t* bits)
 {
+    if (!header || !bits)
+        return QImage();
     const QImage rows = WrapDibRows(header, bits);
     if (rows.isNull())
         return ConvertUnwrappable(*header, bits);

@@ -9,6 +9,7 @@ class QPainter;
 
 // Qt views of a packed bitmap. `header` must be followed in memory by its colour table
 // or masks (a packed bitmap that CMyImage accepted), `bits` is its first pixel row.
+// Without a bitmap (null header or bits) there is nothing to wrap or draw.
 
 // The pixel rows wrapped in place, in memory order: for a bottom-up bitmap (positive
 // height) row 0 of the QImage is the bottom row of the picture. Painting into the

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -193,6 +194,17 @@ TEST(CMyImageLoad, AnnouncedSizeIsCheckedBeforeDecoding)
         EXPECT_FALSE(image.LoadFromBytes(JpegAnnouncing(size.width, size.height))) << size.width << "x" << size.height;
         EXPECT_TRUE(image.IsEmpty());
     }
+
+    // BMP announces a top-down picture by a negative height: its size still counts.
+    QImage small(6, 4, QImage::Format_RGB888);
+    small.fill(Qt::gray);
+    QByteArray bmp = Encode(small, "bmp");
+    const int32_t heights[] = {-4, -16777212};
+    for (int32_t height : heights) {
+        std::memcpy(bmp.data() + 22, &height, 4);
+        EXPECT_EQ(image.LoadFromBytes(bmp), height == -4) << height;
+    }
+    EXPECT_TRUE(image.IsEmpty());
     QLoggingCategory::setFilterRules(QString());
 }
 
@@ -276,6 +288,8 @@ QImage ReferenceDecode(const QString& path)
 TEST_P(CorpusLoad, EveryFile)
 {
     const Suite& suite = GetParam();
+    if (QStringLiteral(ZELVIO_CORPORA).isEmpty())
+        GTEST_SKIP() << "the image test suites are not beside this checkout";
     const QString root = QStringLiteral(ZELVIO_CORPORA "/") + QLatin1String(suite.folder);
     ASSERT_TRUE(QDir(root).exists()) << root.toStdString();
     QDirIterator files(root, suite.patterns, QDir::Files, QDirIterator::Subdirectories);
