@@ -40,8 +40,8 @@ public:
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
+    // For what the layer does not cover, such as bitmaps.
     QPainter& Painter() { return *m_painter; }
-    bool IsActive() const { return m_painter->isActive(); }
 
     void Save();
     void Restore();
@@ -50,7 +50,6 @@ public:
     void ScaleTransform(double sx, double sy);
     // Device units per page pixel after the world transform (printing).
     void SetPageScale(double scale);
-    double PageScale() const { return m_pageScale; }
     // Replaces the clip; the rectangle is in the current world coordinates.
     void SetClip(const QRect& rect);
     void SetAntiAlias(bool on);

@@ -48,7 +48,7 @@ public:
     CShape(const CShape&) = delete;
     CShape& operator=(const CShape&) = delete;
 
-    // The ten operations every shape fills, in this order.
+    // With the destructor, the ten operations every shape fills, in this order.
     virtual bool HitTest(int px, int py) const;
     virtual void MoveHandle(int index, QPoint point);
     virtual QString GetState() const;
