@@ -12,6 +12,7 @@
 #include <vector>
 
 class CScale;
+class DocumentSource;
 class Graphics;
 class QIODevice;
 
@@ -126,7 +127,9 @@ public:
 
 private:
     void Repaint() const;
-    bool ReadDocument(QByteArrayView bytes);
+    // Both leave the document as the caller cleared it when the file is refused.
+    bool ReadFrom(DocumentSource& source);
+    bool ReadDocument(DocumentSource& source);
 };
 
 // The document of the program.

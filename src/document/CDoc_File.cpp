@@ -10,22 +10,20 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
 constexpr char16_t kRootName[] = u"Zelvio";
 constexpr char16_t kLegacyRootName[] = u"Sorvik";
 
-// Whether the last n bytes hold the whole bitmap their header announces, at a size an
+// Whether a block of n bytes holds the whole bitmap its header announces, at a size an
 // image may have. A header of another kind is left to CMyImage, which refuses it.
-bool ImageBlockFits(const char* block, qsizetype n)
+bool HeaderFits(const BitmapInfoHeader& header, qint64 n)
 {
-    BitmapInfoHeader header;
-    if (n < qsizetype(sizeof header))
-        return false;
-    std::memcpy(&header, block, sizeof header);
     if (header.size != sizeof header)
         return true;
     if (header.width <= 0 || header.height == 0
@@ -33,6 +31,132 @@ bool ImageBlockFits(const char* block, qsizetype n)
         return false;
     const int64_t packed = CMyImage::PackedSize(&header);
     return packed >= 0 && packed <= n;
+}
+
+// Whether CMyImage::Create lays out a bitmap of this header exactly as the file does, so
+// the file's bytes can be read straight into it.
+bool CreateMatches(const BitmapInfoHeader& header)
+{
+    if (header.planes != 1 || header.compression != kDibRgb)
+        return false;
+    return header.bitCount > 8 || header.clrUsed == 0 || header.clrUsed == (1u << header.bitCount);
+}
+
+enum class ImageBlock { Damaged, Unreadable, Read };
+
+} // namespace
+
+// Where the reader takes a document's bytes from: the whole file in memory, or the file
+// itself, so that the image block is read once, straight into its bitmap.
+class DocumentSource {
+public:
+    virtual ~DocumentSource() = default;
+    // The bytes before the first zero byte; nothing when there is no zero byte.
+    virtual std::optional<QByteArrayView> Text() = 0;
+    virtual qint64 Size() const = 0;
+    // Copies n bytes from offset; false when they cannot all be read.
+    virtual bool ReadAt(qint64 offset, void* into, qint64 n) = 0;
+    // All the bytes when they are in memory, else null.
+    virtual const char* Memory() const { return nullptr; }
+};
+
+namespace {
+
+class MemorySource final : public DocumentSource {
+public:
+    explicit MemorySource(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    std::optional<QByteArrayView> Text() override
+    {
+        if (m_bytes.isEmpty())
+            return std::nullopt;
+        const void* zero = std::memchr(m_bytes.data(), 0, size_t(m_bytes.size()));
+        if (!zero)
+            return std::nullopt;
+        return m_bytes.first(static_cast<const char*>(zero) - m_bytes.data());
+    }
+    qint64 Size() const override { return m_bytes.size(); }
+    bool ReadAt(qint64 offset, void* into, qint64 n) override
+    {
+        if (offset < 0 || n < 0 || n > m_bytes.size() - offset)
+            return false;
+        std::memcpy(into, m_bytes.data() + offset, size_t(n));
+        return true;
+    }
+    const char* Memory() const override { return m_bytes.data(); }
+
+private:
+    QByteArrayView m_bytes;
+};
+
+class FileSource final : public DocumentSource {
+public:
+    explicit FileSource(QFile& file) : m_file(file), m_size(file.size()) {}
+
+    // Reads on from the start in growing pieces until the zero byte shows up.
+    std::optional<QByteArrayView> Text() override
+    {
+        qint64 piece = 64 * 1024;
+        qsizetype searched = 0;
+        for (;;) {
+            const qsizetype held = m_head.size();
+            if (const void* zero = std::memchr(m_head.constData() + searched, 0, size_t(held - searched)))
+                return QByteArrayView(m_head.constData(), static_cast<const char*>(zero) - m_head.constData());
+            searched = held;
+            const qint64 more = std::min(piece, m_size - held);
+            if (more <= 0)
+                return std::nullopt;
+            m_head.resize(held + qsizetype(more));
+            if (!ReadAt(held, m_head.data() + held, more))
+                return std::nullopt;
+            piece *= 2;
+        }
+    }
+    qint64 Size() const override { return m_size; }
+    bool ReadAt(qint64 offset, void* into, qint64 n) override
+    {
+        return m_file.seek(offset) && m_file.read(static_cast<char*>(into), n) == n;
+    }
+
+private:
+    QFile& m_file;
+    qint64 m_size;
+    QByteArray m_head;
+};
+
+// Takes the bitmap from the n bytes at offset, the image block of the file.
+ImageBlock ReadImage(DocumentSource& source, qint64 offset, qint64 n, CMyImage& image)
+{
+    BitmapInfoHeader header;
+    if (n < qint64(sizeof header) || !source.ReadAt(offset, &header, sizeof header))
+        return ImageBlock::Damaged;
+    if (!HeaderFits(header, n))
+        return ImageBlock::Damaged;
+    if (const char* memory = source.Memory())
+        return image.CopyFrom(memory + offset, size_t(n)) ? ImageBlock::Read : ImageBlock::Unreadable;
+    if (header.size != sizeof header)
+        return ImageBlock::Unreadable;
+
+    const int64_t packed = CMyImage::PackedSize(&header);
+    if (CreateMatches(header) && image.Create(header.width, header.height, header.bitCount)
+        && image.PackedBytes() == packed) {
+        if (!source.ReadAt(offset, image.Header(), packed)) {
+            image.Clear();
+            return ImageBlock::Damaged;
+        }
+        // The file may have changed since its header was read: the layout must still be the one made.
+        if (std::memcmp(image.Header(), &header, sizeof header) != 0) {
+            image.Clear();
+            return ImageBlock::Damaged;
+        }
+        image.UpdateMasks();
+        return ImageBlock::Read;
+    }
+    // Other layouts (masks, short colour tables) go through a block of their own.
+    QByteArray block(qsizetype(packed), Qt::Uninitialized);
+    if (!source.ReadAt(offset, block.data(), packed))
+        return ImageBlock::Damaged;
+    return image.CopyFrom(block.constData(), size_t(packed)) ? ImageBlock::Read : ImageBlock::Unreadable;
 }
 
 } // namespace
@@ -80,25 +204,25 @@ bool CDoc::WriteTo(QIODevice& device) const
 bool CDoc::Read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         Clear();
         return false;
     }
-    QByteArray bytes;
-    try {
-        bytes = file.readAll();
-    } catch (const std::bad_alloc&) {
-        Clear();
-        return false;
-    }
-    return ReadBytes(bytes);
+    FileSource source(file);
+    return ReadFrom(source);
 }
 
 bool CDoc::ReadBytes(QByteArrayView bytes)
 {
+    MemorySource source(bytes);
+    return ReadFrom(source);
+}
+
+bool CDoc::ReadFrom(DocumentSource& source)
+{
     bool ok = false;
     try {
-        ok = ReadDocument(bytes);
+        ok = ReadDocument(source);
     } catch (const std::bad_alloc&) {
         ok = false;
     }
@@ -107,17 +231,14 @@ bool CDoc::ReadBytes(QByteArrayView bytes)
     return ok;
 }
 
-bool CDoc::ReadDocument(QByteArrayView bytes)
+bool CDoc::ReadDocument(DocumentSource& source)
 {
-    const char* data = bytes.data();
-    const qsizetype size = bytes.size();
-    const char* zero = size > 0 ? static_cast<const char*>(std::memchr(data, 0, size_t(size))) : nullptr;
-    if (!zero)
+    const std::optional<QByteArrayView> text = source.Text();
+    if (!text)
         return false;
-    const qsizetype textLength = zero - data;
 
     CXML xml;
-    if (!xml.Parse(FromCp1252(bytes.first(textLength))))
+    if (!xml.Parse(FromCp1252(*text)))
         return false;
     const CXMLElement& root = xml.m_root;
     const bool legacy = root.m_name == kLegacyRootName;
@@ -155,16 +276,19 @@ bool CDoc::ReadDocument(QByteArrayView bytes)
     // fit there, or holds less than its header announces, makes the file damaged.
     std::unique_ptr<CMyImage> image;
     if (imageBytes != 0) {
-        const qsizetype available = size - textLength - 1;
+        const qint64 available = source.Size() - text->size() - 1;
         if (imageBytes < 0 || imageBytes > available)
             return false;
-        const char* block = data + (size - imageBytes);
-        if (!ImageBlockFits(block, imageBytes))
-            return false;
         image = std::make_unique<CMyImage>();
-        // A bitmap of a kind CMyImage does not take leaves the page without image.
-        if (!image->CopyFrom(block, size_t(imageBytes)))
-            image.reset();
+        switch (ReadImage(source, source.Size() - imageBytes, imageBytes, *image)) {
+        case ImageBlock::Damaged:
+            return false;
+        case ImageBlock::Unreadable:
+            image.reset(); // a bitmap of a kind CMyImage does not take: no image
+            break;
+        case ImageBlock::Read:
+            break;
+        }
     }
 
     m_shapes.reserve(m_shapes.size() + shapes.size());
