@@ -355,22 +355,99 @@ TEST(CDocFile, DamagedFilesAreRefusedOrOpenWithoutImage)
          File("stray text<version>2</version><unknown><rect>1</rect></unknown>" + rect, "72", good), WithImage, 1},
         {"legacy root without any scale", File(rect, "72", good, "Sorvik"), WithImage, 1},
     };
+    // Through memory and through a file, which is read in pieces.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.zelv"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CDoc doc;
-        const bool read = doc.ReadBytes(c.bytes);
-        EXPECT_EQ(read, c.outcome != Refused);
-        EXPECT_EQ(doc.CurrentImage() != nullptr, c.outcome == WithImage);
-        EXPECT_EQ(doc.m_shapes.size(), c.shapes);
-        if (c.outcome == NoImage) {
-            EXPECT_EQ(doc.m_width, 0);
-            EXPECT_EQ(doc.m_height, 0);
-        }
-        if (c.outcome == WithImage) {
-            EXPECT_EQ(doc.m_width, 204);
-            EXPECT_EQ(doc.CurrentImage()->GetPixel(0, 0), 0x404040);
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fromFile ? " (file)" : " (memory)"));
+            CDoc doc;
+            bool read = false;
+            if (fromFile) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(c.bytes);
+                file.close();
+                read = doc.Read(path);
+            } else {
+                read = doc.ReadBytes(c.bytes);
+            }
+            EXPECT_EQ(read, c.outcome != Refused);
+            EXPECT_EQ(doc.CurrentImage() != nullptr, c.outcome == WithImage);
+            EXPECT_EQ(doc.m_shapes.size(), c.shapes);
+            if (c.outcome == NoImage) {
+                EXPECT_EQ(doc.m_width, 0);
+                EXPECT_EQ(doc.m_height, 0);
+            }
+            if (c.outcome == WithImage && doc.CurrentImage()) {
+                EXPECT_EQ(doc.m_width, 204);
+                EXPECT_EQ(doc.CurrentImage()->GetPixel(0, 0), 0x404040);
+            }
         }
     }
+}
+
+// A packed bitmap made from its parts, for layouts CMyImage::Create does not make.
+std::unique_ptr<CMyImage> Adopted(const QByteArray& header, const QByteArray& table, qsizetype rows)
+{
+    QByteArray block = header + table;
+    for (qsizetype i = 0; i < rows; ++i)
+        block.append(char(i * 37 + 11));
+    auto image = std::make_unique<CMyImage>();
+    EXPECT_TRUE(image->CopyFrom(block.constData(), size_t(block.size())));
+    return image;
+}
+
+TEST(CDocFile, EveryBitmapLayoutAndALongTextComeBackFromTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("layout.zelv"));
+    auto masks = [](uint32_t r, uint32_t g, uint32_t b) {
+        const uint32_t values[3] = {r, g, b};
+        return QByteArray(reinterpret_cast<const char*>(values), sizeof values);
+    };
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMyImage> image;
+    };
+    Case cases[] = {
+        {"32 bits", MakeImage(5, 3, 0x00102030)},
+        {"24 bits top-down", Adopted(Block(5, -3, 0, 24), {}, 3 * 16)},
+        {"8 bits, full table", Adopted(Block(3, 2, 0, 8, 0, 40, 256), QByteArray(1024, '\x22'), 2 * 4)},
+        {"8 bits, two colours", Adopted(Block(3, 2, 0, 8, 0, 40, 2), QByteArray(8, '\x33'), 2 * 4)},
+        {"16 bits, 5-6-5 masks", Adopted(Block(3, 2, 0, 16, 3), masks(0xF800, 0x07E0, 0x001F), 2 * 8)},
+        {"32 bits, swapped masks", Adopted(Block(2, 2, 0, 32, 3), masks(0xFF, 0xFF00, 0xFF0000), 2 * 8)},
+        {"1 bit", Adopted(Block(9, 2, 0, 1), QByteArray(8, '\x44'), 2 * 4)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.image->IsEmpty());
+        CDoc doc;
+        const QByteArray packed = Packed(*c.image);
+        ASSERT_TRUE(doc.PushImage(std::move(c.image)));
+        ASSERT_TRUE(doc.Write(path));
+        CDoc read;
+        ASSERT_TRUE(read.Read(path));
+        ASSERT_NE(read.CurrentImage(), nullptr);
+        EXPECT_EQ(Packed(*read.CurrentImage()), packed);
+        EXPECT_EQ(read.CurrentImage()->GetPixel(1, 1), doc.CurrentImage()->GetPixel(1, 1));
+    }
+
+    // A text of several hundred kilobytes, well past the first piece the reader takes.
+    CDoc doc;
+    ASSERT_TRUE(doc.PushImage(MakeImage(3, 3)));
+    for (int i = 0; i < 400; ++i) {
+        auto comment = std::make_unique<CComment>();
+        comment->SetPoints({i, i}, {i + 200, i + 40});
+        comment->text = QStringLiteral("Zone %1 ").arg(i) + QString(1000, u'x');
+        doc.AddShape(std::move(comment));
+    }
+    ASSERT_TRUE(doc.Write(path));
+    CDoc read;
+    ASSERT_TRUE(read.Read(path));
+    ASSERT_EQ(read.m_shapes.size(), 400u);
+    EXPECT_EQ(read.m_shapes[399]->text, doc.m_shapes[399]->text);
+    EXPECT_EQ(Packed(*read.CurrentImage()), Packed(*doc.CurrentImage()));
 }
 
 TEST(CDocFile, ARefusedFileLeavesTheDocumentEmpty)
