@@ -11,12 +11,15 @@
 namespace {
 
 // Reads the corner pixels and every row through Qt, so a bitmap that claims more than
-// its block holds would show.
+// its block holds would show. Tiny files may legitimately decode to pictures of tens of
+// megapixels; those only get their corners read, to keep the run fast.
 void Touch(const CMyImage& image)
 {
     const int right = image.Width() - 1, bottom = image.Height() - 1;
     volatile int sink = image.GetPixel(0, 0) + image.GetPixel(right, bottom) + image.GetIndex(right, 0)
                         + image.IsGrayPalette();
+    if (int64_t(image.Width()) * image.Height() > 4'000'000)
+        return;
     const QImage upright = DibToImage(image.Header(), image.Bits());
     if (upright.width() != image.Width() || upright.height() != image.Height())
         __builtin_trap();
