@@ -1,31 +1,18 @@
 // Whole document files from arbitrary bytes: the text, the zero byte and the image block.
 // A refused file must leave the document empty; an accepted one with an image must write
 // back and read again into the same shapes and image, and its page must draw.
+#include "FuzzSupport.h"
+
 #include "document/CDoc.h"
 #include "platform/Graphics.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-void EnsureApplication()
-{
-    // Shapes measure their texts, which needs a GUI application; one for the whole run.
-    static QGuiApplication* application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_doc_read";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)application;
-}
 
 bool SameImage(const CMyImage* a, const CMyImage* b)
 {
@@ -39,7 +26,7 @@ bool SameImage(const CMyImage* a, const CMyImage* b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureApplication();
+    EnsureGuiApplication();
     CDoc doc;
     if (!doc.ReadBytes(QByteArrayView(data, qsizetype(size)))) {
         if (!doc.m_shapes.empty() || doc.CurrentImage() || doc.m_width != 0)

@@ -2,12 +2,13 @@
 // shape its name selects, drawn, hit-tested, and its state and element written and read
 // back. A state that does not come back the same, or an element that does not settle
 // after one write, is a fault.
+#include "FuzzSupport.h"
+
 #include "platform/Cp1252.h"
 #include "platform/Graphics.h"
 #include "shapes/ShapeFactory.h"
 #include "xml/CXML.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <clocale>
 #include <cstdint>
@@ -15,22 +16,6 @@
 #include <memory>
 
 namespace {
-
-void EnsureApplication()
-{
-    // Fonts need a GUI application; one for the whole run.
-    static QGuiApplication* application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_shapes";
-        static char* argv[] = {name, nullptr};
-        auto* created = new QGuiApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C"); // as the program does: Qt takes it from the environment
-        return created;
-    }();
-    (void)application;
-}
 
 std::unique_ptr<CShape> Reread(const QString& written)
 {
@@ -69,7 +54,7 @@ void Exercise(CShape& shape)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureApplication();
+    EnsureGuiApplication();
     CXML xml;
     if (!xml.Parse(FromCp1252(QByteArrayView(data, qsizetype(size)))))
         return 0;

@@ -1,4 +1,7 @@
 #pragma once
+#include "app/NumberFormat.h"
+#include "app/Strings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +15,33 @@ QString DataPath(const QString& relative);
 QByteArray ReadAll(const QString& path);
 
 } // namespace TestSupport
+
+// Puts the French or English interface texts and decimal separator in place for a
+// test, and the previous ones back afterwards.
+class InterfaceLanguage {
+public:
+    explicit InterfaceLanguage(bool english) : m_strings(g_strings), m_separator(DecimalSeparator())
+    {
+        if (english) {
+            InstallEnglishStrings();
+            SetNumberLocale(QStringLiteral("en-GB"));
+        } else {
+            g_strings = kFrenchStrings;
+            SetNumberLocale(QStringLiteral("fr-FR"));
+        }
+    }
+    ~InterfaceLanguage()
+    {
+        g_strings = m_strings;
+        SetNumberLocale(m_separator == u',' ? QStringLiteral("fr-FR") : QStringLiteral("en-GB"));
+    }
+    InterfaceLanguage(const InterfaceLanguage&) = delete;
+    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
+
+private:
+    StringTable m_strings;
+    QChar m_separator;
+};
 
 #include <ostream>
 

@@ -46,30 +46,4 @@ inline int PageIndex(const CDoc& doc, const CShape* shape)
     return -1;
 }
 
-// The French or English interface for one test, the previous one back afterwards.
-class InterfaceLanguage {
-public:
-    explicit InterfaceLanguage(bool english) : m_strings(g_strings), m_separator(DecimalSeparator())
-    {
-        if (english) {
-            InstallEnglishStrings();
-            SetNumberLocale(QStringLiteral("en-GB"));
-        } else {
-            g_strings = kFrenchStrings;
-            SetNumberLocale(QStringLiteral("fr-FR"));
-        }
-    }
-    ~InterfaceLanguage()
-    {
-        g_strings = m_strings;
-        SetNumberLocale(m_separator == u',' ? QStringLiteral("fr-FR") : QStringLiteral("en-GB"));
-    }
-    InterfaceLanguage(const InterfaceLanguage&) = delete;
-    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
-
-private:
-    StringTable m_strings;
-    QChar m_separator;
-};
-
 } // namespace DocTesting

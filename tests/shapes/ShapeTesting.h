@@ -1,4 +1,6 @@
 #pragma once
+#include "TestSupport.h"
+
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "xml/CXML.h"
@@ -9,11 +11,7 @@
 #include <memory>
 #include <ostream>
 
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+// Readable lists in the failure messages (TestSupport.h prints single texts).
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
     *os << '{';
@@ -29,33 +27,6 @@ inline std::unique_ptr<CXML> ParseXml(const QString& text)
     EXPECT_TRUE(xml->Parse(text)) << text.toStdString();
     return xml;
 }
-
-// Puts the French or English interface texts and decimal separator in place for a test,
-// and the previous ones back afterwards.
-class InterfaceLanguage {
-public:
-    explicit InterfaceLanguage(bool english) : m_strings(g_strings), m_separator(DecimalSeparator())
-    {
-        if (english) {
-            InstallEnglishStrings();
-            SetNumberLocale(QStringLiteral("en-GB"));
-        } else {
-            g_strings = kFrenchStrings;
-            SetNumberLocale(QStringLiteral("fr-FR"));
-        }
-    }
-    ~InterfaceLanguage()
-    {
-        g_strings = m_strings;
-        SetNumberLocale(m_separator == u',' ? QStringLiteral("fr-FR") : QStringLiteral("en-GB"));
-    }
-    InterfaceLanguage(const InterfaceLanguage&) = delete;
-    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
-
-private:
-    StringTable m_strings;
-    QChar m_separator;
-};
 
 // The box of the pixels darker than the threshold inside the area; empty when none.
 inline QRect InkBox(const QImage& image, const QRect& area, int threshold = 128)
