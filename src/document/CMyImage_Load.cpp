@@ -114,7 +114,8 @@ bool CMyImage::LoadFromReader(QImageReader& reader)
             return false;
         announced = QSize(int(width), int(height));
     }
-    const QImage::Format format = reader.imageFormat();
+    // Without a readable header the JPEG plug-in answers an uninitialised pixel format.
+    const QImage::Format format = announced.isEmpty() ? QImage::Format_Invalid : reader.imageFormat();
     if (!announced.isEmpty() && IsBlockFormat(format))
         return DecodeIntoBlock(reader, announced, format, kind == "jpeg");
     QImage picture = BlankCanvas(announced, format);
