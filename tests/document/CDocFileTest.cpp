@@ -477,4 +477,16 @@ TEST(CDocFile, CounterGroupsOutsideTheFiveAreReadIntoTheFirst)
     EXPECT_EQ(doc.m_shapes[2]->bounds, (ShapeRect{95, 45, 10, 10}));
 }
 
+TEST(CDocFile, LegacyScaleWithoutRelativeLengthKeepsItsSegment)
+{
+    // Converting an absent relative length (-1) would turn the bar around the diagonal.
+    CDoc doc;
+    ASSERT_TRUE(doc.ReadBytes(File("<scale><rect>10,20,30,0</rect><size>3</size></scale>\n", "72", Block(4, 2, 32),
+                                   "Sorvik")));
+    ASSERT_NE(doc.m_scale, nullptr);
+    EXPECT_EQ(doc.m_scale->Start(), QPoint(10, 20));
+    EXPECT_EQ(doc.m_scale->dx, 30);
+    EXPECT_EQ(doc.m_scale->dy, 0);
+}
+
 } // namespace
