@@ -4,6 +4,7 @@
 #include "app/NumberFormat.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
+#include "document/CDoc.h"
 #include "frame/FirstPaintExit.h"
 #include "frame/PlainMainWindow.h"
 #include "platform/DrawnIcons.h"
@@ -48,6 +49,7 @@ bool CSorvikApp::InitInstance()
 
     g_album.Load();
     ApplyLanguage(g_album.language);
+    g_doc.Clear(); // the untitled name in the chosen language
     InstallQtTranslations();
 
     m_pMainFrame = std::make_unique<PlainMainWindow>();
