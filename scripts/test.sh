@@ -17,4 +17,6 @@ ctest --test-dir "$ZELVIO_ROOT/build" --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (address, undefined)"
 zelvio_build "$ZELVIO_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZELVIO_SANITIZE=ON
-ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs"
+# LeakSanitizer's tracer now and then crashes at process exit ("Tracer caught
+# signal 11") after a test has passed; a test that fails twice is a real failure.
+ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" --repeat until-pass:2
