@@ -17,9 +17,8 @@ CComment::CComment()
 
 QString CComment::GetState() const
 {
-    return EscapeStateText(text) + u'|' + EscapeStateText(fontName) + u'|' + QString::number(fontSize) +
-           u'|' + QString::number(bold) + u'|' + QString::number(italic) + u'|' +
-           QString::number(underline) + u'|' + QString::number(color) + u'|' + QString::number(background);
+    return EscapeStateText(text) + u'|' + FontState() + u'|' + QString::number(color) + u'|' +
+           QString::number(background);
 }
 
 bool CComment::SetState(const QString& state)
@@ -28,11 +27,7 @@ bool CComment::SetState(const QString& state)
     if (fields.size() < 8)
         return false;
     text = UnescapeStateText(fields[0]);
-    fontName = UnescapeStateText(fields[1]);
-    fontSize = ReadInt(fields[2]);
-    bold = ReadInt(fields[3]);
-    italic = ReadInt(fields[4]);
-    underline = ReadInt(fields[5]);
+    SetFontState(fields, 1);
     color = ReadInt(fields[6]);
     background = ReadInt(fields[7]);
     return true;

@@ -78,9 +78,7 @@ bool CLine::HitTest(int px, int py) const
 
 QString CLine::GetState() const
 {
-    return QString::number(lineWidth) + u'|' + QString::number(color) + u'|' +
-           EscapeStateText(fontName) + u'|' + QString::number(fontSize) + u'|' + QString::number(bold) +
-           u'|' + QString::number(italic) + u'|' + QString::number(underline);
+    return QString::number(lineWidth) + u'|' + QString::number(color) + u'|' + FontState();
 }
 
 bool CLine::SetState(const QString& state)
@@ -90,11 +88,7 @@ bool CLine::SetState(const QString& state)
         return false;
     lineWidth = ReadInt(fields[0]);
     color = ReadInt(fields[1]);
-    fontName = UnescapeStateText(fields[2]);
-    fontSize = ReadInt(fields[3]);
-    bold = ReadInt(fields[4]);
-    italic = ReadInt(fields[5]);
-    underline = ReadInt(fields[6]);
+    SetFontState(fields, 2);
     return true;
 }
 

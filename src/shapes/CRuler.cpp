@@ -18,8 +18,7 @@ CRuler::CRuler()
 
 QString CRuler::GetState() const
 {
-    return EscapeStateText(fontName) + u'|' + QString::number(fontSize) + u'|' + QString::number(bold) +
-           u'|' + QString::number(italic) + u'|' + QString::number(underline) + u'|' + QString::number(color);
+    return FontState() + u'|' + QString::number(color);
 }
 
 bool CRuler::SetState(const QString& state)
@@ -27,11 +26,7 @@ bool CRuler::SetState(const QString& state)
     const QStringList fields = SplitState(state);
     if (fields.size() < 6)
         return false;
-    fontName = UnescapeStateText(fields[0]);
-    fontSize = ReadInt(fields[1]);
-    bold = ReadInt(fields[2]);
-    italic = ReadInt(fields[3]);
-    underline = ReadInt(fields[4]);
+    SetFontState(fields, 0);
     color = ReadInt(fields[5]);
     return true;
 }

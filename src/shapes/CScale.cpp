@@ -49,9 +49,7 @@ QString CScale::GetState() const
 {
     // Within one run only, so the size follows the interface's decimal separator.
     return QString::number(objective) + u'|' + FormatText(u"%g", {size}) + u'|' + EscapeStateText(unit) +
-           u'|' + EscapeStateText(fontName) + u'|' + QString::number(fontSize) + u'|' +
-           QString::number(bold) + u'|' + QString::number(italic) + u'|' + QString::number(underline) +
-           u'|' + QString::number(color);
+           u'|' + FontState() + u'|' + QString::number(color);
 }
 
 bool CScale::SetState(const QString& state)
@@ -62,11 +60,7 @@ bool CScale::SetState(const QString& state)
     objective = ReadInt(fields[0]);
     size = ReadReal(fields[1], DecimalSeparator());
     unit = UnescapeStateText(fields[2]);
-    fontName = UnescapeStateText(fields[3]);
-    fontSize = ReadInt(fields[4]);
-    bold = ReadInt(fields[5]);
-    italic = ReadInt(fields[6]);
-    underline = ReadInt(fields[7]);
+    SetFontState(fields, 3);
     color = ReadInt(fields[8]);
     UpdateObjectiveLabel();
     UpdateLabel();

@@ -242,3 +242,18 @@ std::optional<std::array<int, 4>> ReadNumbers(const CXMLElement& element, int co
         numbers[i] = ReadInt(parts[i]);
     return numbers;
 }
+
+QString CShape::FontState() const
+{
+    return EscapeStateText(fontName) + u'|' + QString::number(fontSize) + u'|' + QString::number(bold) + u'|' +
+           QString::number(italic) + u'|' + QString::number(underline);
+}
+
+void CShape::SetFontState(const QStringList& fields, qsizetype first)
+{
+    fontName = UnescapeStateText(fields[first]);
+    fontSize = ReadInt(fields[first + 1]);
+    bold = ReadInt(fields[first + 2]);
+    italic = ReadInt(fields[first + 3]);
+    underline = ReadInt(fields[first + 4]);
+}

@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -102,6 +103,10 @@ protected:
     void UpdateFrameHandles();
     // Moves the frame edges as MoveHandle does, without the per-class follow-up.
     void MoveFrameHandle(int index, QPoint point);
+    // The font fields of a state string: name|size|bold|italic|underline.
+    QString FontState() const;
+    // Reads those five fields starting at fields[first]; the caller checked the count.
+    void SetFontState(const QStringList& fields, qsizetype first);
     // "<name>" + content + "</name>\n".
     QString Element(const QString& content) const;
 };
