@@ -19,4 +19,9 @@ echo "== sanitizer build (address, undefined)"
 zelvio_build "$ZELVIO_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZELVIO_SANITIZE=ON
 # LeakSanitizer's tracer now and then crashes at process exit ("Tracer caught
 # signal 11") after a test has passed; a test that fails twice is a real failure.
-ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" --repeat until-pass:2 -E 'CorpusLoad'
+# After the TIFF suite (libtiff's decoders) the tracer crashes every time, so the
+# image suites run with address and undefined checks but without the leak check.
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+  ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" -R 'CorpusLoad'
+
