@@ -6,7 +6,7 @@
 #include "app/Strings.h"
 #include "document/CDoc.h"
 #include "frame/FirstPaintExit.h"
-#include "frame/PlainMainWindow.h"
+#include "frame/CMainFrame.h"
 #include "platform/DrawnIcons.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CounterColors.h"
@@ -52,7 +52,7 @@ bool CSorvikApp::InitInstance()
     g_doc.Clear(); // the untitled name in the chosen language
     InstallQtTranslations();
 
-    m_pMainFrame = std::make_unique<PlainMainWindow>();
+    m_pMainFrame = std::make_unique<CMainFrame>();
     FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
     m_prompts.SetOwner(m_pMainFrame.get());
     SetPrompts(&m_prompts);

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-class PlainMainWindow;
+class CMainFrame;
 
 // The application object: sets up the shared resources, loads the settings,
 // picks the interface language, shows the main window, and on exit writes the
@@ -27,7 +27,7 @@ public:
     // separator of shown numbers to match.
     static void ApplyLanguage(int language);
 
-    PlainMainWindow* MainFrame() const { return m_pMainFrame.get(); }
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
 
     // The dots of the five counter groups, by group.
     std::array<QIcon, 5> m_counterIcons;
@@ -36,7 +36,7 @@ private:
     void LoadSharedResources();
     void InstallQtTranslations();
 
-    std::unique_ptr<PlainMainWindow> m_pMainFrame;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
     QtPrompts m_prompts;
     QTranslator m_qtTranslator;
 };

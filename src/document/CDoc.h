@@ -101,7 +101,10 @@ public:
     bool ReadBytes(QByteArrayView bytes);
 
     // Draws the page on a graphics whose transform maps page coordinates to its device.
-    void Render(Graphics& graphics, bool withoutHandles) const;
+    // A view may draw the image itself (from a reduced copy, say) through drawImage;
+    // the image's top-left pixel goes to page point (kMargin, kMargin).
+    using ImageDrawer = std::function<void(Graphics&, const CMyImage&)>;
+    void Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& drawImage = {}) const;
     // The page without handles as a 24-bit bottom-up bitmap; false (target cleared)
     // when there is no page or no memory for it.
     bool RenderToImage(CMyImage& target) const;

@@ -6,13 +6,17 @@
 #include <QImage>
 #include <QPainter>
 
-void CDoc::Render(Graphics& graphics, bool withoutHandles) const
+void CDoc::Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& drawImage) const
 {
     graphics.Save();
     graphics.SetClip(QRect(0, 0, m_width, m_height));
     graphics.FillRectangle(0xFFFFFFFFu, 0, 0, m_width, m_height);
-    if (const CMyImage* image = CurrentImage(); image && !image->IsEmpty())
-        DrawDib(graphics.Painter(), QPoint(kMargin, kMargin), image->Header(), image->Bits());
+    if (const CMyImage* image = CurrentImage(); image && !image->IsEmpty()) {
+        if (drawImage)
+            drawImage(graphics, *image);
+        else
+            DrawDib(graphics.Painter(), QPoint(kMargin, kMargin), image->Header(), image->Bits());
+    }
     graphics.SetAntiAlias(true);
     for (const auto& shape : m_shapes)
         shape->Draw(graphics);

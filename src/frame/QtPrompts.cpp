@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 
 namespace {
@@ -122,4 +124,20 @@ QStringList QtPrompts::QtFilters(const QStringList& filterParts)
         filters.append(filterParts[i] + QStringLiteral(" (") + patterns + u')');
     }
     return filters;
+}
+
+bool QtPrompts::ShowPrintDialog(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, m_owner);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPrompts::ShowPageSetupDialog(QPrinter& printer)
+{
+    QPageSetupDialog dialog(&printer, m_owner);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -12,6 +12,8 @@ public:
 
     TaskDialogAnswer ShowTaskDialog(const TaskDialog& dialog) override;
     FileDialogAnswer ShowFileDialog(const FileDialog& dialog) override;
+    bool ShowPrintDialog(QPrinter& printer) override;
+    bool ShowPageSetupDialog(QPrinter& printer) override;
 
     // "Images" and "*.bmp;*.png" pairs to Qt's "Images (*.bmp *.png)" filters.
     static QStringList QtFilters(const QStringList& filterParts);

@@ -6,6 +6,8 @@ class NoPrompts : public Prompts {
 public:
     TaskDialogAnswer ShowTaskDialog(const TaskDialog&) override { return {}; }
     FileDialogAnswer ShowFileDialog(const FileDialog&) override { return {}; }
+    bool ShowPrintDialog(QPrinter&) override { return false; }
+    bool ShowPageSetupDialog(QPrinter&) override { return false; }
 };
 
 NoPrompts g_noPrompts;

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <vector>
 
+class QPrinter;
+
 // Every message box and file picker of the program goes through Prompts, so
 // that the model can ask questions without widgets and tests can answer them.
 
@@ -65,6 +67,10 @@ public:
     virtual ~Prompts() = default;
     virtual TaskDialogAnswer ShowTaskDialog(const TaskDialog& dialog) = 0;
     virtual FileDialogAnswer ShowFileDialog(const FileDialog& dialog) = 0;
+    // The print dialog (no selection, no page range, no print to file) and the page
+    // set-up dialog on a printer; true when the user confirmed.
+    virtual bool ShowPrintDialog(QPrinter& printer) = 0;
+    virtual bool ShowPageSetupDialog(QPrinter& printer) = 0;
 };
 
 // The prompts in use: the program installs its windows' implementation at

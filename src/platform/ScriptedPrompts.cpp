@@ -45,3 +45,28 @@ FileDialogAnswer ScriptedPrompts::ShowFileDialog(const FileDialog& dialog)
     m_pickerAnswers.pop_front();
     return answer;
 }
+
+void ScriptedPrompts::AnswerPrintDialog(bool confirm)
+{
+    m_printAnswers.push_back(confirm);
+}
+
+bool ScriptedPrompts::ShowPrintDialog(QPrinter&)
+{
+    ++askedPrintDialogs;
+    if (m_printAnswers.empty())
+        return false;
+    const bool confirm = m_printAnswers.front();
+    m_printAnswers.pop_front();
+    return confirm;
+}
+
+bool ScriptedPrompts::ShowPageSetupDialog(QPrinter&)
+{
+    ++askedPageSetups;
+    if (m_printAnswers.empty())
+        return false;
+    const bool confirm = m_printAnswers.front();
+    m_printAnswers.pop_front();
+    return confirm;
+}

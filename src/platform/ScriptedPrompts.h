@@ -14,15 +14,22 @@ public:
     void AnswerTaskDialog(int result, bool verificationChecked = false);
     void AnswerFileDialog(const QString& path, int filterIndex = 1);
     void CancelFileDialog();
+    // The next print or page set-up dialog is confirmed (true) or cancelled.
+    void AnswerPrintDialog(bool confirm);
 
     TaskDialogAnswer ShowTaskDialog(const TaskDialog& dialog) override;
     FileDialogAnswer ShowFileDialog(const FileDialog& dialog) override;
+    bool ShowPrintDialog(QPrinter& printer) override;
+    bool ShowPageSetupDialog(QPrinter& printer) override;
 
     std::vector<TaskDialog> askedDialogs;
     std::vector<FileDialog> askedPickers;
+    int askedPrintDialogs = 0;
+    int askedPageSetups = 0;
 
 private:
     std::deque<TaskDialogAnswer> m_dialogAnswers;
     std::deque<FileDialogAnswer> m_pickerAnswers;
+    std::deque<bool> m_printAnswers;
     Prompts* m_previous;
 };

@@ -66,8 +66,10 @@ TEST_F(ProgramRun, StartsOpensNothingFromTheCommandLineAndWritesOnlyWhatChanged)
         file.write("<Zelvio><scale><objective>100</objective></scale><scale><objective>4</objective></scale></Zelvio>");
     }
     ASSERT_EQ(Run({m_home.path() + u"/missing.zelv"_s}), 0);
-    // No setting changed: no settings file.
-    EXPECT_FALSE(QFileInfo::exists(ConfigHome() + u"/Torvane/Zelvio.conf"_s));
+    // Only the window's first placement changed; the library folder stays the default.
+    const QByteArray settings = TestSupport::ReadAll(ConfigHome() + u"/Torvane/Zelvio.conf"_s);
+    EXPECT_TRUE(settings.contains("frameWidth=")) << settings.toStdString();
+    EXPECT_FALSE(settings.contains("libraryPath")) << settings.toStdString();
     const QByteArray written = TestSupport::ReadAll(scales);
     EXPECT_TRUE(written.startsWith("<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n\t<scale><objective>4</objective>"));
     EXPECT_LT(written.indexOf("<objective>4<"), written.indexOf("<objective>100<"));

@@ -1,0 +1,52 @@
+#pragma once
+
+// Command ids shared by menus, accelerators and toolbar buttons.
+namespace Cmd {
+// File, edit and help.
+constexpr int kFileOpen = 57601;
+constexpr int kFileClose = 57602;
+constexpr int kFileSave = 57603;
+constexpr int kFileSaveAs = 57604;
+constexpr int kFilePrintSetup = 57606;
+constexpr int kFilePrint = 57607;
+constexpr int kFilePrintPreview = 57609;
+constexpr int kFileNewFromClipboard = 57637;
+constexpr int kEditUndo = 57643;
+constexpr int kEditRedo = 57644;
+constexpr int kAppAbout = 57664;
+constexpr int kAppExit = 57665;
+constexpr int kHelp = 57670;
+// The program's own.
+constexpr int kOptions = 32776;
+constexpr int kProperties = 32800;
+constexpr int kToolSelect = 32810;
+constexpr int kToolPencil = 32811;
+constexpr int kToolRectangle = 32812;
+constexpr int kToolEllipse = 32813;
+constexpr int kToolArrow = 32814;
+constexpr int kToolText = 32815;
+constexpr int kToolNewScale = 32816;
+constexpr int kToolRuler = 32817;
+constexpr int kToolArea = 32818;
+constexpr int kToolCounters = 32819;
+constexpr int kToolZoom = 32820;
+constexpr int kDefaultFont = 32821;
+constexpr int kVideoSettings = 32837;
+constexpr int kVideoPreview = 32838;
+constexpr int kDelete = 32843;
+constexpr int kImageCorrection = 32850;
+constexpr int kCopyDocument = 32865;
+constexpr int kZoom25 = 32870;  // to kZoom400 = 32876, in preset order
+constexpr int kZoom100 = 32873;
+constexpr int kZoom400 = 32876;
+constexpr int kZoomFit = 32877;
+constexpr int kFullScreen = 32878;
+constexpr int kZoomIn = 32884;
+constexpr int kZoomOut = 32885;
+constexpr int kDefineScale = 32896;
+constexpr int kImportScales = 32899;
+constexpr int kExportScales = 32900;
+constexpr int kManageScales = 32902;
+constexpr int kRecentScaleFirst = 40000;  // one per recent scale, up to kRecentScaleLast
+constexpr int kRecentScaleLast = 40099;
+} // namespace Cmd

@@ -1,0 +1,99 @@
+#pragma once
+#include "frame/ApplicationCommands.h"
+#include "frame/CPrintView.h"
+#include "frame/CommandLayer.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class CMyToolBarCtrl;
+class CStatusBarCtrl;
+class CChildViewImage;
+class ChildView;
+class Pane;
+class QMenu;
+class QTabWidget;
+
+// The program's only top-level window: menu bar, toolbar, the three pages
+// (Video, Library, Document) under tabs, and the status bar with the zoom
+// read-out. It routes commands to the page in front and carries those of
+// general scope: open, close, create from the clipboard, options, help, about,
+// the video preview and the two side panes.
+class CMainFrame : public QMainWindow, public CommandTarget {
+    Q_OBJECT
+public:
+    enum Page { kVideoPage = 0, kLibraryPage = 1, kDocumentPage = 2 };
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Opens an image or a document on the Document page, a video on the Video
+    // page; false for a file of another kind, which changes nothing.
+    bool OpenPath(const QString& path);
+    void SelectPage(int page);
+    void UpdateTitle();
+    void UpdateZoomIndicator();
+
+    // Stores the restored rectangle and the maximised state in the settings
+    // when they changed.
+    void SavePlacement();
+
+    int CurrentPage() const { return m_currentPage; }
+    CommandLayer& Commands() { return m_commands; }
+    CChildViewImage& ImageView() const { return *m_imageView; }
+    CMyToolBarCtrl& ToolBar() const { return *m_toolBar; }
+    CStatusBarCtrl& StatusBar() const { return *m_statusBar; }
+    QTabWidget& Tabs() const { return *m_tabs; }
+    ChildView& VideoHost() const { return *m_videoHost; }
+    ChildView& DocumentHost() const { return *m_documentHost; }
+    Pane& CameraPane() const { return *m_cameraPane; }
+    Pane& ImagePane() const { return *m_imagePane; }
+    QMenu& ScaleMenu() const { return *m_scaleMenu; }
+    CPrintView* PrintPreview() const { return m_printView; }
+
+    // Rebuilds a scale menu: the four scale commands, then the recent scales.
+    void FillScaleMenu(QMenu& menu);
+    void StartPrintPreview();
+    void EndPrintPreview();
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CmdUI& ui) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBar();
+    void CreatePages();
+    void RestorePlacement();
+    std::vector<CommandTarget*> Route();
+
+    void OnFileOpen();
+    void OnFileClose();
+    void OnCreateFromClipboard();
+    void OnOptions();
+    void OnHelp();
+    void OnAbout();
+    void OnVideoPreview();
+    void TogglePane(ChildView& host, Pane& pane);
+
+    CommandLayer m_commands;
+    ApplicationCommands m_application;
+    CStatusBarCtrl* m_statusBar = nullptr;
+    CMyToolBarCtrl* m_toolBar = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    ChildView* m_videoHost = nullptr;
+    Pane* m_cameraPane = nullptr;
+    QWidget* m_videoView = nullptr;
+    QWidget* m_libraryView = nullptr;
+    ChildView* m_documentHost = nullptr;
+    Pane* m_imagePane = nullptr;
+    CChildViewImage* m_imageView = nullptr;
+    QMenu* m_scaleMenu = nullptr;
+    QPointer<CPrintView> m_printView;
+    int m_currentPage = 0;
+    bool m_clipboardHasBitmap = false;
+};

@@ -1,0 +1,178 @@
+#include "frame/CMainFrame.h"
+
+#include "app/CommandIds.h"
+#include "app/NumberFormat.h"
+#include "app/SharedResources.h"
+#include "app/Strings.h"
+#include "document/CDoc.h"
+#include "document/DocumentFiles.h"
+#include "frame/CAlbumDialog.h"
+#include "frame/ChildView.h"
+#include "frame/Pane.h"
+#include "platform/DibClipboard.h"
+#include "platform/Prompts.h"
+#include "view/CChildViewImage.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+// The media engine's modes; until it exists nothing previews or records.
+constexpr int kPlayerModeNone = 0;
+constexpr int kPlayerModePreview = 2;
+constexpr int kPlayerModeRecording = 3;
+int PlayerMode()
+{
+    return kPlayerModeNone;
+}
+
+} // namespace
+
+bool CMainFrame::OnCommand(int id)
+{
+    switch (id) {
+    case Cmd::kFileOpen: OnFileOpen(); return true;
+    case Cmd::kFileClose: OnFileClose(); return true;
+    case Cmd::kFileNewFromClipboard: OnCreateFromClipboard(); return true;
+    case Cmd::kOptions: OnOptions(); return true;
+    case Cmd::kAppAbout: OnAbout(); return true;
+    case Cmd::kHelp: OnHelp(); return true;
+    case Cmd::kVideoPreview: OnVideoPreview(); return true;
+    case Cmd::kVideoSettings: TogglePane(*m_videoHost, *m_cameraPane); return true;
+    case Cmd::kImageCorrection: TogglePane(*m_documentHost, *m_imagePane); return true;
+    default: return false;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(CmdUI& ui)
+{
+    const bool documentShown = m_currentPage == kDocumentPage && !g_doc.m_empty;
+    switch (ui.id) {
+    case Cmd::kFileOpen:
+    case Cmd::kAppAbout:
+    case Cmd::kHelp:
+        ui.Enable(true);
+        return true;
+    case Cmd::kFileClose: ui.Enable(!g_doc.m_empty); return true;
+    case Cmd::kFileNewFromClipboard: ui.Enable(m_clipboardHasBitmap); return true;
+    case Cmd::kOptions: ui.Enable(PlayerMode() != kPlayerModeRecording); return true;
+    case Cmd::kVideoPreview:
+        ui.Enable(true);
+        ui.SetCheck(PlayerMode() == kPlayerModePreview);
+        return true;
+    case Cmd::kVideoSettings:
+        ui.Enable(m_currentPage == kVideoPage && PlayerMode() == kPlayerModePreview);
+        ui.SetCheck(m_cameraPane->isVisibleTo(m_videoHost));
+        return true;
+    case Cmd::kImageCorrection:
+        ui.Enable(documentShown);
+        ui.SetCheck(m_imagePane->isVisibleTo(m_documentHost));
+        return true;
+    case Cmd::kDefineScale: ui.Enable(documentShown); return true;
+    default: return false;
+    }
+}
+
+bool CMainFrame::OpenPath(const QString& path)
+{
+    switch (ClassifyPath(path)) {
+    case PathKind::Image:
+    case PathKind::Document: {
+        const bool opened = m_imageView->OpenFile(path);
+        SelectPage(kDocumentPage);
+        return opened;
+    }
+    case PathKind::Video:
+        // Playing files comes with the media engine; the Video page is shown meanwhile.
+        SelectPage(kVideoPage);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::OnFileOpen()
+{
+    FileDialog picker;
+    picker.mode = FileDialog::Mode::Open;
+    picker.filterParts = UiStringList(160);
+    picker.filterIndex = 1;
+    const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
+    if (answer.accepted)
+        OpenPath(answer.path);
+}
+
+void CMainFrame::OnFileClose()
+{
+    SelectPage(kDocumentPage);
+    if (m_imageView->PromptSaveChanges())
+        m_imageView->Reset();
+}
+
+void CMainFrame::OnCreateFromClipboard()
+{
+    if (m_imageView->PromptSaveChanges()) {
+        m_imageView->Reset();
+        g_doc.Clear();
+        auto image = std::make_unique<CMyImage>();
+        // Our own copies come as a BMP file with the exact bitmap; other programs'
+        // images as pictures.
+        const QByteArray dib = ClipboardBmpDib();
+        bool copied = !dib.isEmpty() && image->CopyFrom(dib.constData(), size_t(dib.size()));
+        if (!copied) {
+            const QByteArray picture = ClipboardImageDib();
+            copied = !picture.isEmpty() && image->CopyFrom(picture.constData(), size_t(picture.size()));
+        }
+        if (copied && g_doc.PushImage(std::move(image))) {
+            g_doc.m_empty = false;
+            g_doc.m_modified = true;
+        }
+        m_imageView->m_zoomCommand = Cmd::kZoom100;
+        m_imageView->m_zoom = 1.0;
+        m_imageView->UpdateLayout();
+        UpdateTitle();
+    }
+    SelectPage(kDocumentPage);
+}
+
+void CMainFrame::OnOptions()
+{
+    CAlbumDialog dialog(this);
+    dialog.exec();
+    // The Library page follows the chosen folder once it exists.
+}
+
+void CMainFrame::OnHelp()
+{
+    QString relative = UiString(157);
+    relative.replace(u'\\', u'/');
+    QDesktopServices::openUrl(QUrl::fromLocalFile(g_programDir + u'/' + relative));
+}
+
+void CMainFrame::OnAbout()
+{
+    TaskDialog dialog;
+    dialog.title = UiString(161);
+    dialog.mainInstruction = FormatText(u"%s\n%s", {UiString(0), UiString(159)});
+    dialog.content = UiString(158);
+    dialog.icon = PromptIcon::Information;
+    dialog.commonButtons = kButtonOk;
+    CurrentPrompts().ShowTaskDialog(dialog);
+}
+
+void CMainFrame::OnVideoPreview()
+{
+    // No camera is found until the media engine exists, so this is the message
+    // a computer without the camera shows.
+    ShowErrorMessage(UiString(117), UiString(114));
+    m_cameraPane->hide();
+    m_videoHost->Layout(m_videoHost->width(), m_videoHost->height());
+    SelectPage(kVideoPage);
+}
+
+void CMainFrame::TogglePane(ChildView& host, Pane& pane)
+{
+    pane.setVisible(!pane.isVisibleTo(&host));
+    host.Layout(host.width(), host.height());
+}

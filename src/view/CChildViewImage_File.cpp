@@ -1,0 +1,182 @@
+#include "view/CChildViewImage.h"
+
+#include "app/CAlbum.h"
+#include "app/CommandIds.h"
+#include "app/NumberFormat.h"
+#include "app/Strings.h"
+#include "document/CDoc.h"
+#include "document/DocumentFiles.h"
+#include "platform/DibClipboard.h"
+#include "platform/DibImage.h"
+#include "platform/Graphics.h"
+#include "platform/Prompts.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+// Save As types by filter index, 1 being the document itself.
+struct SaveType {
+    const char* extension;
+    const char* mimeType;
+};
+constexpr SaveType kSaveTypes[] = {
+    {"zelv", nullptr}, {"bmp", "image/bmp"}, {"jpg", "image/jpeg"}, {"png", "image/png"}, {"tif", "image/tiff"},
+};
+
+QString FileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+void ShowCannotSave(const QString& path)
+{
+    ShowErrorMessage(FormatText(UiString(204), {FileNameOf(path)}));
+}
+
+// The export warning; true when the user goes on. "Don't show again" turns it off.
+bool ConfirmExport(int filterIndex)
+{
+    if (g_album.showSaveAsImageWarning == 0)
+        return true;
+    TaskDialog dialog;
+    dialog.mainInstruction = UiString(40 - filterIndex); // BMP 38, JPEG 37, PNG 36, TIFF 35
+    dialog.content = UiString(34);
+    dialog.icon = PromptIcon::Warning;
+    dialog.commonButtons = kButtonYes | kButtonNo;
+    dialog.verificationText = UiString(33);
+    dialog.cancellable = true;
+    const TaskDialogAnswer answer = CurrentPrompts().ShowTaskDialog(dialog);
+    const int32_t show = answer.verificationChecked ? 0 : 1;
+    if (show != g_album.showSaveAsImageWarning) {
+        g_album.showSaveAsImageWarning = show;
+        g_album.modified = 1;
+    }
+    return answer.shown && answer.result == kIdYes;
+}
+
+} // namespace
+
+bool CChildViewImage::PromptSaveChanges()
+{
+    if (g_doc.m_empty || !g_doc.m_modified)
+        return true;
+    TaskDialog dialog;
+    dialog.mainInstruction = FormatText(UiString(42), {g_doc.m_fileName});
+    dialog.commandButtons = {{kIdYes, UiString(41)}, {kIdNo, UiString(40)}, {kIdCancel, UiString(3)}};
+    dialog.defaultButton = kIdYes;
+    dialog.cancellable = true;
+    const TaskDialogAnswer answer = CurrentPrompts().ShowTaskDialog(dialog);
+    if (!answer.shown)
+        return true;
+    switch (answer.result) {
+    case kIdYes: return Save();
+    case kIdNo: return true;
+    default: return false;
+    }
+}
+
+bool CChildViewImage::OpenFile(const QString& path)
+{
+    if (!PromptSaveChanges())
+        return false;
+    Reset();
+    const bool opened = OpenIntoDocument(g_doc, path);
+    if (opened) {
+        m_zoomCommand = Cmd::kZoom100;
+        m_zoom = 1.0;
+        UpdateLayout();
+    } else {
+        ShowErrorMessage(FormatText(UiString(205), {FileNameOf(path)}));
+    }
+    Repaint();
+    Q_EMIT TitleChanged();
+    return opened;
+}
+
+bool CChildViewImage::Save()
+{
+    if (g_doc.m_empty || g_doc.m_kind != CDoc::kKindDocument)
+        return SaveAs();
+    if (!g_doc.Write(g_doc.m_path)) {
+        ShowCannotSave(g_doc.m_path);
+        return false;
+    }
+    g_doc.SetPath(g_doc.m_path);
+    g_doc.m_modified = false;
+    Q_EMIT TitleChanged();
+    return true;
+}
+
+bool CChildViewImage::SaveAs()
+{
+    FileDialog picker;
+    picker.mode = FileDialog::Mode::Save;
+    picker.filterParts = UiStringList(39);
+    picker.filterIndex = 1;
+    picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
+    picker.overwritePrompt = true;
+    const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
+    if (!answer.accepted || answer.filterIndex < 1 || answer.filterIndex > int(std::size(kSaveTypes)))
+        return false;
+    const SaveType& type = kSaveTypes[answer.filterIndex - 1];
+    // A name typed without extension takes the chosen type's, so the file opens again.
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u'.' + QLatin1String(type.extension);
+
+    if (!type.mimeType) {
+        if (!g_doc.Write(path)) {
+            ShowCannotSave(path);
+            return false;
+        }
+        g_doc.SetPath(path);
+        g_doc.m_modified = false;
+        Q_EMIT TitleChanged();
+        return true;
+    }
+    if (!ConfirmExport(answer.filterIndex))
+        return false;
+    // An export is a copy: the document keeps its name and its unsaved state.
+    if (!ExportPage(g_doc, path, QString::fromLatin1(type.mimeType))) {
+        ShowCannotSave(path);
+        return false;
+    }
+    return true;
+}
+
+void CChildViewImage::CopyDocument()
+{
+    CMyImage page;
+    if (!g_doc.RenderToImage(page))
+        return;
+    const QByteArrayView packed(page.PackedData(), page.PackedBytes());
+    PutPackedDibOnClipboard(packed, DibToImage(page.Header(), page.Bits()));
+}
+
+void CChildViewImage::Print()
+{
+    QPrinter& printer = Printer();
+    if (!CurrentPrompts().ShowPrintDialog(printer))
+        return;
+    printer.setDocName(g_doc.m_title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    PrintPage(painter, printer.width(), printer.height());
+    painter.end();
+}
+
+void CChildViewImage::PrintPage(QPainter& painter, int width, int height) const
+{
+    if (g_doc.m_width <= 0 || g_doc.m_height <= 0)
+        return;
+    const double scale = std::min(double(width) / g_doc.m_width, double(height) / g_doc.m_height);
+    Graphics graphics(painter);
+    graphics.Save();
+    graphics.SetPageScale(float(scale));
+    g_doc.Render(graphics, true);
+    graphics.Restore();
+}

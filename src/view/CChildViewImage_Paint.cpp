@@ -1,0 +1,51 @@
+#include "view/CChildViewImage.h"
+
+#include "document/CDoc.h"
+#include "platform/DibImage.h"
+#include "platform/Graphics.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+void CChildViewImage::paintEvent(QPaintEvent*)
+{
+    // The background around the page is the viewport's own fill.
+    if (g_doc.m_empty)
+        return;
+    QPainter painter(viewport());
+    Graphics graphics(painter);
+    graphics.Save();
+    graphics.TranslateTransform(m_pageLeft, m_pageTop);
+    graphics.ScaleTransform(m_zoom, m_zoom);
+    g_doc.Render(graphics, false, [this](Graphics& target, const CMyImage& image) { DrawPageImage(target, image); });
+    graphics.Restore();
+}
+
+void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
+{
+    const BitmapInfoHeader* header = image.Header();
+    QPainter& painter = graphics.Painter();
+    const bool reduced = painter.worldTransform().type() <= QTransform::TxScale && m_zoom < 1.0;
+    if (!reduced) {
+        // From 100 % up every screen pixel samples one image pixel, read in place.
+        DrawDib(painter, QPoint(CDoc::kMargin, CDoc::kMargin), header, image.Bits());
+        return;
+    }
+    // Below 100 % a smoothly reduced copy, made once per image and zoom, is both
+    // faster to draw and free of the moiré that sampling would give.
+    const QTransform& transform = painter.worldTransform();
+    const QSize size(qMax(1, qRound(image.Width() * transform.m11())), qMax(1, qRound(image.Height() * transform.m22())));
+    if (m_reduced.image != &image || m_reduced.bits != image.Bits() || m_reduced.size != size) {
+        const QImage rows = WrapDibRows(header, image.Bits());
+        const QImage source = rows.isNull() ? DibToImage(header, image.Bits()) : rows;
+        QImage picture = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!rows.isNull() && header->height > 0)
+            picture = std::move(picture).mirrored(false, true);
+        m_reduced = {&image, image.Bits(), size, std::move(picture)};
+    }
+    const QPointF topLeft = transform.map(QPointF(CDoc::kMargin, CDoc::kMargin));
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(topLeft.toPoint(), m_reduced.picture);
+    painter.restore();
+}
