@@ -36,8 +36,12 @@ constexpr int kVideoPreview = 32838;
 constexpr int kDelete = 32843;
 constexpr int kImageCorrection = 32850;
 constexpr int kCopyDocument = 32865;
-constexpr int kZoom25 = 32870;  // to kZoom400 = 32876, in preset order
+constexpr int kZoom25 = 32870; // the presets in order, 25 % to 400 %
+constexpr int kZoom50 = 32871;
+constexpr int kZoom75 = 32872;
 constexpr int kZoom100 = 32873;
+constexpr int kZoom200 = 32874;
+constexpr int kZoom300 = 32875;
 constexpr int kZoom400 = 32876;
 constexpr int kZoomFit = 32877;
 constexpr int kFullScreen = 32878;

@@ -1,0 +1,208 @@
+#include "ViewTesting.h"
+
+#include "app/CommandIds.h"
+#include "view/CChildViewImage.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+using namespace ViewTesting;
+
+namespace {
+
+class ImageViewTest : public DocumentTest {
+protected:
+    // A 640 x 480 image: the page is 840 x 780.
+    void OpenPicture(int width = 640, int height = 480)
+    {
+        ASSERT_TRUE(m_view.OpenFile(WritePicture(m_dir, u"picture.png"_s, width, height)));
+    }
+    // The layout for a client area of the given size, as the window would report it.
+    void LayOut(int clientWidth, int clientHeight)
+    {
+        m_view.m_clientWidth = clientWidth;
+        m_view.m_clientHeight = clientHeight;
+        m_view.UpdateLayout();
+    }
+    bool Enabled(int id)
+    {
+        CmdUI ui{id};
+        return m_view.OnUpdateCommand(ui) && ui.enabled;
+    }
+
+    CChildViewImage m_view;
+};
+
+TEST_F(ImageViewTest, PlacesThePageAndItsScrollRanges)
+{
+    OpenPicture();
+    ASSERT_EQ(m_view.m_zoomCommand, Cmd::kZoom100);
+    struct Case {
+        int clientWidth, clientHeight;
+        QPoint origin;
+        int horizontalMax, verticalMax; // the bars' last positions; 0 hides a bar
+    };
+    const Case cases[] = {
+        {1000, 900, {80, 60}, 0, 0},   // smaller than the window: centred
+        {500, 400, {0, 0}, 340, 380},  // range 0-839 with page 500, 0-779 with page 400
+        {900, 400, {30, 0}, 0, 380},   // centred across, scrolled down
+    };
+    for (const Case& c : cases) {
+        LayOut(c.clientWidth, c.clientHeight);
+        EXPECT_EQ(QPoint(m_view.m_pageLeft, m_view.m_pageTop), c.origin) << c.clientWidth;
+        EXPECT_EQ(m_view.horizontalScrollBar()->maximum(), c.horizontalMax) << c.clientWidth;
+        EXPECT_EQ(m_view.verticalScrollBar()->maximum(), c.verticalMax) << c.clientWidth;
+        EXPECT_EQ(m_view.horizontalScrollBar()->pageStep(), c.clientWidth);
+    }
+
+    // Scrolled to the end, a larger window clamps the positions back.
+    LayOut(500, 400);
+    m_view.horizontalScrollBar()->setValue(1000);
+    EXPECT_EQ(m_view.m_scrollX, 340);
+    EXPECT_EQ(m_view.m_pageLeft, -340);
+    LayOut(700, 400);
+    EXPECT_EQ(m_view.m_scrollX, 140);
+}
+
+TEST_F(ImageViewTest, FitsTheWindowWithinTheZoomLimits)
+{
+    OpenPicture();
+    struct Case {
+        int clientWidth, clientHeight;
+        double zoom;
+    };
+    const Case cases[] = {{500, 400, 400.0 / 780}, {50, 50, 0.1}, {20000, 20000, 4.0}};
+    for (const Case& c : cases) {
+        m_view.m_clientWidth = c.clientWidth;
+        m_view.m_clientHeight = c.clientHeight;
+        ASSERT_TRUE(m_view.OnCommand(Cmd::kZoomFit));
+        EXPECT_DOUBLE_EQ(m_view.m_zoom, c.zoom) << c.clientWidth;
+        EXPECT_EQ(m_view.m_zoomCommand, Cmd::kZoomFit);
+    }
+    CmdUI fit{Cmd::kZoomFit};
+    ASSERT_TRUE(m_view.OnUpdateCommand(fit));
+    EXPECT_TRUE(fit.checked);
+}
+
+TEST_F(ImageViewTest, ZoomStepsMeetThePresetsOnlyWhereTheyLand)
+{
+    OpenPicture();
+    LayOut(500, 400);
+    struct Step {
+        int command;
+        int percent;
+        int zoomCommand;
+    };
+    const Step steps[] = {
+        {Cmd::kZoomOut, 90, -1}, {Cmd::kZoomOut, 80, -1}, {Cmd::kZoomOut, 70, -1}, {Cmd::kZoomOut, 60, -1},
+        {Cmd::kZoomOut, 50, Cmd::kZoom50}, {Cmd::kZoomOut, 40, -1},
+    };
+    for (const Step& step : steps) {
+        m_view.OnCommand(step.command);
+        EXPECT_EQ(qRound(m_view.m_zoom * 100), step.percent);
+        EXPECT_EQ(m_view.m_zoomCommand, step.zoomCommand) << step.percent;
+    }
+    m_view.OnCommand(Cmd::kZoom400);
+    m_view.OnCommand(Cmd::kZoomIn);
+    EXPECT_DOUBLE_EQ(m_view.m_zoom, 4.0);
+    m_view.m_zoom = 0.1;
+    m_view.OnCommand(Cmd::kZoomOut);
+    EXPECT_DOUBLE_EQ(m_view.m_zoom, 0.1);
+    EXPECT_EQ(m_view.m_pageWidth, 84);
+}
+
+TEST_F(ImageViewTest, ZoomingAtAPointKeepsItUnderTheCursor)
+{
+    OpenPicture();
+    LayOut(500, 400);
+    m_view.horizontalScrollBar()->setValue(100);
+    m_view.verticalScrollBar()->setValue(50);
+    const QPoint client(200, 150);
+    const QPoint page = m_view.ClientToPage(client);
+    EXPECT_EQ(page, QPoint(300, 200));
+    m_view.ZoomAt(page, client, 2);
+    EXPECT_EQ(qRound(m_view.m_zoom * 100), 120);
+    EXPECT_EQ(m_view.ClientToPage(client), page);
+
+    // The wheel with Ctrl does the same at the cursor, a notch a step.
+    QWheelEvent wheel(QPointF(client), QPointF(m_view.mapToGlobal(client)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_view.viewport(), &wheel);
+    EXPECT_EQ(qRound(m_view.m_zoom * 100), 100);
+    EXPECT_EQ(m_view.ClientToPage(client), page);
+}
+
+TEST_F(ImageViewTest, KeysAndWheelScroll)
+{
+    OpenPicture();
+    LayOut(500, 400);
+    struct Press {
+        Qt::Key key;
+        QPoint scroll;
+    };
+    const Press presses[] = {
+        {Qt::Key_Down, {0, 32}}, {Qt::Key_Right, {32, 32}}, {Qt::Key_PageDown, {32, 380}},
+        {Qt::Key_Home, {32, 0}}, {Qt::Key_End, {32, 380}}, {Qt::Key_Left, {0, 380}}, {Qt::Key_Up, {0, 348}},
+    };
+    for (const Press& press : presses) {
+        QTest::keyClick(&m_view, press.key);
+        EXPECT_EQ(QPoint(m_view.m_scrollX, m_view.m_scrollY), press.scroll) << press.key;
+        EXPECT_EQ(QPoint(m_view.m_pageLeft, m_view.m_pageTop), -press.scroll);
+    }
+    // One notch down scrolls the system's lines of 32 pixels.
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_view.viewport(), &wheel);
+    EXPECT_EQ(m_view.m_scrollY, 348 - 32 * QApplication::wheelScrollLines());
+}
+
+TEST_F(ImageViewTest, EmptyDocumentDisablesItsCommandsAndResetKeepsTheStartState)
+{
+    for (const int id : {Cmd::kZoomIn, Cmd::kZoom100, Cmd::kZoomFit, Cmd::kFileSave, Cmd::kFilePrint,
+                         Cmd::kCopyDocument, Cmd::kEditUndo})
+        EXPECT_FALSE(Enabled(id)) << id;
+    OpenPicture();
+    for (const int id : {Cmd::kZoomIn, Cmd::kZoom100, Cmd::kFileSave, Cmd::kFileSaveAs, Cmd::kFilePrint,
+                         Cmd::kFilePrintPreview, Cmd::kCopyDocument})
+        EXPECT_TRUE(Enabled(id)) << id;
+    // Tools and shape commands are not the view's yet: they stay unhandled.
+    CmdUI tool{Cmd::kToolPencil};
+    EXPECT_FALSE(m_view.OnUpdateCommand(tool));
+
+    m_view.OnCommand(Cmd::kZoom300);
+    m_view.Reset();
+    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_EQ(m_view.m_zoomCommand, -1);
+    EXPECT_EQ(m_view.m_zoom, 1.0);
+    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    EXPECT_EQ(m_view.m_fontName, u"Verdana"_s);
+    EXPECT_EQ(m_view.m_measureColor, 255u);
+}
+
+// What the window shows: the background around the page, the white margins and
+// the image, at a zoom drawn in place and at one drawn from a reduced copy.
+TEST_F(ImageViewTest, PaintsThePageAtEveryZoom)
+{
+    const QColor green(40, 160, 90);
+    OpenPicture(200, 100); // page 400 x 400
+    m_view.resize(900, 900);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    const QRgb background = m_view.viewport()->palette().color(QPalette::Dark).rgb();
+    for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom50}) {
+        m_view.OnCommand(command);
+        const QImage shot = m_view.viewport()->grab().toImage();
+        const double zoom = m_view.m_zoom;
+        auto at = [&](double pageX, double pageY) {
+            return shot.pixel(m_view.m_pageLeft + int(pageX * zoom), m_view.m_pageTop + int(pageY * zoom));
+        };
+        EXPECT_EQ(at(200, 150), green.rgb()) << command;         // inside the image
+        EXPECT_EQ(at(50, 50), qRgb(255, 255, 255)) << command; // margin
+        EXPECT_EQ(shot.pixel(2, 2), background) << command;
+        EXPECT_EQ(at(400 + 20 / zoom, 200), background) << command;
+    }
+}
+
+} // namespace

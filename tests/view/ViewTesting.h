@@ -1,0 +1,36 @@
+#pragma once
+#include "TestSupport.h"
+#include "document/CDoc.h"
+#include "platform/ScriptedPrompts.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace ViewTesting {
+
+// Writes a width x height picture in one colour (any format Qt writes, by extension).
+inline QString WritePicture(const QTemporaryDir& dir, const QString& name, int width, int height,
+                            QColor color = QColor(40, 160, 90))
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(color);
+    const QString path = dir.filePath(name);
+    const QString format = QFileInfo(name).suffix().toLower();
+    EXPECT_TRUE(picture.save(path, format == u"jpg" ? "JPEG" : nullptr, 100)) << path.toStdString();
+    return path;
+}
+
+// A test's own empty document; the global one is cleared before and after.
+class DocumentTest : public ::testing::Test {
+protected:
+    DocumentTest() { g_doc.Clear(); }
+    ~DocumentTest() override { g_doc.Clear(); }
+
+    QTemporaryDir m_dir;
+    InterfaceLanguage m_french{false};
+};
+
+} // namespace ViewTesting
