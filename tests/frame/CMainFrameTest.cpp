@@ -1,0 +1,348 @@
+#include "TestSupport.h"
+
+#include "app/CAlbum.h"
+#include "app/CommandIds.h"
+#include "document/CDoc.h"
+#include "frame/CMainFrame.h"
+#include "frame/CMyToolBarCtrl.h"
+#include "frame/CPrintView.h"
+#include "frame/CStatusBarCtrl.h"
+#include "frame/ChildView.h"
+#include "frame/Pane.h"
+#include "platform/ScriptedPrompts.h"
+#include "shapes/CScale.h"
+#include "view/CChildViewImage.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString WritePicture(const QTemporaryDir& dir, const QString& name, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(picture.save(path, "PNG"));
+    return path;
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    MainFrameTest()
+    {
+        g_doc.Clear();
+        g_album.frameX = g_album.frameY = g_album.frameWidth = g_album.frameHeight = 0;
+        g_album.frameMaximized = 0;
+        g_album.recentScales.clear();
+    }
+    ~MainFrameTest() override
+    {
+        m_frame.reset();
+        g_doc.Clear();
+        g_album.recentScales.clear();
+    }
+    CMainFrame& Frame()
+    {
+        if (!m_frame)
+            m_frame = std::make_unique<CMainFrame>();
+        return *m_frame;
+    }
+    bool Enabled(int id) { return Frame().Commands().Query(id).enabled; }
+
+    InterfaceLanguage m_french{false};
+    ScriptedPrompts m_prompts;
+    QTemporaryDir m_dir;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(MainFrameTest, EnablesWhatThePageInFrontHandles)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.png"_s, 40, 30)));
+    const int documentCommands[] = {Cmd::kFileSave, Cmd::kFilePrint, Cmd::kCopyDocument, Cmd::kZoomIn,
+                                    Cmd::kZoom100, Cmd::kDefineScale, Cmd::kImageCorrection, Cmd::kFileSaveAs};
+    struct PageCase {
+        int page;
+        bool documentEnabled;
+    };
+    for (const PageCase& c : {PageCase{CMainFrame::kDocumentPage, true}, {CMainFrame::kLibraryPage, false},
+                              {CMainFrame::kVideoPage, false}}) {
+        frame.SelectPage(c.page);
+        for (const int id : documentCommands)
+            EXPECT_EQ(Enabled(id), c.documentEnabled) << "page " << c.page << " command " << id;
+        // The frame's and the application's own commands are there on every page.
+        for (const int id : {Cmd::kFileOpen, Cmd::kFileClose, Cmd::kOptions, Cmd::kHelp, Cmd::kAppAbout,
+                             Cmd::kFilePrintSetup, Cmd::kAppExit, Cmd::kVideoPreview})
+            EXPECT_TRUE(Enabled(id)) << "page " << c.page << " command " << id;
+        EXPECT_FALSE(Enabled(Cmd::kVideoSettings)) << c.page;
+        EXPECT_FALSE(Enabled(Cmd::kToolPencil)) << c.page;
+    }
+    // The toolbar shows the same states, a disabled button unchecked.
+    frame.SelectPage(CMainFrame::kLibraryPage);
+    frame.Commands().UpdateAll();
+    EXPECT_FALSE(frame.Commands().Action(Cmd::kFileSave)->isEnabled());
+    EXPECT_FALSE(frame.ScaleMenu().menuAction()->isEnabled());
+    frame.SelectPage(CMainFrame::kDocumentPage);
+    EXPECT_TRUE(frame.ScaleMenu().menuAction()->isEnabled());
+}
+
+TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
+{
+    CMainFrame& frame = Frame();
+    frame.SelectPage(CMainFrame::kLibraryPage);
+    EXPECT_FALSE(frame.OpenPath(m_dir.filePath(u"notes.txt"_s)));
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kLibraryPage);
+
+    EXPECT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.JPG"_s, 40, 30)));
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
+    EXPECT_EQ(frame.Tabs().currentIndex(), CMainFrame::kDocumentPage);
+    EXPECT_EQ(frame.windowTitle(), u"Sans titre - Zelvio"_s);
+    EXPECT_EQ(frame.StatusBar().Text(1), u"Zoom 100 %"_s);
+    EXPECT_EQ(frame.StatusBar().Text(0), QString());
+
+    EXPECT_FALSE(frame.OpenPath(m_dir.filePath(u"clip.MP4"_s)));
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kVideoPage);
+    EXPECT_FALSE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
+    EXPECT_EQ(frame.StatusBar().Text(1), QString());
+
+    // File > Open offers the four filters, the first selected.
+    m_prompts.AnswerFileDialog(m_dir.filePath(u"photo.JPG"_s));
+    m_prompts.AnswerTaskDialog(kIdNo); // the modified image is dropped
+    frame.Commands().Execute(Cmd::kFileOpen);
+    ASSERT_EQ(m_prompts.askedPickers.size(), 1u);
+    EXPECT_EQ(m_prompts.askedPickers[0].filterParts.size(), 8);
+    EXPECT_EQ(m_prompts.askedPickers[0].filterIndex, 1);
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
+}
+
+TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"a.png"_s, 40, 30)));
+    frame.SelectPage(CMainFrame::kLibraryPage);
+
+    m_prompts.AnswerTaskDialog(kIdCancel);
+    frame.Commands().Execute(Cmd::kFileClose);
+    EXPECT_FALSE(g_doc.m_empty);
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
+
+    m_prompts.AnswerTaskDialog(kIdNo);
+    frame.Commands().Execute(Cmd::kFileClose);
+    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_EQ(frame.windowTitle(), u"Zelvio"_s);
+    EXPECT_EQ(frame.StatusBar().Text(1), QString());
+    EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
+
+    // Unmodified: closed without a question.
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"b.png"_s, 40, 30)));
+    g_doc.m_modified = false;
+    frame.Commands().Execute(Cmd::kFileClose);
+    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
+}
+
+TEST_F(MainFrameTest, ClosingTheWindowStopsWhenTheUserCancels)
+{
+    CMainFrame& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"a.png"_s, 40, 30)));
+    m_prompts.AnswerTaskDialog(kIdCancel);
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    m_prompts.AnswerTaskDialog(kIdNo);
+    EXPECT_TRUE(frame.close());
+}
+
+TEST_F(MainFrameTest, CopyAndCreateFromClipboardGiveTheWholePage)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"a.png"_s, 40, 30))); // page 240 x 330
+    frame.Commands().Execute(Cmd::kCopyDocument);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray bmp = data->data(u"image/bmp"_s);
+    ASSERT_GT(bmp.size(), 54);
+    EXPECT_TRUE(bmp.startsWith("BM"));
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(240, 330));
+    EXPECT_TRUE(Enabled(Cmd::kFileNewFromClipboard));
+
+    m_prompts.AnswerTaskDialog(kIdNo);
+    frame.SelectPage(CMainFrame::kVideoPage);
+    frame.Commands().Execute(Cmd::kFileNewFromClipboard);
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
+    ASSERT_NE(g_doc.CurrentImage(), nullptr);
+    EXPECT_EQ(g_doc.CurrentImage()->Width(), 240);
+    EXPECT_EQ(g_doc.CurrentImage()->Height(), 330);
+    EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 24);
+    EXPECT_TRUE(g_doc.m_modified);
+    EXPECT_EQ(frame.ImageView().m_zoomCommand, Cmd::kZoom100);
+    EXPECT_EQ(frame.windowTitle(), u"Sans titre - Zelvio"_s);
+
+    // Another program's picture arrives as 32 bits per pixel.
+    QImage other(7, 5, QImage::Format_ARGB32);
+    other.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(other);
+    m_prompts.AnswerTaskDialog(kIdNo);
+    frame.Commands().Execute(Cmd::kFileNewFromClipboard);
+    ASSERT_NE(g_doc.CurrentImage(), nullptr);
+    EXPECT_EQ(g_doc.CurrentImage()->Width(), 7);
+    EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 32);
+    EXPECT_EQ(g_doc.CurrentImage()->GetPixel(6, 4), 0xFF0000);
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(MainFrameTest, MenusAndToolbarCarryTheTableInEnglish)
+{
+    InterfaceLanguage english(true);
+    CMainFrame& frame = Frame();
+    QStringList titles;
+    for (QAction* menu : frame.menuBar()->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"Video"_s, u"&Tools"_s, u"&Help"_s}));
+    QStringList file;
+    for (QAction* item : frame.menuBar()->actions().front()->menu()->actions())
+        file << (item->isSeparator() ? u"-"_s : item->text());
+    EXPECT_EQ(file, (QStringList{u"Create from clipboard"_s, u"&Open...\tCtrl+O"_s, u"Close"_s, u"-"_s,
+                                 u"&Save\tCtrl+S"_s, u"Save as..."_s, u"-"_s, u"Print setup"_s, u"Print preview"_s,
+                                 u"&Print...\tCtrl+P"_s, u"-"_s, u"E&xit"_s}));
+    EXPECT_EQ(frame.Commands().Action(Cmd::kEditUndo)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(u"Ctrl+Z"_s), QKeySequence(u"Alt+Backspace"_s)}));
+    EXPECT_EQ(frame.Commands().Action(Cmd::kFileOpen)->toolTip(), u"Open...  Ctrl+O"_s);
+    EXPECT_EQ(frame.Tabs().tabText(1), u"Library"_s);
+
+    // 25 entries, 4 of them separators, in the table's order.
+    const QList<QAction*> buttons = frame.ToolBar().actions();
+    ASSERT_EQ(buttons.size(), 25);
+    EXPECT_TRUE(buttons[2]->isSeparator());
+    EXPECT_EQ(buttons[3], frame.Commands().Action(Cmd::kFileOpen));
+    EXPECT_EQ(buttons[24], frame.Commands().Action(Cmd::kToolZoom));
+}
+
+TEST_F(MainFrameTest, ScaleMenuListsTheRecentScalesAfterItsOwnItems)
+{
+    CMainFrame& frame = Frame();
+    auto labels = [&] {
+        frame.FillScaleMenu(frame.ScaleMenu());
+        QStringList items;
+        for (QAction* item : frame.ScaleMenu().actions())
+            items << (item->isSeparator() ? u"-"_s : item->text() + u'=' + item->data().toString());
+        return items;
+    };
+    EXPECT_EQ(labels(), (QStringList{u"Nouvelle échelle=32816"_s, u"Gérer...=32902"_s, u"Importer...=32899"_s,
+                                     u"Exporter...=32900"_s}));
+    for (const int objective : {4, 10, 40}) {
+        auto scale = std::make_unique<CScale>();
+        scale->objective = objective;
+        scale->objectiveLabel = u"Objectif %1"_s.arg(objective);
+        g_album.recentScales.push_back(std::move(scale));
+    }
+    const QStringList withScales = labels();
+    ASSERT_EQ(withScales.size(), 8);
+    EXPECT_EQ(withScales[4], u"-"_s);
+    EXPECT_EQ(withScales[5], u"Objectif 4=40000"_s);
+    EXPECT_EQ(withScales[7], u"Objectif 40=40002"_s);
+}
+
+TEST_F(MainFrameTest, StatusBarPartsAndWindowPlacement)
+{
+    g_album.frameX = 30;
+    g_album.frameY = 40;
+    g_album.frameWidth = 1000;
+    g_album.frameHeight = 700;
+    CMainFrame& frame = Frame();
+    EXPECT_EQ(frame.geometry(), QRect(30, 40, 1000, 700));
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(frame.StatusBar().width(), 1000);
+    EXPECT_EQ(frame.StatusBar().SecondPartLeft(), 800);
+
+    g_album.modified = 0;
+    frame.SavePlacement();
+    EXPECT_EQ(g_album.modified, 0); // nothing moved
+    frame.setGeometry(50, 60, 900, 650);
+    frame.showMaximized();
+    QTRY_VERIFY(frame.isMaximized());
+    frame.SavePlacement();
+    EXPECT_EQ(g_album.modified, 1);
+    EXPECT_EQ(g_album.frameMaximized, 1);
+    EXPECT_EQ(QRect(g_album.frameX, g_album.frameY, g_album.frameWidth, g_album.frameHeight),
+              QRect(50, 60, 900, 650));
+}
+
+TEST_F(MainFrameTest, PanesVideoPreviewAndAbout)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"a.png"_s, 40, 30)));
+    frame.resize(1200, 800);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.Commands().Execute(Cmd::kImageCorrection);
+    EXPECT_TRUE(frame.ImagePane().isVisible());
+    EXPECT_TRUE(frame.Commands().Query(Cmd::kImageCorrection).checked);
+    EXPECT_EQ(frame.ImageView().x(), frame.ImagePane().width());
+    frame.Commands().Execute(Cmd::kImageCorrection);
+    EXPECT_EQ(frame.ImageView().x(), 0);
+
+    frame.Commands().Execute(Cmd::kVideoPreview);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'afficher l'aperçu vidéo"_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content,
+              u"La caméra oculaire Kavari n'est pas connectée à cet ordinateur."_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].commonButtons, kButtonClose);
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kVideoPage);
+
+    frame.Commands().Execute(Cmd::kAppAbout);
+    const TaskDialog& about = m_prompts.askedDialogs.back();
+    EXPECT_EQ(about.title, u"À propos d'Zelvio"_s);
+    EXPECT_EQ(about.mainInstruction, u"Zelvio\nVersion 1.3"_s);
+    EXPECT_EQ(about.icon, PromptIcon::Information);
+}
+
+TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
+{
+    InterfaceLanguage english(true);
+    CMainFrame& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"a.png"_s, 40, 30)));
+    frame.Commands().Execute(Cmd::kFilePrintPreview);
+    CPrintView* preview = frame.PrintPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(frame.ToolBar().isVisible());
+    EXPECT_FALSE(frame.Tabs().isVisible());
+    EXPECT_FALSE(frame.StatusBar().isVisible());
+    QStringList texts;
+    for (QPushButton* button : preview->Buttons())
+        texts << button->text();
+    EXPECT_EQ(texts, (QStringList{u"&Print..."_s, u"&Next Page"_s, u"Pre&v Page"_s, u"&Two Page"_s, u"Zoom &In"_s,
+                                  u"Zoom &Out"_s, u"&Close"_s}));
+    EXPECT_FALSE(preview->Buttons()[3]->isEnabled());
+
+    // A close request ends the preview instead of closing the window.
+    EXPECT_FALSE(frame.close());
+    EXPECT_EQ(frame.PrintPreview(), nullptr);
+    EXPECT_TRUE(frame.ToolBar().isVisible());
+    EXPECT_TRUE(frame.Tabs().isVisible());
+
+    // Print in the preview ends it and opens the print dialog.
+    frame.Commands().Execute(Cmd::kFilePrintPreview);
+    ASSERT_NE(frame.PrintPreview(), nullptr);
+    QTest::mouseClick(frame.PrintPreview()->Buttons()[0], Qt::LeftButton);
+    EXPECT_EQ(frame.PrintPreview(), nullptr);
+    EXPECT_EQ(m_prompts.askedPrintDialogs, 1);
+}
+
+} // namespace
