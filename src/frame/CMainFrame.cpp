@@ -234,6 +234,8 @@ void CMainFrame::CreateMenus()
 void CMainFrame::FillScaleMenu(QMenu& menu)
 {
     menu.clear();
+    // One radio group per menu: the previous opening's goes with its items.
+    qDeleteAll(menu.findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     for (const MenuLine& line : kScaleMenuLines) {
         QAction* action = m_commands.Action(line.command);
         action->setText(UiString(line.slot));

@@ -11,6 +11,7 @@
 #include "frame/Pane.h"
 #include "platform/DibClipboard.h"
 #include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 #include "view/CChildViewImage.h"
 
 #include <QDesktopServices>
@@ -115,6 +116,7 @@ void CMainFrame::OnCreateFromClipboard()
     if (m_imageView->PromptSaveChanges()) {
         m_imageView->Reset();
         g_doc.Clear();
+        WaitCursor wait;
         auto image = std::make_unique<CMyImage>();
         // Our own copies come as a BMP file with the exact bitmap; other programs'
         // images as pictures.

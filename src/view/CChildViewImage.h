@@ -97,6 +97,8 @@ private:
     void ScrollTo(Qt::Orientation orientation, int position);
     void Repaint();
     void Undo(bool redo);
+    // Writes the document file under path and takes that name; the error names the file.
+    bool WriteDocument(const QString& path);
     void DrawPageImage(Graphics& graphics, const CMyImage& image);
 
     bool m_inLayout = false;

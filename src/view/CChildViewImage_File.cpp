@@ -10,6 +10,7 @@
 #include "platform/DibImage.h"
 #include "platform/Graphics.h"
 #include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -83,7 +84,11 @@ bool CChildViewImage::OpenFile(const QString& path)
     if (!PromptSaveChanges())
         return false;
     Reset();
-    const bool opened = OpenIntoDocument(g_doc, path);
+    bool opened;
+    {
+        WaitCursor wait;
+        opened = OpenIntoDocument(g_doc, path);
+    }
     if (opened) {
         m_zoomCommand = Cmd::kZoom100;
         m_zoom = 1.0;
@@ -100,11 +105,21 @@ bool CChildViewImage::Save()
 {
     if (g_doc.m_empty || g_doc.m_kind != CDoc::kKindDocument)
         return SaveAs();
-    if (!g_doc.Write(g_doc.m_path)) {
-        ShowCannotSave(g_doc.m_path);
+    return WriteDocument(g_doc.m_path);
+}
+
+bool CChildViewImage::WriteDocument(const QString& path)
+{
+    bool written;
+    {
+        WaitCursor wait;
+        written = g_doc.Write(path);
+    }
+    if (!written) {
+        ShowCannotSave(path);
         return false;
     }
-    g_doc.SetPath(g_doc.m_path);
+    g_doc.SetPath(path);
     g_doc.m_modified = false;
     Q_EMIT TitleChanged();
     return true;
@@ -127,20 +142,17 @@ bool CChildViewImage::SaveAs()
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + QLatin1String(type.extension);
 
-    if (!type.mimeType) {
-        if (!g_doc.Write(path)) {
-            ShowCannotSave(path);
-            return false;
-        }
-        g_doc.SetPath(path);
-        g_doc.m_modified = false;
-        Q_EMIT TitleChanged();
-        return true;
-    }
+    if (!type.mimeType)
+        return WriteDocument(path);
     if (!ConfirmExport(answer.filterIndex))
         return false;
     // An export is a copy: the document keeps its name and its unsaved state.
-    if (!ExportPage(g_doc, path, QString::fromLatin1(type.mimeType))) {
+    bool exported;
+    {
+        WaitCursor wait;
+        exported = ExportPage(g_doc, path, QString::fromLatin1(type.mimeType));
+    }
+    if (!exported) {
         ShowCannotSave(path);
         return false;
     }
@@ -149,6 +161,7 @@ bool CChildViewImage::SaveAs()
 
 void CChildViewImage::CopyDocument()
 {
+    WaitCursor wait;
     CMyImage page;
     if (!g_doc.RenderToImage(page))
         return;
@@ -162,6 +175,7 @@ void CChildViewImage::Print()
     if (!CurrentPrompts().ShowPrintDialog(printer))
         return;
     printer.setDocName(g_doc.m_title);
+    WaitCursor wait;
     QPainter painter;
     if (!painter.begin(&printer))
         return;

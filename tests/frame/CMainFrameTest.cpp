@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "app/SharedResources.h"
+
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "document/CDoc.h"
@@ -15,6 +17,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -310,6 +314,43 @@ TEST_F(MainFrameTest, PanesVideoPreviewAndAbout)
     EXPECT_EQ(about.title, u"À propos d'Zelvio"_s);
     EXPECT_EQ(about.mainInstruction, u"Zelvio\nVersion 1.3"_s);
     EXPECT_EQ(about.icon, PromptIcon::Information);
+
+    frame.Commands().Execute(Cmd::kFilePrintSetup);
+    EXPECT_EQ(m_prompts.askedPageSetups, 1);
+}
+
+// Records the addresses the desktop is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
+TEST_F(MainFrameTest, HelpOpensThePageOfTheLanguageAndExitCloses)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(u"file"_s, &recorder, "Open");
+    const QString savedDir = g_programDir;
+    g_programDir = QStringLiteral(ZELVIO_TEST_DATA "/../../resources");
+    CMainFrame& frame = Frame();
+    frame.Commands().Execute(Cmd::kHelp);
+    {
+        InterfaceLanguage english(true);
+        frame.Commands().Execute(Cmd::kHelp);
+    }
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    g_programDir = savedDir;
+    ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_TRUE(recorder.opened[0].toLocalFile().endsWith(u"/Help/fr/index.htm"_s));
+    EXPECT_TRUE(recorder.opened[1].toLocalFile().endsWith(u"/Help/en/index.htm"_s));
+    for (const QUrl& url : recorder.opened)
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toLocalFile().toStdString();
+
+    frame.show();
+    frame.Commands().Execute(Cmd::kAppExit);
+    EXPECT_FALSE(frame.isVisible());
 }
 
 TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
@@ -346,3 +387,5 @@ TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
 }
 
 } // namespace
+
+#include "CMainFrameTest.moc"

@@ -1,0 +1,19 @@
+#pragma once
+#include <QGuiApplication>
+
+// Shows the wait cursor while long work runs on the interface thread.
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        if (qGuiApp)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
