@@ -52,6 +52,8 @@ public:
     QMenu& ScaleMenu() const { return *m_scaleMenu; }
     CPrintView* PrintPreview() const { return m_printView; }
 
+    // The help page of the interface language beside the program.
+    QString HelpFilePath() const;
     // Rebuilds a scale menu: the four scale commands, then the recent scales.
     void FillScaleMenu(QMenu& menu);
     void StartPrintPreview();

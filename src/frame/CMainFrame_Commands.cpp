@@ -145,11 +145,16 @@ void CMainFrame::OnOptions()
     // The Library page follows the chosen folder once it exists.
 }
 
-void CMainFrame::OnHelp()
+QString CMainFrame::HelpFilePath() const
 {
     QString relative = UiString(157);
     relative.replace(u'\\', u'/');
-    QDesktopServices::openUrl(QUrl::fromLocalFile(g_programDir + u'/' + relative));
+    return g_programDir + u'/' + relative;
+}
+
+void CMainFrame::OnHelp()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
 }
 
 void CMainFrame::OnAbout()

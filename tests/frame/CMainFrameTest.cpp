@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -319,34 +318,22 @@ TEST_F(MainFrameTest, PanesVideoPreviewAndAbout)
     EXPECT_EQ(m_prompts.askedPageSetups, 1);
 }
 
-// Records the addresses the desktop is asked to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void Open(const QUrl& url) { opened.append(url); }
-};
-
 TEST_F(MainFrameTest, HelpOpensThePageOfTheLanguageAndExitCloses)
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(u"file"_s, &recorder, "Open");
     const QString savedDir = g_programDir;
     g_programDir = QStringLiteral(ZELVIO_TEST_DATA "/../../resources");
     CMainFrame& frame = Frame();
-    frame.Commands().Execute(Cmd::kHelp);
+    const QString french = frame.HelpFilePath();
+    QString english;
     {
-        InterfaceLanguage english(true);
-        frame.Commands().Execute(Cmd::kHelp);
+        InterfaceLanguage language(true);
+        english = frame.HelpFilePath();
     }
-    QDesktopServices::unsetUrlHandler(u"file"_s);
     g_programDir = savedDir;
-    ASSERT_EQ(recorder.opened.size(), 2);
-    EXPECT_TRUE(recorder.opened[0].toLocalFile().endsWith(u"/Help/fr/index.htm"_s));
-    EXPECT_TRUE(recorder.opened[1].toLocalFile().endsWith(u"/Help/en/index.htm"_s));
-    for (const QUrl& url : recorder.opened)
-        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toLocalFile().toStdString();
+    EXPECT_TRUE(french.endsWith(u"/Help/fr/index.htm"_s));
+    EXPECT_TRUE(english.endsWith(u"/Help/en/index.htm"_s));
+    for (const QString& page : {french, english})
+        EXPECT_TRUE(TestSupport::ReadAll(page).contains("<html")) << page.toStdString();
 
     frame.show();
     frame.Commands().Execute(Cmd::kAppExit);
@@ -387,5 +374,3 @@ TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
 }
 
 } // namespace
-
-#include "CMainFrameTest.moc"

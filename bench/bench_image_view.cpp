@@ -1,0 +1,222 @@
+// One repaint of the document view in a 1920 × 1080 viewport: a 2592 × 1944 camera image
+// at 32 bits under 500 mixed shapes, at 25 %, 100 % and 400 %, against a bare
+// QPainter::drawImage of the same visible region of a plain image in the same run.
+// The view should repaint within 16 ms at every zoom; the "ms" counter is the figure to check.
+#include "BenchRatio.h"
+#include "app/CommandIds.h"
+#include "document/CDoc.h"
+#include "shapes/CArrow.h"
+#include "shapes/CComment.h"
+#include "shapes/CCounter.h"
+#include "shapes/CEllipse.h"
+#include "shapes/CLine.h"
+#include "shapes/CPolygon.h"
+#include "shapes/CRectangle.h"
+#include "shapes/CRuler.h"
+#include "view/CChildViewImage.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr int kWidth = 2592, kHeight = 1944, kShapes = 500;
+constexpr QSize kViewport(1920, 1080);
+
+// A fixed pseudo-random sequence, so every run draws the same page.
+struct Sequence {
+    uint32_t state = 12345;
+    int Next(int limit) { return int(((state = state * 1664525u + 1013904223u) >> 8) % uint32_t(limit)); }
+};
+
+// Not blank, so no blit can take a shortcut.
+void FillPattern(uint8_t* bits, int64_t size)
+{
+    for (int64_t i = 0; i < size; ++i)
+        bits[i] = uint8_t(i * 7 + (i >> 12));
+}
+
+// The mix of an annotated camera picture, spread over the image (page coordinates).
+std::unique_ptr<CShape> MakeShape(int i, Sequence& random)
+{
+    const QPoint at(CDoc::kMargin + 50 + random.Next(kWidth - 200), CDoc::kMargin + 50 + random.Next(kHeight - 200));
+    const QPoint end = at + QPoint(random.Next(150) - 40, random.Next(150) - 40);
+    std::unique_ptr<CShape> shape;
+    switch (i % 10) {
+    case 0: {
+        auto line = std::make_unique<CLine>();
+        double angle = random.Next(360) * M_PI / 180, px = at.x(), py = at.y();
+        for (int p = 0; p < 30; ++p) {
+            angle += (random.Next(41) - 20) * M_PI / 180;
+            line->AppendPoint(QPoint(int(px += 4 * std::cos(angle)), int(py += 4 * std::sin(angle))));
+        }
+        shape = std::move(line);
+        break;
+    }
+    case 1: {
+        auto polygon = std::make_unique<CPolygon>();
+        for (int p = 0; p < 6; ++p) {
+            const double angle = p * M_PI / 3 + random.Next(30) * M_PI / 180, radius = 30 + random.Next(40);
+            polygon->AppendPoint(at + QPoint(int(radius * std::cos(angle)), int(radius * std::sin(angle))));
+        }
+        shape = std::move(polygon);
+        break;
+    }
+    case 2: shape = std::make_unique<CRectangle>(); break;
+    case 3: shape = std::make_unique<CEllipse>(); break;
+    case 4: shape = std::make_unique<CArrow>(); break;
+    case 5: shape = std::make_unique<CRuler>(); break;
+    case 6: {
+        auto box = std::make_unique<CComment>();
+        box->text = QStringLiteral("Cellules en division\r\nobservées au grossissement 40");
+        box->background = i % 20 == 6 ? -1 : CComment::kTransparent;
+        shape = std::move(box);
+        break;
+    }
+    default: {
+        auto dot = std::make_unique<CCounter>();
+        dot->SetColorIndex(i % 5);
+        dot->CenterOn(at);
+        dot->completed = 1;
+        return dot;
+    }
+    }
+    if (shape->kind != kKindLine && shape->kind != kKindPolygon)
+        shape->SetPoints(at, end);
+    shape->lineWidth = 1 + i % 3;
+    shape->color = 0x2040E0;
+    shape->completed = 1;
+    return shape;
+}
+
+// Sizes the window so that the viewport, whatever scroll bars the zoom brings, is 1920 × 1080.
+// The bars come and go through queued layouts, so those run before each look.
+bool FitViewport(CChildViewImage& view)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QCoreApplication::processEvents();
+        if (view.viewport()->size() == kViewport)
+            return true;
+        view.resize(view.size() + kViewport - view.viewport()->size());
+    }
+    return false;
+}
+
+// The view is made once and never deleted, as it must not outlive the application.
+// Its constructor clears g_doc, so the page is filled after it.
+CChildViewImage& SharedView()
+{
+    static CChildViewImage* view = [] {
+        auto* made = new CChildViewImage;
+        auto image = std::make_unique<CMyImage>();
+        image->Create(kWidth, kHeight, 32);
+        FillPattern(image->Bits(), int64_t(image->RowBytes()) * kHeight);
+        g_doc.PushImage(std::move(image));
+        Sequence random;
+        for (int i = 0; i < kShapes; ++i)
+            g_doc.AddShape(MakeShape(i, random));
+        g_doc.m_empty = false;
+        made->resize(kViewport);
+        made->show();
+        QCoreApplication::processEvents();
+        return made;
+    }();
+    return *view;
+}
+
+// Zoom by its preset percentage, the view centred on the page's middle.
+bool SetZoom(CChildViewImage& view, int percent)
+{
+    const auto& presets = CChildViewImage::g_zoomPresets;
+    view.OnCommand(Cmd::kZoom25 + int(std::find(presets.begin(), presets.end(), percent) - presets.begin()));
+    const bool fitted = FitViewport(view);
+    for (QScrollBar* bar : {view.horizontalScrollBar(), view.verticalScrollBar()})
+        bar->setValue(bar->maximum() / 2);
+    return fitted;
+}
+
+void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed)
+{
+    const double ms = std::chrono::duration<double, std::milli>(elapsed).count() / double(state.iterations());
+    state.counters["ms"] = ms;
+    state.SetLabel(ms <= 16.0 ? "within 16 ms" : "OVER 16 ms");
+}
+
+void BM_ViewRepaint(benchmark::State& state)
+{
+    CChildViewImage& view = SharedView();
+    if (!SetZoom(view, int(state.range(0))))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    QCoreApplication::processEvents();
+    view.viewport()->repaint(); // below 100 % the reduced copy is made here, untimed
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        view.viewport()->repaint();
+    Report(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK(BM_ViewRepaint)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first repaint at 25 % after 15 %, which remakes the reduced copy. Neither zoom needs
+// scroll bars, so the window keeps its size and no event loop paints behind our back.
+void BM_ViewRepaintAfterZoom(benchmark::State& state)
+{
+    CChildViewImage& view = SharedView();
+    if (!SetZoom(view, 25))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    QCoreApplication::processEvents();
+    auto elapsed = std::chrono::steady_clock::duration::zero();
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.ZoomBy(-1);
+        view.viewport()->repaint();
+        view.OnCommand(Cmd::kZoom25);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.viewport()->repaint();
+        elapsed += std::chrono::steady_clock::now() - start;
+    }
+    if (view.viewport()->size() != kViewport)
+        state.SkipWithError("viewport is not 1920 x 1080");
+    Report(state, elapsed);
+}
+BENCHMARK(BM_ViewRepaintAfterZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the visible region of a plain image drawn into a viewport-sized image, as the
+// view would need at the least. At 25 % the whole image goes into its 648 × 486 rectangle.
+void BM_BareDrawImage(benchmark::State& state)
+{
+    const int percent = int(state.range(0));
+    QImage source(kWidth, kHeight, QImage::Format_RGB32);
+    FillPattern(source.bits(), source.sizeInBytes());
+    QImage target(kViewport, QImage::Format_RGB32);
+    target.fill(Qt::darkGray);
+    const QSize shown = percent >= 100 ? kViewport * 100 / percent : source.size();
+    const QRect region(QPoint((kWidth - shown.width()) / 2, (kHeight - shown.height()) / 2), shown);
+    const QRect to = percent >= 100 ? QRect(QPoint(), kViewport) : QRect(QPoint(), source.size() * percent / 100);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(to, source, region);
+    }
+    Report(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK(BM_BareDrawImage)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_ViewRepaint/25/real_time", "BM_BareDrawImage/25/real_time", 3.0},
+                                    {"BM_ViewRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 3.0},
+                                    {"BM_ViewRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 3.0},
+                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawImage/25/real_time", 3.0}});
+}
