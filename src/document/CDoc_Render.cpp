@@ -10,12 +10,21 @@ void CDoc::Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& dr
 {
     graphics.Save();
     graphics.SetClip(QRect(0, 0, m_width, m_height));
-    graphics.FillRectangle(0xFFFFFFFFu, 0, 0, m_width, m_height);
-    if (const CMyImage* image = CurrentImage(); image && !image->IsEmpty()) {
+    const CMyImage* image = CurrentImage();
+    if (image && !image->IsEmpty()) {
+        // Images are opaque: only the margins around them are filled white.
+        const int width = image->Width();
+        const int height = image->Height();
+        graphics.FillRectangle(0xFFFFFFFFu, 0, 0, m_width, kMargin);
+        graphics.FillRectangle(0xFFFFFFFFu, 0, kMargin, kMargin, height);
+        graphics.FillRectangle(0xFFFFFFFFu, kMargin + width, kMargin, m_width - kMargin - width, height);
+        graphics.FillRectangle(0xFFFFFFFFu, 0, kMargin + height, m_width, m_height - kMargin - height);
         if (drawImage)
             drawImage(graphics, *image);
         else
             DrawDib(graphics.Painter(), QPoint(kMargin, kMargin), image->Header(), image->Bits());
+    } else {
+        graphics.FillRectangle(0xFFFFFFFFu, 0, 0, m_width, m_height);
     }
     graphics.SetAntiAlias(true);
     for (const auto& shape : m_shapes)

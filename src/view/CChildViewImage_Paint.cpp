@@ -7,12 +7,19 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-void CChildViewImage::paintEvent(QPaintEvent*)
+void CChildViewImage::paintEvent(QPaintEvent* event)
 {
-    // The background around the page is the viewport's own fill.
+    QPainter painter(viewport());
+    // The workspace colour around the page; the page's edge pixels get it too, so
+    // nothing is left unpainted whichever way the page's fractional edge rounds.
+    QRegion around = event->region();
+    if (!g_doc.m_empty)
+        around -= QRect(m_pageLeft + 1, m_pageTop + 1, m_pageWidth - 2, m_pageHeight - 2);
+    const QColor workspace = viewport()->palette().color(QPalette::Dark);
+    for (const QRect& rect : around)
+        painter.fillRect(rect, workspace);
     if (g_doc.m_empty)
         return;
-    QPainter painter(viewport());
     Graphics graphics(painter);
     graphics.Save();
     graphics.TranslateTransform(m_pageLeft, m_pageTop);
@@ -46,6 +53,9 @@ void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
     const QPointF topLeft = transform.map(QPointF(CDoc::kMargin, CDoc::kMargin));
     painter.save();
     painter.resetTransform();
+    // White where the rounded copy and the margins may leave a seam between them.
+    painter.fillRect(transform.mapRect(QRectF(CDoc::kMargin, CDoc::kMargin, image.Width(), image.Height()))
+                         .toAlignedRect(), Qt::white);
     painter.drawImage(topLeft.toPoint(), m_reduced.picture);
     painter.restore();
 }

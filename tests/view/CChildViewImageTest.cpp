@@ -205,4 +205,28 @@ TEST_F(ImageViewTest, PaintsThePageAtEveryZoom)
     }
 }
 
+// Nothing of the window is left unpainted, whichever way the page's edges and the
+// image's round at a zoom.
+TEST_F(ImageViewTest, LeavesNoPixelUnpaintedAtAnyZoom)
+{
+    OpenPicture(203, 101);
+    m_view.resize(700, 600);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    m_view.m_zoom = 0.1;
+    for (int step = 0; step < 40; ++step) {
+        m_view.ZoomBy(step == 0 ? 0 : 1);
+        m_view.horizontalScrollBar()->setValue(37);
+        m_view.verticalScrollBar()->setValue(53);
+        QImage shot(m_view.viewport()->size(), QImage::Format_RGB32);
+        shot.fill(Qt::magenta);
+        m_view.viewport()->render(&shot);
+        int unpainted = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                unpainted += shot.pixel(x, y) == qRgb(255, 0, 255);
+        EXPECT_EQ(unpainted, 0) << "zoom " << m_view.m_zoom;
+    }
+}
+
 } // namespace
