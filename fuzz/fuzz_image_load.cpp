@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the image loader, and to the adopter of packed bitmaps that
-// documents and the clipboard go through, then reads what either accepted end to end.
+// documents and the clipboard (plain or inside a BMP file) go through, then reads what
+// each accepted end to end.
 #include "document/CMyImage.h"
+#include "platform/DibClipboard.h"
 #include "platform/DibImage.h"
 
 #include <QByteArray>
@@ -47,5 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMyImage adopted;
     if (adopted.CopyFrom(data, size))
         Touch(adopted);
+
+    // A BMP file on the clipboard: the packed bitmap after its file header.
+    const QByteArrayView packed = PackedDibInBmpFile(bytes);
+    CMyImage pasted;
+    if (!packed.isEmpty() && pasted.CopyFrom(packed.data(), size_t(packed.size())))
+        Touch(pasted);
     return 0;
 }
