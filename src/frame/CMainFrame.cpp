@@ -326,15 +326,15 @@ void CMainFrame::CreatePages()
 
 std::vector<CommandTarget*> CMainFrame::Route()
 {
+    // The preview has its own buttons; the pages' and the window's commands wait
+    // until it is closed, so that nothing changes the page it shows.
+    if (m_printView)
+        return {&m_application};
     CommandTarget* page = nullptr;
-    if (!m_printView) {
-        if (m_currentPage == kVideoPage)
-            page = m_videoHost;
-        else if (m_currentPage == kDocumentPage)
-            page = m_documentHost;
-    } else {
-        page = m_documentHost; // the preview shows the document
-    }
+    if (m_currentPage == kVideoPage)
+        page = m_videoHost;
+    else if (m_currentPage == kDocumentPage)
+        page = m_documentHost;
     return {page, this, &m_application};
 }
 
@@ -434,6 +434,7 @@ void CMainFrame::StartPrintPreview()
     m_statusBar->hide();
     m_printView->show();
     m_printView->setFocus();
+    m_commands.UpdateAll();
 }
 
 void CMainFrame::EndPrintPreview()

@@ -358,6 +358,10 @@ TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
     EXPECT_EQ(texts, (QStringList{u"&Print..."_s, u"&Next Page"_s, u"Pre&v Page"_s, u"&Two Page"_s, u"Zoom &In"_s,
                                   u"Zoom &Out"_s, u"&Close"_s}));
     EXPECT_FALSE(preview->Buttons()[3]->isEnabled());
+    // Nothing may change the previewed page meanwhile.
+    EXPECT_FALSE(Enabled(Cmd::kFileOpen));
+    EXPECT_FALSE(Enabled(Cmd::kEditUndo));
+    EXPECT_TRUE(Enabled(Cmd::kAppExit));
 
     // A close request ends the preview instead of closing the window.
     EXPECT_FALSE(frame.close());
