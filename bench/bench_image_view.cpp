@@ -2,17 +2,14 @@
 // at 32 bits under 500 mixed shapes, at 25 %, 100 % and 400 %, against a bare
 // QPainter::drawImage of the same visible region of a plain image in the same run.
 // The view should repaint within 16 ms at every zoom; the "ms" counter is the figure to check.
+// A second reference draws the same part of the page with the same shapes straight into an
+// image, so that ratio shows what the view itself adds.
 #include "BenchRatio.h"
+#include "BenchShapes.h"
 #include "app/CommandIds.h"
 #include "document/CDoc.h"
-#include "shapes/CArrow.h"
-#include "shapes/CComment.h"
-#include "shapes/CCounter.h"
-#include "shapes/CEllipse.h"
-#include "shapes/CLine.h"
-#include "shapes/CPolygon.h"
-#include "shapes/CRectangle.h"
-#include "shapes/CRuler.h"
+#include "platform/DibImage.h"
+#include "platform/Graphics.h"
 #include "view/CChildViewImage.h"
 
 #include <QApplication>
@@ -28,70 +25,11 @@ namespace {
 constexpr int kWidth = 2592, kHeight = 1944, kShapes = 500;
 constexpr QSize kViewport(1920, 1080);
 
-// A fixed pseudo-random sequence, so every run draws the same page.
-struct Sequence {
-    uint32_t state = 12345;
-    int Next(int limit) { return int(((state = state * 1664525u + 1013904223u) >> 8) % uint32_t(limit)); }
-};
-
 // Not blank, so no blit can take a shortcut.
 void FillPattern(uint8_t* bits, int64_t size)
 {
     for (int64_t i = 0; i < size; ++i)
         bits[i] = uint8_t(i * 7 + (i >> 12));
-}
-
-// The mix of an annotated camera picture, spread over the image (page coordinates).
-std::unique_ptr<CShape> MakeShape(int i, Sequence& random)
-{
-    const QPoint at(CDoc::kMargin + 50 + random.Next(kWidth - 200), CDoc::kMargin + 50 + random.Next(kHeight - 200));
-    const QPoint end = at + QPoint(random.Next(150) - 40, random.Next(150) - 40);
-    std::unique_ptr<CShape> shape;
-    switch (i % 10) {
-    case 0: {
-        auto line = std::make_unique<CLine>();
-        double angle = random.Next(360) * M_PI / 180, px = at.x(), py = at.y();
-        for (int p = 0; p < 30; ++p) {
-            angle += (random.Next(41) - 20) * M_PI / 180;
-            line->AppendPoint(QPoint(int(px += 4 * std::cos(angle)), int(py += 4 * std::sin(angle))));
-        }
-        shape = std::move(line);
-        break;
-    }
-    case 1: {
-        auto polygon = std::make_unique<CPolygon>();
-        for (int p = 0; p < 6; ++p) {
-            const double angle = p * M_PI / 3 + random.Next(30) * M_PI / 180, radius = 30 + random.Next(40);
-            polygon->AppendPoint(at + QPoint(int(radius * std::cos(angle)), int(radius * std::sin(angle))));
-        }
-        shape = std::move(polygon);
-        break;
-    }
-    case 2: shape = std::make_unique<CRectangle>(); break;
-    case 3: shape = std::make_unique<CEllipse>(); break;
-    case 4: shape = std::make_unique<CArrow>(); break;
-    case 5: shape = std::make_unique<CRuler>(); break;
-    case 6: {
-        auto box = std::make_unique<CComment>();
-        box->text = QStringLiteral("Cellules en division\r\nobservées au grossissement 40");
-        box->background = i % 20 == 6 ? -1 : CComment::kTransparent;
-        shape = std::move(box);
-        break;
-    }
-    default: {
-        auto dot = std::make_unique<CCounter>();
-        dot->SetColorIndex(i % 5);
-        dot->CenterOn(at);
-        dot->completed = 1;
-        return dot;
-    }
-    }
-    if (shape->kind != kKindLine && shape->kind != kKindPolygon)
-        shape->SetPoints(at, end);
-    shape->lineWidth = 1 + i % 3;
-    shape->color = 0x2040E0;
-    shape->completed = 1;
-    return shape;
 }
 
 // Sizes the window so that the viewport, whatever scroll bars the zoom brings, is 1920 × 1080.
@@ -117,9 +55,8 @@ CChildViewImage& SharedView()
         image->Create(kWidth, kHeight, 32);
         FillPattern(image->Bits(), int64_t(image->RowBytes()) * kHeight);
         g_doc.PushImage(std::move(image));
-        Sequence random;
-        for (int i = 0; i < kShapes; ++i)
-            g_doc.AddShape(MakeShape(i, random));
+        for (auto& shape : MakeShapeMix(kShapes, QRect(CDoc::kMargin, CDoc::kMargin, kWidth, kHeight)))
+            g_doc.AddShape(std::move(shape));
         g_doc.m_empty = false;
         made->resize(kViewport);
         made->show();
@@ -207,6 +144,32 @@ void BM_BareDrawImage(benchmark::State& state)
 }
 BENCHMARK(BM_BareDrawImage)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same visible part with the same shapes drawn straight onto a viewport-sized image:
+// what the page costs to draw at all, so its ratio is what the view adds to it.
+void BM_BareDrawPage(benchmark::State& state)
+{
+    CChildViewImage& view = SharedView();
+    if (!SetZoom(view, int(state.range(0))))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    const QImage source = DibToImage(g_doc.CurrentImage()->Header(), g_doc.CurrentImage()->Bits());
+    QImage target(kViewport, QImage::Format_RGB32);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.fillRect(target.rect(), Qt::darkGray);
+        painter.translate(view.m_pageLeft, view.m_pageTop);
+        painter.scale(view.m_zoom, view.m_zoom);
+        painter.fillRect(QRect(0, 0, g_doc.m_width, g_doc.m_height), Qt::white);
+        painter.drawImage(QPoint(CDoc::kMargin, CDoc::kMargin), source);
+        Graphics graphics(painter);
+        graphics.SetAntiAlias(true);
+        for (const auto& shape : g_doc.m_shapes)
+            shape->Draw(graphics);
+    }
+    Report(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK(BM_BareDrawPage)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,5 +181,8 @@ int main(int argc, char** argv)
                                    {{"BM_ViewRepaint/25/real_time", "BM_BareDrawImage/25/real_time", 3.0},
                                     {"BM_ViewRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 3.0},
                                     {"BM_ViewRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 3.0},
-                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawImage/25/real_time", 3.0}});
+                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawImage/25/real_time", 3.0},
+                                    {"BM_ViewRepaint/25/real_time", "BM_BareDrawPage/25/real_time", 1.2},
+                                    {"BM_ViewRepaint/100/real_time", "BM_BareDrawPage/100/real_time", 1.2},
+                                    {"BM_ViewRepaint/400/real_time", "BM_BareDrawPage/400/real_time", 1.2}});
 }
