@@ -54,16 +54,17 @@ void ScriptedPrompts::AnswerPrintDialog(bool confirm)
 bool ScriptedPrompts::ShowPrintDialog(QPrinter&)
 {
     ++askedPrintDialogs;
-    if (m_printAnswers.empty())
-        return false;
-    const bool confirm = m_printAnswers.front();
-    m_printAnswers.pop_front();
-    return confirm;
+    return NextPrintAnswer();
 }
 
 bool ScriptedPrompts::ShowPageSetupDialog(QPrinter&)
 {
     ++askedPageSetups;
+    return NextPrintAnswer();
+}
+
+bool ScriptedPrompts::NextPrintAnswer()
+{
     if (m_printAnswers.empty())
         return false;
     const bool confirm = m_printAnswers.front();

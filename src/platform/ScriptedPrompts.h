@@ -28,6 +28,8 @@ public:
     int askedPageSetups = 0;
 
 private:
+    bool NextPrintAnswer();
+
     std::deque<TaskDialogAnswer> m_dialogAnswers;
     std::deque<FileDialogAnswer> m_pickerAnswers;
     std::deque<bool> m_printAnswers;
