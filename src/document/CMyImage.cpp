@@ -1,6 +1,7 @@
 #include "document/CMyImage.h"
 
 #include <bit>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -93,6 +94,8 @@ bool CMyImage::Allocate(int width, int height, int bitsPerPixel, bool zeroed)
 
 void CMyImage::Attach()
 {
+    static std::atomic<uint64_t> lastSerial{0};
+    m_serial = ++lastSerial;
     m_header = reinterpret_cast<BitmapInfoHeader*>(m_block.data());
     m_bits = reinterpret_cast<uint8_t*>(m_block.data()) + HeaderSize(m_header);
     UpdateMasks();

@@ -73,6 +73,9 @@ public:
     bool IsGrayPalette() const;
 
     bool IsEmpty() const { return m_header == nullptr; }
+    // Different for every bitmap the image has taken, across all images of the process:
+    // what a view keys its copies of the picture on (an address may be reused).
+    uint64_t Serial() const { return m_serial; }
     const BitmapInfoHeader* Header() const { return m_header; }
     BitmapInfoHeader* Header() { return m_header; }
     const uint8_t* Bits() const { return m_bits; }
@@ -108,6 +111,7 @@ private:
     const uint8_t* PixelRow(int x, int y) const;
 
     QByteArray m_block; // never shared, so the pointers below stay valid
+    uint64_t m_serial = 0;
     BitmapInfoHeader* m_header = nullptr;
     uint8_t* m_bits = nullptr;
     uint32_t m_redMask = 0, m_greenMask = 0, m_blueMask = 0;

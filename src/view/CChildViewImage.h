@@ -110,8 +110,7 @@ private:
     // A smoothly reduced copy of the image for zooms below 100 %, remade when the
     // image or the zoom changes.
     struct ReducedImage {
-        const CMyImage* image = nullptr;
-        const uint8_t* bits = nullptr;
+        uint64_t serial = 0;
         QSize size;
         QImage picture;
     } m_reduced;

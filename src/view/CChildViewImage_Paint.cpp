@@ -42,13 +42,13 @@ void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
     // faster to draw and free of the moiré that sampling would give.
     const QTransform& transform = painter.worldTransform();
     const QSize size(qMax(1, qRound(image.Width() * transform.m11())), qMax(1, qRound(image.Height() * transform.m22())));
-    if (m_reduced.image != &image || m_reduced.bits != image.Bits() || m_reduced.size != size) {
+    if (m_reduced.serial != image.Serial() || m_reduced.size != size) {
         const QImage rows = WrapDibRows(header, image.Bits());
         const QImage source = rows.isNull() ? DibToImage(header, image.Bits()) : rows;
         QImage picture = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!rows.isNull() && header->height > 0)
             picture = std::move(picture).mirrored(false, true);
-        m_reduced = {&image, image.Bits(), size, std::move(picture)};
+        m_reduced = {image.Serial(), size, std::move(picture)};
     }
     const QPointF topLeft = transform.map(QPointF(CDoc::kMargin, CDoc::kMargin));
     painter.save();

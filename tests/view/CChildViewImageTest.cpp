@@ -1,6 +1,7 @@
 #include "ViewTesting.h"
 
 #include "app/CommandIds.h"
+#include "document/CMyImage.h"
 #include "view/CChildViewImage.h"
 
 #include <QScrollBar>
@@ -202,6 +203,29 @@ TEST_F(ImageViewTest, PaintsThePageAtEveryZoom)
         EXPECT_EQ(at(50, 50), qRgb(255, 255, 255)) << command; // margin
         EXPECT_EQ(shot.pixel(2, 2), background) << command;
         EXPECT_EQ(at(400 + 20 / zoom, 200), background) << command;
+    }
+}
+
+// A new image version of the same size (a correction, an undo) shows at once below
+// 100 %, where the view draws from a reduced copy.
+TEST_F(ImageViewTest, ReducedCopyFollowsTheCurrentImage)
+{
+    OpenPicture(400, 300);
+    m_view.resize(900, 900);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    m_view.OnCommand(Cmd::kZoom50);
+    const QPoint middle(m_view.m_pageLeft + (100 + 200) / 2, m_view.m_pageTop + (100 + 150) / 2);
+    EXPECT_EQ(m_view.viewport()->grab().toImage().pixel(middle), qRgb(40, 160, 90));
+    for (const QRgb color : {qRgb(200, 10, 10), qRgb(10, 10, 200)}) {
+        auto version = std::make_unique<CMyImage>();
+        ASSERT_TRUE(version->Create(400, 300, 32));
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                version->SetPixel(x, y, qRed(color) | qGreen(color) << 8 | qBlue(color) << 16);
+        g_doc.PopImage(g_doc.CurrentImage());
+        ASSERT_TRUE(g_doc.PushImage(std::move(version)));
+        EXPECT_EQ(m_view.viewport()->grab().toImage().pixel(middle), color);
     }
 }
 
