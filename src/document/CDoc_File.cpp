@@ -33,8 +33,8 @@ bool HeaderFits(const BitmapInfoHeader& header, qint64 n)
     return packed >= 0 && packed <= n;
 }
 
-// Whether CMyImage::Create lays out a bitmap of this header exactly as the file does, so
-// the file's bytes can be read straight into it.
+// Whether CMyImage::CreateUnfilled lays out a bitmap of this header exactly as the file
+// does, so the file's bytes can be read straight into it.
 bool CreateMatches(const BitmapInfoHeader& header)
 {
     if (header.planes != 1 || header.compression != kDibRgb)
@@ -138,7 +138,7 @@ ImageBlock ReadImage(DocumentSource& source, qint64 offset, qint64 n, CMyImage& 
         return ImageBlock::Unreadable;
 
     const int64_t packed = CMyImage::PackedSize(&header);
-    if (CreateMatches(header) && image.Create(header.width, header.height, header.bitCount)
+    if (CreateMatches(header) && image.CreateUnfilled(header.width, header.height, header.bitCount)
         && image.PackedBytes() == packed) {
         if (!source.ReadAt(offset, image.Header(), packed)) {
             image.Clear();

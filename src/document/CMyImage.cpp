@@ -103,6 +103,16 @@ void CMyImage::Attach()
 
 bool CMyImage::Create(int width, int height, int bitsPerPixel)
 {
+    return CreateBlock(width, height, bitsPerPixel, true);
+}
+
+bool CMyImage::CreateUnfilled(int width, int height, int bitsPerPixel)
+{
+    return CreateBlock(width, height, bitsPerPixel, false);
+}
+
+bool CMyImage::CreateBlock(int width, int height, int bitsPerPixel, bool zeroed)
+{
     if (width < 0 || !IsSupportedDepth(bitsPerPixel)) {
         Clear();
         return false;
@@ -112,7 +122,7 @@ bool CMyImage::Create(int width, int height, int bitsPerPixel)
         Clear();
         return false;
     }
-    return Allocate(width, height, bitsPerPixel, true);
+    return Allocate(width, height, bitsPerPixel, zeroed);
 }
 
 bool CMyImage::CopyFrom(const CMyImage& source)

@@ -40,6 +40,9 @@ public:
 
     // A blank bitmap: zeroed colour table and pixels, rows bottom-up for a positive height.
     bool Create(int width, int height, int bitsPerPixel);
+    // The same layout with the colour table and pixels left unset, for a reader that
+    // writes every byte of them at once (or clears the image when it cannot).
+    bool CreateUnfilled(int width, int height, int bitsPerPixel);
 
     // Copies the bitmap of another image (not its correction settings).
     bool CopyFrom(const CMyImage& source);
@@ -101,6 +104,7 @@ public:
     int BlueBits() const { return m_blueBits; }
 
 private:
+    bool CreateBlock(int width, int height, int bitsPerPixel, bool zeroed);
     bool Allocate(int width, int height, int bitsPerPixel, bool zeroed);
     void Attach();
     bool LoadFromReader(QImageReader& reader);
