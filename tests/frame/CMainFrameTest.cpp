@@ -122,10 +122,13 @@ TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
     EXPECT_FALSE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
     EXPECT_EQ(frame.StatusBar().Text(1), QString());
 
-    // File > Open offers the four filters, the first selected.
+    // Ctrl+O: File > Open with the four filters, the first selected.
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     m_prompts.AnswerFileDialog(m_dir.filePath(u"photo.JPG"_s));
     m_prompts.AnswerTaskDialog(kIdNo); // the modified image is dropped
-    frame.Commands().Execute(Cmd::kFileOpen);
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(m_prompts.askedPickers.size(), 1u);
     EXPECT_EQ(m_prompts.askedPickers[0].filterParts.size(), 8);
     EXPECT_EQ(m_prompts.askedPickers[0].filterIndex, 1);
