@@ -16,6 +16,7 @@
 #include "view/CChildViewImage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -133,6 +134,11 @@ TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
     EXPECT_EQ(m_prompts.askedPickers[0].filterParts.size(), 8);
     EXPECT_EQ(m_prompts.askedPickers[0].filterIndex, 1);
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
+
+    // Ctrl+Tab from the focused view turns to the next page.
+    ASSERT_TRUE(frame.ImageView().hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kVideoPage);
 }
 
 TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
