@@ -35,24 +35,17 @@ QString CArrow::WriteXml() const
 
 bool CArrow::ReadXml(const CXMLElement& element)
 {
-    for (const auto& node : element.m_children) {
-        if (node->m_kind != CXMLNode::Element)
-            continue;
-        const auto& child = static_cast<const CXMLElement&>(*node);
-        if (child.m_name == u"points") {
-            if (!ReadEndPoints(child))
-                return false;
-        } else if (child.m_name == u"arrow") {
+    const bool read = ReadChildren(element, kRectChild | kWidthChild | kColorChild, [this](const CXMLElement& child) {
+        if (child.m_name == u"points")
+            return ReadEndPoints(child) ? ChildRead::Read : ChildRead::Malformed;
+        if (child.m_name == u"arrow") {
             arrowHead = ReadInt(child.GetText());
-        } else if (child.m_name == u"rect") {
-            if (!ReadRect(child))
-                return false;
-        } else if (child.m_name == u"width") {
-            lineWidth = ReadInt(child.GetText());
-        } else if (child.m_name == u"color") {
-            color = ReadInt(child.GetText());
+            return ChildRead::Read;
         }
-    }
+        return ChildRead::NotOwn;
+    });
+    if (!read)
+        return false;
     completed = 1;
     return true;
 }

@@ -43,29 +43,25 @@ QString CComment::WriteXml() const
 bool CComment::ReadXml(const CXMLElement& element)
 {
     bool sizeToText = false;
-    for (const auto& node : element.m_children) {
-        if (node->m_kind != CXMLNode::Element)
-            continue;
-        const auto& child = static_cast<const CXMLElement&>(*node);
+    const bool read = ReadChildren(element, kRectChild | kFontChild | kColorChild, [&](const CXMLElement& child) {
         if (child.m_name == u"text") {
             text = child.GetText();
         } else if (child.m_name == u"points") {
+            // The older form: only the top-left corner; the box takes the text's size.
             auto numbers = ReadNumbers(child, 2);
             if (!numbers)
-                return false;
+                return ChildRead::Malformed;
             SetFrame((*numbers)[0], (*numbers)[1], 0, 0);
             sizeToText = true;
-        } else if (child.m_name == u"rect") {
-            if (!ReadRect(child))
-                return false;
-        } else if (child.m_name == u"font") {
-            ReadFont(child);
-        } else if (child.m_name == u"color") {
-            color = ReadInt(child.GetText());
         } else if (child.m_name == u"backgroundColor") {
             background = ReadInt(child.GetText());
+        } else {
+            return ChildRead::NotOwn;
         }
-    }
+        return ChildRead::Read;
+    });
+    if (!read)
+        return false;
     if (sizeToText)
         SizeToText();
     completed = 1;

@@ -34,22 +34,23 @@ QString CCounter::WriteXml() const
 
 bool CCounter::ReadXml(const CXMLElement& element)
 {
-    for (const auto& node : element.m_children) {
-        if (node->m_kind != CXMLNode::Element)
-            continue;
-        const auto& child = static_cast<const CXMLElement&>(*node);
+    // The colour child holds the group, not a colour.
+    const bool read = ReadChildren(element, kRectChild, [this](const CXMLElement& child) {
         if (child.m_name == u"points") {
             auto numbers = ReadNumbers(child, 2);
             if (!numbers)
-                return false;
+                return ChildRead::Malformed;
             CenterOn(QPoint((*numbers)[0], (*numbers)[1]));
-        } else if (child.m_name == u"rect") {
-            if (!ReadRect(child))
-                return false;
-        } else if (child.m_name == u"color") {
-            SetColorIndex(ReadInt(child.GetText()));
+            return ChildRead::Read;
         }
-    }
+        if (child.m_name == u"color") {
+            SetColorIndex(ReadInt(child.GetText()));
+            return ChildRead::Read;
+        }
+        return ChildRead::NotOwn;
+    });
+    if (!read)
+        return false;
     completed = 1;
     return true;
 }

@@ -107,40 +107,38 @@ QString CLine::WriteXml() const
 
 bool CLine::ReadXml(const CXMLElement& element)
 {
-    for (const auto& node : element.m_children) {
-        if (node->m_kind != CXMLNode::Element)
-            continue;
-        const auto& child = static_cast<const CXMLElement&>(*node);
-        if (child.m_name == u"points") {
-            // Pairs beyond the capacity are dropped; a trailing odd entry is ignored.
-            const QString list = child.GetText();
-            points.clear();
-            QStringView rest(list);
-            int pending = 0;
-            bool havePending = false;
-            while (pointCount() < kMaxPoints) {
-                const qsizetype comma = rest.indexOf(u',');
-                const int value = ReadInt(comma < 0 ? rest : rest.left(comma));
-                if (havePending)
-                    points.emplace_back(pending, value);
-                else
-                    pending = value;
-                havePending = !havePending;
-                if (comma < 0)
-                    break;
-                rest = rest.mid(comma + 1);
-            }
-            RecomputeFrame();
-        } else if (child.m_name == u"width") {
-            lineWidth = ReadInt(child.GetText());
-        } else if (child.m_name == u"color") {
-            color = ReadInt(child.GetText());
-        } else if (child.m_name == u"font") {
-            ReadFont(child);
-        }
-    }
+    const bool read = ReadChildren(element, kWidthChild | kColorChild | kFontChild, [this](const CXMLElement& child) {
+        if (child.m_name != u"points")
+            return ChildRead::NotOwn;
+        ReadPointList(child.GetText());
+        return ChildRead::Read;
+    });
+    if (!read)
+        return false;
     completed = 1;
     return true;
+}
+
+void CLine::ReadPointList(const QString& list)
+{
+    // Pairs beyond the capacity are dropped; a trailing odd entry is ignored.
+    points.clear();
+    QStringView rest(list);
+    int pending = 0;
+    bool havePending = false;
+    while (pointCount() < kMaxPoints) {
+        const qsizetype comma = rest.indexOf(u',');
+        const int value = ReadInt(comma < 0 ? rest : rest.left(comma));
+        if (havePending)
+            points.emplace_back(pending, value);
+        else
+            pending = value;
+        havePending = !havePending;
+        if (comma < 0)
+            break;
+        rest = rest.mid(comma + 1);
+    }
+    RecomputeFrame();
 }
 
 void CLine::DrawPolyline(Graphics& graphics) const

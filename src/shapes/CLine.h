@@ -37,4 +37,8 @@ public:
 
 protected:
     void DrawPolyline(Graphics& graphics) const;
+
+private:
+    // The points of a "x,y,x,y..." list.
+    void ReadPointList(const QString& list);
 };

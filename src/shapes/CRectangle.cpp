@@ -38,19 +38,8 @@ QString CRectangle::WriteXml() const
 
 bool CRectangle::ReadXml(const CXMLElement& element)
 {
-    for (const auto& node : element.m_children) {
-        if (node->m_kind != CXMLNode::Element)
-            continue;
-        const auto& child = static_cast<const CXMLElement&>(*node);
-        if (child.m_name == u"rect") {
-            if (!ReadRect(child))
-                return false;
-        } else if (child.m_name == u"width") {
-            lineWidth = ReadInt(child.GetText());
-        } else if (child.m_name == u"color") {
-            color = ReadInt(child.GetText());
-        }
-    }
+    if (!ReadChildren(element, kRectChild | kWidthChild | kColorChild))
+        return false;
     completed = 1;
     return true;
 }

@@ -38,22 +38,13 @@ QString CRuler::WriteXml() const
 
 bool CRuler::ReadXml(const CXMLElement& element)
 {
-    for (const auto& node : element.m_children) {
-        if (node->m_kind != CXMLNode::Element)
-            continue;
-        const auto& child = static_cast<const CXMLElement&>(*node);
-        if (child.m_name == u"points") {
-            if (!ReadEndPoints(child))
-                return false;
-        } else if (child.m_name == u"rect") {
-            if (!ReadRect(child))
-                return false;
-        } else if (child.m_name == u"font") {
-            ReadFont(child);
-        } else if (child.m_name == u"color") {
-            color = ReadInt(child.GetText());
-        }
-    }
+    const bool read = ReadChildren(element, kRectChild | kFontChild | kColorChild, [this](const CXMLElement& child) {
+        if (child.m_name != u"points")
+            return ChildRead::NotOwn;
+        return ReadEndPoints(child) ? ChildRead::Read : ChildRead::Malformed;
+    });
+    if (!read)
+        return false;
     completed = 1;
     return true;
 }

@@ -77,10 +77,7 @@ QString CScale::WriteXml() const
 
 bool CScale::ReadXml(const CXMLElement& element)
 {
-    for (const auto& node : element.m_children) {
-        if (node->m_kind != CXMLNode::Element)
-            continue;
-        const auto& child = static_cast<const CXMLElement&>(*node);
+    const bool read = ReadChildren(element, kRectChild | kFontChild | kColorChild, [this](const CXMLElement& child) {
         if (child.m_name == u"objective") {
             objective = ReadInt(child.GetText());
         } else if (child.m_name == u"size") {
@@ -92,17 +89,15 @@ bool CScale::ReadXml(const CXMLElement& element)
         } else if (child.m_name == u"points") {
             auto numbers = ReadNumbers(child, 2);
             if (!numbers)
-                return false;
+                return ChildRead::Malformed;
             SetFrame((*numbers)[0], (*numbers)[1], 0, 0);
-        } else if (child.m_name == u"rect") {
-            if (!ReadRect(child))
-                return false;
-        } else if (child.m_name == u"font") {
-            ReadFont(child);
-        } else if (child.m_name == u"color") {
-            color = ReadInt(child.GetText());
+        } else {
+            return ChildRead::NotOwn;
         }
-    }
+        return ChildRead::Read;
+    });
+    if (!read)
+        return false;
     UpdateObjectiveLabel();
     UpdateLabel();
     completed = 1;

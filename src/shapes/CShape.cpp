@@ -69,6 +69,32 @@ bool CShape::ReadXml(const CXMLElement&)
     return false;
 }
 
+bool CShape::ReadChildren(const CXMLElement& element, unsigned common,
+                          const std::function<ChildRead(const CXMLElement&)>& readOwn)
+{
+    for (const auto& node : element.m_children) {
+        if (node->m_kind != CXMLNode::Element)
+            continue;
+        const auto& child = static_cast<const CXMLElement&>(*node);
+        const ChildRead own = readOwn ? readOwn(child) : ChildRead::NotOwn;
+        if (own == ChildRead::Malformed)
+            return false;
+        if (own == ChildRead::Read)
+            continue;
+        if ((common & kRectChild) && child.m_name == u"rect") {
+            if (!ReadRect(child))
+                return false;
+        } else if ((common & kWidthChild) && child.m_name == u"width") {
+            lineWidth = ReadInt(child.GetText());
+        } else if ((common & kColorChild) && child.m_name == u"color") {
+            color = ReadInt(child.GetText());
+        } else if ((common & kFontChild) && child.m_name == u"font") {
+            ReadFont(child);
+        }
+    }
+    return true;
+}
+
 void CShape::Draw(Graphics&) const
 {
 }

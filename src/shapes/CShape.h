@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CXMLElement;
@@ -109,6 +110,15 @@ protected:
     void SetFontState(const QStringList& fields, qsizetype first);
     // "<name>" + content + "</name>\n".
     QString Element(const QString& content) const;
+
+    // The child elements most shapes share, for ReadChildren.
+    enum CommonChild : unsigned { kRectChild = 1, kWidthChild = 2, kColorChild = 4, kFontChild = 8 };
+    enum class ChildRead { NotOwn, Read, Malformed };
+    // Walks the element's child elements: each goes to readOwn first and, when that does
+    // not take it, to the readers of the common children named in common; others are
+    // skipped. False as soon as a child is malformed.
+    bool ReadChildren(const CXMLElement& element, unsigned common,
+                      const std::function<ChildRead(const CXMLElement&)>& readOwn = {});
 };
 
 // The opaque drawing colour 0xAARRGGBB of a colour reference 0x00BBGGRR.
