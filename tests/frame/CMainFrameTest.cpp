@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -325,6 +327,26 @@ TEST_F(MainFrameTest, PanesVideoPreviewAndAbout)
 
     frame.Commands().Execute(Cmd::kFilePrintSetup);
     EXPECT_EQ(m_prompts.askedPageSetups, 1);
+}
+
+TEST_F(MainFrameTest, OptionsRunsModallyOverTheWindow)
+{
+    CMainFrame& frame = Frame();
+    frame.show();
+    g_album.modified = 0;
+    // Cancel changes nothing; OK marks the settings modified even without a change.
+    for (const bool ok : {false, true}) {
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, &frame, [&] {
+            if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                owner = shown->parentWidget();
+                ok ? shown->accept() : shown->reject();
+            }
+        });
+        frame.Commands().Execute(Cmd::kOptions);
+        EXPECT_EQ(owner, &frame);
+        EXPECT_EQ(g_album.modified, ok ? 1 : 0);
+    }
 }
 
 TEST_F(MainFrameTest, HelpOpensThePageOfTheLanguageAndExitCloses)
