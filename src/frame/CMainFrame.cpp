@@ -6,6 +6,7 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "document/CDoc.h"
+#include "document/DocumentFiles.h"
 #include "frame/CMyToolBarCtrl.h"
 #include "frame/CPrintView.h"
 #include "frame/CStatusBarCtrl.h"
@@ -19,12 +20,17 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,6 +145,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     , m_application(*this, [this]() -> QPrinter& { return m_imageView->Printer(); })
 {
     setObjectName(QStringLiteral("mainFrame"));
+    setAcceptDrops(true);
     RestorePlacement();
 
     CreateMenus();
@@ -405,6 +412,32 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     SavePlacement();
     event->accept();
+}
+
+QString CMainFrame::DroppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && ClassifyPath(url.toLocalFile()) != PathKind::Other)
+            return url.toLocalFile();
+    return {};
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_printView && !DroppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedPath(event->mimeData());
+    if (m_printView || path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the source is not kept waiting on a question.
+    QTimer::singleShot(0, this, [this, path] { OpenPath(path); });
 }
 
 void CMainFrame::focusInEvent(QFocusEvent* event)

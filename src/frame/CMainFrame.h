@@ -13,6 +13,7 @@ class CChildViewImage;
 class ChildView;
 class Pane;
 class QMenu;
+class QMimeData;
 class QTabWidget;
 
 // The program's only top-level window: menu bar, toolbar, the three pages
@@ -65,6 +66,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A file dropped on the window opens as File > Open would open it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -72,6 +76,8 @@ private:
     void CreatePages();
     void RestorePlacement();
     std::vector<CommandTarget*> Route();
+    // The first local file of a drag that the program opens; empty when there is none.
+    static QString DroppedPath(const QMimeData* data);
 
     void OnFileOpen();
     void OnFileClose();

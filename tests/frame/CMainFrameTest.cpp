@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -327,6 +328,27 @@ TEST_F(MainFrameTest, PanesVideoPreviewAndAbout)
 
     frame.Commands().Execute(Cmd::kFilePrintSetup);
     EXPECT_EQ(m_prompts.askedPageSetups, 1);
+}
+
+TEST_F(MainFrameTest, OpensAFileDroppedOnTheWindow)
+{
+    CMainFrame& frame = Frame();
+    frame.show();
+    auto drop = [&](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &dropped);
+        return dropped.isAccepted();
+    };
+    EXPECT_FALSE(drop(m_dir.filePath(u"notes.txt"_s)));
+    ASSERT_TRUE(drop(WritePicture(m_dir, u"dropped.png"_s, 40, 30)));
+    QTRY_COMPARE(frame.CurrentPage(), int(CMainFrame::kDocumentPage));
+    EXPECT_FALSE(g_doc.m_empty);
 }
 
 TEST_F(MainFrameTest, OptionsRunsModallyOverTheWindow)
