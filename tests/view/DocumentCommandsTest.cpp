@@ -2,6 +2,7 @@
 
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
+#include "shapes/CComment.h"
 #include "view/CChildViewImage.h"
 
 #include <QFile>
@@ -156,6 +157,40 @@ TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
     m_view.OnCommand(Cmd::kFilePrint);
     EXPECT_EQ(m_prompts.askedPrintDialogs, 2);
     EXPECT_TRUE(TestSupport::ReadAll(pdf).startsWith("%PDF"));
+}
+
+// Text keeps its size on the page whatever the printer's resolution: a text box printed
+// twice as large on a 1200 dpi sheet covers twice the width it covers on a 96 dpi one.
+TEST_F(DocumentCommandsTest, PrintedTextKeepsItsProportionsAtAnyResolution)
+{
+    ASSERT_TRUE(m_view.OpenFile(WritePicture(m_dir, u"f.png"_s, 300, 100, Qt::white))); // page 500 x 400
+    auto box = std::make_unique<CComment>();
+    box->SetPoints(QPoint(110, 110), QPoint(390, 190));
+    box->text = u"MMMM WWWW"_s;
+    box->completed = 1;
+    ASSERT_TRUE(g_doc.AddShape(std::move(box)));
+    auto inkWidth = [&](int scale, int dpi) {
+        QImage sheet(500 * scale, 400 * scale, QImage::Format_RGB32);
+        sheet.setDotsPerMeterX(qRound(dpi / 0.0254));
+        sheet.setDotsPerMeterY(qRound(dpi / 0.0254));
+        sheet.fill(Qt::white);
+        {
+            QPainter painter(&sheet);
+            m_view.PrintPage(painter, sheet.width(), sheet.height());
+        }
+        int left = sheet.width(), right = -1;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (qGray(sheet.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left + 1;
+    };
+    const int screen = inkWidth(1, 96);
+    const int printer = inkWidth(2, 1200);
+    ASSERT_GT(screen, 40);
+    EXPECT_NEAR(double(printer) / screen, 2.0, 0.15) << screen << " / " << printer;
 }
 
 } // namespace
