@@ -63,6 +63,7 @@ void CChildViewImage::Reset()
     m_zoom = 1.0;
     m_tool = Cmd::kToolSelect;
     m_reduced = {};
+    m_upright = {};
     Q_EMIT TitleChanged();
     // Without a page the scroll bars go until the next document gives them a range.
     UpdateLayout();

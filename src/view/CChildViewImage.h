@@ -107,11 +107,13 @@ private:
     CommandLayer* m_commands = nullptr;
     std::unique_ptr<QMenu> m_contextMenu;
 
-    // A smoothly reduced copy of the image for zooms below 100 %, remade when the
-    // image or the zoom changes.
-    struct ReducedImage {
+    // Copies of the image drawn in its place: smoothly reduced below 100 %, upright
+    // from 100 % up; remade when the image or the zoom changes.
+    struct PictureCopy {
         uint64_t serial = 0;
         QSize size;
         QImage picture;
-    } m_reduced;
+    };
+    PictureCopy m_reduced;
+    PictureCopy m_upright;
 };

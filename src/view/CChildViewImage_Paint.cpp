@@ -34,10 +34,21 @@ void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
     QPainter& painter = graphics.Painter();
     const bool reduced = painter.worldTransform().type() <= QTransform::TxScale && m_zoom < 1.0;
     if (!reduced) {
-        // From 100 % up every screen pixel samples one image pixel, read in place.
-        DrawDib(painter, QPoint(CDoc::kMargin, CDoc::kMargin), header, image.Bits());
+        m_reduced = {};
+        // From 100 % up every screen pixel samples one image pixel. Top-down rows are read
+        // in place; bottom-up ones would be drawn through a flip, several times slower than
+        // a plain copy, and depths Qt cannot address would be converted at every paint: for
+        // those an upright copy is kept, made once per image.
+        if (header->height < 0 && !WrapDibRows(header, image.Bits()).isNull()) {
+            DrawDib(painter, QPoint(CDoc::kMargin, CDoc::kMargin), header, image.Bits());
+            return;
+        }
+        if (m_upright.serial != image.Serial())
+            m_upright = {image.Serial(), QSize(image.Width(), image.Height()), DibToImage(header, image.Bits())};
+        painter.drawImage(QPoint(CDoc::kMargin, CDoc::kMargin), m_upright.picture);
         return;
     }
+    m_upright = {};
     // Below 100 % a smoothly reduced copy, made once per image and zoom, is both
     // faster to draw and free of the moiré that sampling would give.
     const QTransform& transform = painter.worldTransform();

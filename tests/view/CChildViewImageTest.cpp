@@ -206,26 +206,67 @@ TEST_F(ImageViewTest, PaintsThePageAtEveryZoom)
     }
 }
 
-// A new image version of the same size (a correction, an undo) shows at once below
-// 100 %, where the view draws from a reduced copy.
-TEST_F(ImageViewTest, ReducedCopyFollowsTheCurrentImage)
+// A new image version of the same size (a correction, an undo) shows at once, whether
+// the view draws a reduced copy (below 100 %) or an upright one.
+TEST_F(ImageViewTest, CopiesOfThePictureFollowTheCurrentImage)
 {
     OpenPicture(400, 300);
     m_view.resize(900, 900);
     m_view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
-    m_view.OnCommand(Cmd::kZoom50);
-    const QPoint middle(m_view.m_pageLeft + (100 + 200) / 2, m_view.m_pageTop + (100 + 150) / 2);
-    EXPECT_EQ(m_view.viewport()->grab().toImage().pixel(middle), qRgb(40, 160, 90));
-    for (const QRgb color : {qRgb(200, 10, 10), qRgb(10, 10, 200)}) {
-        auto version = std::make_unique<CMyImage>();
-        ASSERT_TRUE(version->Create(400, 300, 32));
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x)
-                version->SetPixel(x, y, qRed(color) | qGreen(color) << 8 | qBlue(color) << 16);
-        g_doc.PopImage(g_doc.CurrentImage());
-        ASSERT_TRUE(g_doc.PushImage(std::move(version)));
-        EXPECT_EQ(m_view.viewport()->grab().toImage().pixel(middle), color);
+    int shade = 0;
+    for (const int command : {Cmd::kZoom50, Cmd::kZoom100}) {
+        m_view.OnCommand(command);
+        const QPoint middle(m_view.m_pageLeft + int(300 * m_view.m_zoom), m_view.m_pageTop + int(250 * m_view.m_zoom));
+        for (int version = 0; version < 2; ++version) {
+            const QRgb color = qRgb(200, 10 + 40 * shade++, 10);
+            auto image = std::make_unique<CMyImage>();
+            ASSERT_TRUE(image->Create(400, 300, 32));
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x)
+                    image->SetPixel(x, y, qRed(color) | qGreen(color) << 8 | qBlue(color) << 16);
+            g_doc.PopImage(g_doc.CurrentImage());
+            ASSERT_TRUE(g_doc.PushImage(std::move(image)));
+            EXPECT_EQ(m_view.viewport()->grab().toImage().pixel(middle), color) << command;
+        }
+    }
+}
+
+// Every depth a document may hold shows its colours, read in place or through a copy.
+TEST_F(ImageViewTest, PaintsEveryBitmapDepth)
+{
+    m_view.resize(700, 700);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    const QRgb yellow = qRgb(255, 255, 0); // whole channels: exact at every depth
+    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+        for (const int rowOrder : {1, -1}) { // bottom-up, top-down
+            g_doc.Clear();
+            auto image = std::make_unique<CMyImage>();
+            ASSERT_TRUE(image->Create(60, 40 * rowOrder, bits));
+            if (RgbQuad* table = image->ColorTable()) {
+                table[1] = {uint8_t(qBlue(yellow)), uint8_t(qGreen(yellow)), uint8_t(qRed(yellow)), 0};
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 60; ++x)
+                        image->SetIndex(x, y, y < 20 ? 1 : 0);
+            } else {
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 60; ++x)
+                        image->SetPixel(x, y, qRed(yellow) | qGreen(yellow) << 8 | qBlue(yellow) << 16);
+            }
+            ASSERT_TRUE(g_doc.PushImage(std::move(image)));
+            g_doc.m_empty = false;
+            for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom50}) {
+                m_view.OnCommand(command);
+                const QImage shot = m_view.viewport()->grab().toImage();
+                auto at = [&](int x, int y) {
+                    return shot.pixel(m_view.m_pageLeft + int((100 + x) * m_view.m_zoom),
+                                      m_view.m_pageTop + int((100 + y) * m_view.m_zoom));
+                };
+                EXPECT_EQ(at(30, 5), yellow) << bits << " bits, order " << rowOrder << ", zoom " << command;
+                EXPECT_EQ(at(30, 35), qRgb(0, 0, 0)) << bits << " bits, order " << rowOrder << ", zoom " << command;
+            }
+        }
     }
 }
 
