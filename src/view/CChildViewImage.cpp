@@ -17,9 +17,15 @@
 
 namespace {
 
-int RoundToInt(double value)
+// Sets a bar's range for a page of pageSize in a window of clientSize and asks for
+// position; returns the position the bar keeps after clamping. A bar whose window
+// covers the whole page disappears.
+int FitScrollBar(QScrollBar& bar, int pageSize, int clientSize, int position)
 {
-    return RoundHalfAway(value);
+    bar.setRange(0, std::max(pageSize - clientSize, 0));
+    bar.setPageStep(std::max(clientSize, 1));
+    bar.setValue(position);
+    return bar.value();
 }
 
 } // namespace
@@ -32,7 +38,6 @@ CChildViewImage::CChildViewImage(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The area around the page, as the desktop shows an empty workspace.
     // The view paints every pixel itself: the page, and the workspace colour around it.
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(false);
@@ -80,22 +85,12 @@ void CChildViewImage::UpdateLayout()
         else
             m_zoom = 1.0;
     }
-    m_pageWidth = RoundToInt(width * m_zoom);
-    m_pageHeight = RoundToInt(height * m_zoom);
+    m_pageWidth = RoundHalfAway(width * m_zoom);
+    m_pageHeight = RoundHalfAway(height * m_zoom);
 
-    // The bars' positions run from 0 to the page size less the window's; a bar
-    // whose window covers the whole page disappears.
     m_inLayout = true;
-    QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, std::max(m_pageWidth - m_clientWidth, 0));
-    horizontal->setPageStep(std::max(m_clientWidth, 1));
-    horizontal->setValue(m_scrollX);
-    m_scrollX = horizontal->value();
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, std::max(m_pageHeight - m_clientHeight, 0));
-    vertical->setPageStep(std::max(m_clientHeight, 1));
-    vertical->setValue(m_scrollY);
-    m_scrollY = vertical->value();
+    m_scrollX = FitScrollBar(*horizontalScrollBar(), m_pageWidth, m_clientWidth, m_scrollX);
+    m_scrollY = FitScrollBar(*verticalScrollBar(), m_pageHeight, m_clientHeight, m_scrollY);
     m_inLayout = false;
 
     UpdateOrigin();
@@ -103,17 +98,23 @@ void CChildViewImage::UpdateLayout()
     Q_EMIT ZoomChanged();
 }
 
-void CChildViewImage::UpdateOrigin()
+QPoint CChildViewImage::CentringOffset() const
 {
     // Integer division truncates toward zero, as the centring needs.
-    m_pageLeft = std::max(0, (m_clientWidth - m_pageWidth) / 2) - m_scrollX;
-    m_pageTop = std::max(0, (m_clientHeight - m_pageHeight) / 2) - m_scrollY;
+    return QPoint(std::max(0, (m_clientWidth - m_pageWidth) / 2), std::max(0, (m_clientHeight - m_pageHeight) / 2));
+}
+
+void CChildViewImage::UpdateOrigin()
+{
+    const QPoint centring = CentringOffset();
+    m_pageLeft = centring.x() - m_scrollX;
+    m_pageTop = centring.y() - m_scrollY;
 }
 
 void CChildViewImage::ZoomBy(int steps)
 {
     m_zoom = std::clamp(m_zoom + steps * 0.1, kMinZoom, kMaxZoom);
-    const int percent = RoundToInt(m_zoom * 100);
+    const int percent = RoundHalfAway(m_zoom * 100);
     m_zoomCommand = -1;
     for (size_t i = 0; i < g_zoomPresets.size(); ++i)
         if (g_zoomPresets[i] == percent)
@@ -124,16 +125,17 @@ void CChildViewImage::ZoomBy(int steps)
 void CChildViewImage::ZoomAt(QPoint page, QPoint client, int steps)
 {
     ZoomBy(steps);
-    m_pageLeft = RoundToInt(client.x() - page.x() * m_zoom);
-    m_pageTop = RoundToInt(client.y() - page.y() * m_zoom);
-    m_scrollX = std::max(0, (m_clientWidth - m_pageWidth) / 2) - m_pageLeft;
-    m_scrollY = std::max(0, (m_clientHeight - m_pageHeight) / 2) - m_pageTop;
+    m_pageLeft = RoundHalfAway(client.x() - page.x() * m_zoom);
+    m_pageTop = RoundHalfAway(client.y() - page.y() * m_zoom);
+    const QPoint centring = CentringOffset();
+    m_scrollX = centring.x() - m_pageLeft;
+    m_scrollY = centring.y() - m_pageTop;
     UpdateLayout();
 }
 
 QPoint CChildViewImage::ClientToPage(QPoint client) const
 {
-    return QPoint(RoundToInt((client.x() - m_pageLeft) / m_zoom), RoundToInt((client.y() - m_pageTop) / m_zoom));
+    return QPoint(RoundHalfAway((client.x() - m_pageLeft) / m_zoom), RoundHalfAway((client.y() - m_pageTop) / m_zoom));
 }
 
 void CChildViewImage::SetZoomCommand(int command)

@@ -93,6 +93,8 @@ protected:
 
 private:
     void SetZoomCommand(int command);
+    // Where a page smaller than the window starts, to centre it; 0 on a larger axis.
+    QPoint CentringOffset() const;
     void UpdateOrigin();
     void ScrollTo(Qt::Orientation orientation, int position);
     void Repaint();
