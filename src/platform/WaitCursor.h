@@ -17,3 +17,12 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Runs work under the wait cursor and gives its result, the cursor back before any
+// message about that result is shown.
+template <typename Work>
+auto WithWaitCursor(Work&& work)
+{
+    WaitCursor wait;
+    return work();
+}

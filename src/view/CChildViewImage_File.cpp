@@ -18,14 +18,9 @@
 
 namespace {
 
-// Save As types by filter index, 1 being the document itself.
-struct SaveType {
-    const char* extension;
-    const char* mimeType;
-};
-constexpr SaveType kSaveTypes[] = {
-    {"zelv", nullptr}, {"bmp", "image/bmp"}, {"jpg", "image/jpeg"}, {"png", "image/png"}, {"tif", "image/tiff"},
-};
+// Save As types by filter index, 1 being the document itself; the others are exports
+// whose encoder the extension names.
+constexpr const char* kSaveExtensions[] = {"zelv", "bmp", "jpg", "png", "tif"};
 
 QString FileNameOf(const QString& path)
 {
@@ -84,11 +79,7 @@ bool CChildViewImage::OpenFile(const QString& path)
     if (!PromptSaveChanges())
         return false;
     Reset();
-    bool opened;
-    {
-        WaitCursor wait;
-        opened = OpenIntoDocument(g_doc, path);
-    }
+    const bool opened = WithWaitCursor([&] { return OpenIntoDocument(g_doc, path); });
     if (opened) {
         m_zoomCommand = Cmd::kZoom100;
         m_zoom = 1.0;
@@ -110,12 +101,7 @@ bool CChildViewImage::Save()
 
 bool CChildViewImage::WriteDocument(const QString& path)
 {
-    bool written;
-    {
-        WaitCursor wait;
-        written = g_doc.Write(path);
-    }
-    if (!written) {
+    if (!WithWaitCursor([&] { return g_doc.Write(path); })) {
         ShowCannotSave(path);
         return false;
     }
@@ -134,25 +120,21 @@ bool CChildViewImage::SaveAs()
     picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
     picker.overwritePrompt = true;
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
-    if (!answer.accepted || answer.filterIndex < 1 || answer.filterIndex > int(std::size(kSaveTypes)))
+    if (!answer.accepted || answer.filterIndex < 1 || answer.filterIndex > int(std::size(kSaveExtensions)))
         return false;
-    const SaveType& type = kSaveTypes[answer.filterIndex - 1];
+    const QString extension = QLatin1String(kSaveExtensions[answer.filterIndex - 1]);
     // A name typed without extension takes the chosen type's, so the file opens again.
     QString path = answer.path;
     if (QFileInfo(path).suffix().isEmpty())
-        path += u'.' + QLatin1String(type.extension);
+        path += u'.' + extension;
 
-    if (!type.mimeType)
+    if (answer.filterIndex == 1)
         return WriteDocument(path);
     if (!ConfirmExport(answer.filterIndex))
         return false;
     // An export is a copy: the document keeps its name and its unsaved state.
-    bool exported;
-    {
-        WaitCursor wait;
-        exported = ExportPage(g_doc, path, QString::fromLatin1(type.mimeType));
-    }
-    if (!exported) {
+    const QString mimeType = ExportMimeTypeForPath(QStringLiteral("page.") + extension);
+    if (!WithWaitCursor([&] { return ExportPage(g_doc, path, mimeType); })) {
         ShowCannotSave(path);
         return false;
     }
