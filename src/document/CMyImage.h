@@ -56,6 +56,8 @@ public:
     // a bottom-up 32-bit bitmap, transparency flattened onto white.
     bool LoadFile(const QString& path);
     bool LoadFromBytes(const QByteArray& bytes);
+    // The same from a picture already decoded (another program's image on the clipboard).
+    bool LoadFromPicture(QImage picture);
 
     // Takes the channel masks from the header (or the defaults of an uncompressed bitmap).
     void UpdateMasks();
@@ -109,7 +111,6 @@ private:
     void Attach();
     bool LoadFromReader(QImageReader& reader);
     bool DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format, bool writesEveryRow);
-    bool StoreDecoded(QImage picture);
     // Start of the memory row holding picture row y, or null when (x, y) lies outside
     // the image or the pixels are not plain (compressed).
     const uint8_t* PixelRow(int x, int y) const;

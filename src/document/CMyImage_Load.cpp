@@ -121,7 +121,7 @@ bool CMyImage::LoadFromReader(QImageReader& reader)
     QImage picture = BlankCanvas(announced, format);
     if (!reader.read(&picture))
         return false;
-    return StoreDecoded(std::move(picture));
+    return LoadFromPicture(std::move(picture));
 }
 
 // Camera JPEGs and most PNGs decode straight into the bitmap's block, saving a second
@@ -142,7 +142,7 @@ bool CMyImage::DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format 
     }
     // A picture turned by its orientation, or converted, comes back as a new image.
     if (canvas.constBits() != m_bits)
-        return StoreDecoded(std::move(canvas));
+        return LoadFromPicture(std::move(canvas));
     if (canvas.format() != format || canvas.size() != size) {
         Clear();
         return false;
@@ -164,7 +164,7 @@ bool CMyImage::DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format 
     return true;
 }
 
-bool CMyImage::StoreDecoded(QImage picture)
+bool CMyImage::LoadFromPicture(QImage picture)
 {
     if (picture.isNull())
         return false;

@@ -119,13 +119,10 @@ void CMainFrame::OnCreateFromClipboard()
         WaitCursor wait;
         auto image = std::make_unique<CMyImage>();
         // Our own copies come as a BMP file with the exact bitmap; other programs'
-        // images as pictures.
+        // images as pictures, taken in as the loader takes decoded files.
         const QByteArray dib = ClipboardBmpDib();
-        bool copied = !dib.isEmpty() && image->CopyFrom(dib.constData(), size_t(dib.size()));
-        if (!copied) {
-            const QByteArray picture = ClipboardImageDib();
-            copied = !picture.isEmpty() && image->CopyFrom(picture.constData(), size_t(picture.size()));
-        }
+        const bool copied = (!dib.isEmpty() && image->CopyFrom(dib.constData(), size_t(dib.size())))
+                            || image->LoadFromPicture(ClipboardImage());
         if (copied && g_doc.PushImage(std::move(image))) {
             g_doc.m_empty = false;
             g_doc.m_modified = true;

@@ -66,30 +66,10 @@ QByteArray ClipboardBmpDib()
     return PackedDibInBmpFile(file).toByteArray();
 }
 
-QByteArray ClipboardImageDib()
+QImage ClipboardImage()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasImage())
         return {};
-    const QImage picture = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull())
-        return {};
-    BitmapInfoHeader header{};
-    header.size = sizeof header;
-    header.width = picture.width();
-    header.height = picture.height();
-    header.planes = 1;
-    header.bitCount = 32;
-    header.compression = kDibRgb;
-    const int64_t rowBytes = DibRowBytes(picture.width(), 32);
-    const int64_t total = int64_t(sizeof header) + rowBytes * picture.height();
-    if (total > std::numeric_limits<qsizetype>::max() / 2)
-        return {};
-    QByteArray packed(qsizetype(total), Qt::Uninitialized);
-    std::memcpy(packed.data(), &header, sizeof header);
-    // Rows bottom-up, as a positive height says.
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(packed.data() + sizeof header + rowBytes * (picture.height() - 1 - y), picture.constScanLine(y),
-                    size_t(rowBytes));
-    return packed;
+    return qvariant_cast<QImage>(data->imageData());
 }

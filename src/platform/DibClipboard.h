@@ -15,8 +15,8 @@ bool ClipboardOffersBitmap();
 
 // The packed bitmap of the clipboard's "image/bmp" file; empty when there is none.
 QByteArray ClipboardBmpDib();
-// The clipboard's image as a packed 32-bit bottom-up bitmap; empty when there is none.
-QByteArray ClipboardImageDib();
+// The clipboard's image; null when there is none.
+QImage ClipboardImage();
 
 // The BMP file of a packed bitmap, and the packed bitmap inside a BMP file (empty when
 // the bytes are not one).
