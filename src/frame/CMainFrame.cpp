@@ -161,9 +161,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(clipboard, &QClipboard::dataChanged, this, watchClipboard);
     watchClipboard();
 
-    SelectPage(kVideoPage);
+    SelectPage(kVideoPage); // also brings every command's state up to date
     UpdateTitle();
-    m_commands.UpdateAll();
     // No camera is looked for yet: the media engine brings the live preview.
 }
 
