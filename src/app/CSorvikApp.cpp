@@ -8,6 +8,7 @@
 #include "frame/FirstPaintExit.h"
 #include "frame/CMainFrame.h"
 #include "platform/DrawnIcons.h"
+#include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CounterColors.h"
 
@@ -47,8 +48,9 @@ bool CSorvikApp::InitInstance()
     g_largeMessageFont = g_messageFont;
     g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
 
-    g_album.Load();
-    ApplyLanguage(g_album.language);
+    g_album->Load();
+    LoadScales(g_recentScales->filePath);
+    ApplyInterfaceLanguage(g_album->language);
     g_doc.Clear(); // the untitled name in the chosen language
     InstallQtTranslations();
 
@@ -56,7 +58,7 @@ bool CSorvikApp::InitInstance()
     FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
     m_prompts.SetOwner(m_pMainFrame.get());
     SetPrompts(&m_prompts);
-    if (g_album.frameMaximized != 0)
+    if (g_album->frameMaximized != 0)
         m_pMainFrame->showMaximized();
     else
         m_pMainFrame->showNormal();
@@ -70,21 +72,14 @@ int CSorvikApp::ExitInstance(int exitCode)
     m_pMainFrame.reset();
     for (QIcon& icon : m_counterIcons)
         icon = QIcon();
-    if (g_album.modified)
-        g_album.Save();
-    SaveScales(g_album.scalesFilePath);
+    if (g_album->modified)
+        g_album->Save();
+    SaveScales(g_recentScales->filePath);
     g_messageFont = QFont();
     g_largeMessageFont = QFont();
     // Cursors hold pixmaps, which must go before the application does.
     g_cursors.fill(QCursor());
     return exitCode;
-}
-
-void CSorvikApp::ApplyLanguage(int language)
-{
-    if (language == 1)
-        InstallEnglishStrings();
-    SetNumberLocale(UiString(55));
 }
 
 void CSorvikApp::LoadSharedResources()
@@ -102,7 +97,7 @@ void CSorvikApp::LoadSharedResources()
 // Qt's own dialogs (file pickers, printing) speak the interface's language too.
 void CSorvikApp::InstallQtTranslations()
 {
-    const QString language = g_album.language == 1 ? QStringLiteral("en") : QStringLiteral("fr");
+    const QString language = g_album->language == 1 ? QStringLiteral("en") : QStringLiteral("fr");
     if (m_qtTranslator.load(QStringLiteral("qt_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTranslator);
 }

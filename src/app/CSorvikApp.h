@@ -23,10 +23,6 @@ public:
     // Shutdown after the event loop; returns the exit code to end the process with.
     int ExitInstance(int exitCode);
 
-    // English texts when language is 1, French otherwise, and the decimal
-    // separator of shown numbers to match.
-    static void ApplyLanguage(int language);
-
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
 
     // The dots of the five counter groups, by group.

@@ -1,5 +1,7 @@
 #include "app/Strings.h"
 
+#include "app/NumberFormat.h"
+
 // Slots 30, 32, 39 and 160 hold lists: zero-separated parts ended by an empty part.
 
 extern constexpr StringTable kFrenchStrings = {
@@ -425,6 +427,13 @@ constinit StringTable g_strings = kFrenchStrings;
 void InstallEnglishStrings()
 {
     g_strings = kEnglishStrings;
+}
+
+void ApplyInterfaceLanguage(int language)
+{
+    if (language == 1)
+        InstallEnglishStrings();
+    SetNumberLocale(UiString(55));
 }
 
 QString UiString(int slot)

@@ -16,6 +16,10 @@ extern StringTable g_strings;
 // Puts the English texts into every slot.
 void InstallEnglishStrings();
 
+// English texts when language is 1, French otherwise, and the decimal separator
+// of shown numbers to match.
+void ApplyInterfaceLanguage(int language);
+
 // The text of a slot. For the filter-list slots this is only the first part.
 QString UiString(int slot);
 

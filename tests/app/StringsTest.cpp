@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 #include "LanguageFixture.h"
 
-#include "app/CSorvikApp.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,11 +43,11 @@ TEST_F(LanguageFixture, EverySlotHasTextInBothLanguages)
 TEST_F(LanguageFixture, LanguageOneInstallsEnglishAnyOtherKeepsFrench)
 {
     for (int language : {0, 5, -1}) {
-        CSorvikApp::ApplyLanguage(language);
+        ApplyInterfaceLanguage(language);
         EXPECT_EQ(UiString(55), QStringLiteral("fr-FR")) << language;
         EXPECT_EQ(FormatText(u"%g", {2.5}), QStringLiteral("2,5")) << language;
     }
-    CSorvikApp::ApplyLanguage(1);
+    ApplyInterfaceLanguage(1);
     for (const SlotCase& c : kSlots)
         EXPECT_EQ(UiString(c.slot), QString::fromUtf16(c.english)) << c.slot;
     EXPECT_EQ(FormatText(u"%g", {2.5}), QStringLiteral("2.5"));
