@@ -1,5 +1,5 @@
 // The recent-scales file reader, from the file's bytes, then a write of what it kept.
-#include "app/CAlbum.h"
+#include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 
 #include <QFile>
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    static CAlbum album;
-    if (LoadScales(path, album))
-        ScalesFileText(album);
+    static RecentScales recent{QString()};
+    if (LoadScales(path, recent))
+        ScalesFileText(recent);
     return 0;
 }

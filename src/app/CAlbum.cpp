@@ -3,14 +3,12 @@
 #include "app/Strings.h"
 #include "platform/KnownFolders.h"
 #include "platform/SettingsStore.h"
-#include "scales/ScalesStore.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 #include <array>
 
-CAlbum g_album;
+constinit FirstUse<CAlbum> g_album;
 
 namespace {
 
@@ -51,26 +49,15 @@ bool IsUsableFolder(const QString& path)
 
 } // namespace
 
-QString MakeScalesFilePath()
-{
-    const QString dataFolder = KnownFolders::UserData();
-    if (dataFolder.isEmpty())
-        return {};
-    const QString folder = dataFolder + u'/' + UiString(1) + u'/' + UiString(0);
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/Scales.xml");
-}
-
 CAlbum::CAlbum()
     : defaultLibraryPath(KnownFolders::Documents())
     , libraryPath(defaultLibraryPath)
-    , scalesFilePath(MakeScalesFilePath())
 {
 }
 
 CAlbum::~CAlbum() = default;
 
-bool CAlbum::Load()
+void CAlbum::Load()
 {
     const SettingsStore store = OpenStore();
     if (std::optional<QString> path = store.ReadPath(kLibraryPath); path && IsUsableFolder(*path))
@@ -79,7 +66,6 @@ bool CAlbum::Load()
         if (std::optional<int32_t> value = store.ReadInt32(QString::fromLatin1(setting.name)))
             this->*setting.field = *value;
     modified = 0;
-    return LoadScales(scalesFilePath, *this);
 }
 
 void CAlbum::Save()
@@ -93,24 +79,4 @@ void CAlbum::Save()
         store.WriteInt32(QString::fromLatin1(setting.name), this->*setting.field);
     store.Sync();
     modified = 0;
-}
-
-void CAlbum::ClearRecentScales()
-{
-    recentScales.clear();
-}
-
-void CAlbum::InsertRecentScale(std::unique_ptr<CScale> scale)
-{
-    auto after = std::find_if(recentScales.begin(), recentScales.end(),
-                              [&](const auto& stored) { return stored->objective > scale->objective; });
-    recentScales.insert(after, std::move(scale));
-}
-
-CScale* CAlbum::FindRecentScale(int objective) const
-{
-    for (const auto& scale : recentScales)
-        if (scale->objective == objective)
-            return scale.get();
-    return nullptr;
 }

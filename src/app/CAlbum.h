@@ -1,10 +1,8 @@
 #pragma once
-#include "shapes/CScale.h"
+#include "app/FirstUse.h"
 
 #include <QString>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 // The user's preferences: library folder, main window placement, the three
 // message switches and the interface language. Read once at start-up, written
@@ -14,18 +12,10 @@ public:
     CAlbum();
     virtual ~CAlbum();
 
-    // Reads the settings over the defaults, clears `modified`, then reads the
-    // recent scales; returns the result of that last read.
-    bool Load();
+    // Reads the settings over the defaults and clears `modified`.
+    void Load();
     // Writes every setting and clears `modified`.
     void Save();
-
-    // The recent scales, in ascending order of objective.
-    void ClearRecentScales();
-    // Goes before the first scale of a greater objective, so after those of its own.
-    void InsertRecentScale(std::unique_ptr<CScale> scale);
-    // The first scale of that objective, or null.
-    CScale* FindRecentScale(int objective) const;
 
     QString defaultLibraryPath;
     QString libraryPath;
@@ -38,14 +28,8 @@ public:
     int32_t showSaveAsImageWarning = 1;
     int32_t showExitFullscreenInformation = 1;
     int32_t language = 0;
-    std::vector<std::unique_ptr<CScale>> recentScales;
-    QString scalesFilePath;
     int32_t modified = 0;
 };
 
-// The one settings object of the process.
-extern CAlbum g_album;
-
-// Where the recent scales are kept: <user data>/<maker>/<product>/Scales.xml,
-// its folders created; empty when the data folder is unknown.
-QString MakeScalesFilePath();
+// The one settings object of the process, made on first use.
+extern FirstUse<CAlbum> g_album;

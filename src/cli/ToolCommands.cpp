@@ -1,11 +1,11 @@
 #include "cli/ToolCommands.h"
 
-#include "app/CAlbum.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "cli/JsonWriter.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CScale.h"
 
@@ -51,12 +51,12 @@ int FileError(QTextStream& err, int slot, const QString& path)
 
 int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    CAlbum album;
-    if (!LoadScales(arguments[0], album))
+    RecentScales recent{QString()};
+    if (!LoadScales(arguments[0], recent))
         return FileError(err, 205, arguments[0]);
     JsonWriter json;
     json.BeginArray();
-    for (const auto& scale : album.recentScales) {
+    for (const auto& scale : recent.scales) {
         json.BeginObject();
         json.Key(QStringLiteral("objective"));
         json.Integer(scale->objective);

@@ -62,11 +62,11 @@ CAlbumDialog::CAlbumDialog(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &CAlbumDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &CAlbumDialog::reject);
 
-    m_workingPath = g_album.libraryPath;
-    const int switchesOn = (g_album.showCaptureConfirmation != 0) + (g_album.showSaveAsImageWarning != 0)
-        + (g_album.showExitFullscreenInformation != 0);
+    m_workingPath = g_album->libraryPath;
+    const int switchesOn = (g_album->showCaptureConfirmation != 0) + (g_album->showSaveAsImageWarning != 0)
+        + (g_album->showExitFullscreenInformation != 0);
     m_messages->setCheckState(switchesOn == 3 ? Qt::Checked : switchesOn == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
-    m_language->setCurrentIndex(g_album.language == 0 || g_album.language == 1 ? g_album.language : -1);
+    m_language->setCurrentIndex(g_album->language == 0 || g_album->language == 1 ? g_album->language : -1);
     ShowPath(m_workingPath);
 }
 
@@ -85,27 +85,27 @@ void CAlbumDialog::OnBrowse()
 
 void CAlbumDialog::OnDefault()
 {
-    m_workingPath = g_album.defaultLibraryPath;
+    m_workingPath = g_album->defaultLibraryPath;
     m_messages->setCheckState(Qt::Checked);
     ShowPath(m_workingPath);
 }
 
 void CAlbumDialog::accept()
 {
-    g_album.libraryPath = m_workingPath;
-    g_album.modified = 1;
+    g_album->libraryPath = m_workingPath;
+    g_album->modified = 1;
     if (m_messages->checkState() != Qt::PartiallyChecked) {
         const int32_t on = m_messages->checkState() == Qt::Checked ? 1 : 0;
-        for (int32_t* setting : {&g_album.showCaptureConfirmation, &g_album.showSaveAsImageWarning,
-                                 &g_album.showExitFullscreenInformation})
+        for (int32_t* setting : {&g_album->showCaptureConfirmation, &g_album->showSaveAsImageWarning,
+                                 &g_album->showExitFullscreenInformation})
             if (*setting != on) {
                 *setting = on;
-                g_album.modified = 1;
+                g_album->modified = 1;
             }
     }
-    if (m_language->currentIndex() != g_album.language) {
-        g_album.language = m_language->currentIndex();
-        g_album.modified = 1;
+    if (m_language->currentIndex() != g_album->language) {
+        g_album->language = m_language->currentIndex();
+        g_album->modified = 1;
     }
     QDialog::accept();
 }

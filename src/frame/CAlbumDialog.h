@@ -17,7 +17,7 @@ protected:
 };
 
 // Tools > Options: the library folder, the confirmation and warning messages
-// together, and the interface language. OK writes into g_album.
+// together, and the interface language. OK writes into g_album->
 class CAlbumDialog : public QDialog {
     Q_OBJECT
 public:

@@ -1,16 +1,16 @@
 #include "scales/ScalesStore.h"
 
-#include "app/CAlbum.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "platform/Cp1252.h"
 #include "platform/Prompts.h"
+#include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "xml/CXML.h"
 
 #include <QSaveFile>
 
-bool LoadScales(const QString& path, CAlbum& album)
+bool LoadScales(const QString& path, RecentScales& recent)
 {
     CXML xml;
     if (path.isEmpty() || !xml.Load(path) || xml.m_root.m_name != UiString(0))
@@ -26,21 +26,21 @@ bool LoadScales(const QString& path, CAlbum& album)
         if (scale->ReadXml(element))
             scales.push_back(std::move(scale));
     }
-    album.ClearRecentScales();
+    recent.Clear();
     for (auto& scale : scales)
-        album.InsertRecentScale(std::move(scale));
+        recent.Insert(std::move(scale));
     return true;
 }
 
 bool LoadScales(const QString& path)
 {
-    return LoadScales(path, g_album);
+    return LoadScales(path, *g_recentScales);
 }
 
-QByteArray ScalesFileText(const CAlbum& album)
+QByteArray ScalesFileText(const RecentScales& recent)
 {
     QString text = QStringLiteral("<?xml version=\"1.1\"?>\r\n<") + UiString(0) + QStringLiteral(">\r\n");
-    for (const auto& scale : album.recentScales) {
+    for (const auto& scale : recent.scales) {
         QString element = scale->WriteXml();
         while (element.endsWith(u'\n') || element.endsWith(u'\r'))
             element.chop(1);
@@ -50,14 +50,14 @@ QByteArray ScalesFileText(const CAlbum& album)
     return ToCp1252(text);
 }
 
-bool SaveScales(const QString& path, const CAlbum& album)
+bool SaveScales(const QString& path, const RecentScales& recent)
 {
     if (path.isEmpty())
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = ScalesFileText(album);
+    const QByteArray text = ScalesFileText(recent);
     if (file.write(text) != text.size()) {
         file.cancelWriting();
         return false;
@@ -67,12 +67,12 @@ bool SaveScales(const QString& path, const CAlbum& album)
 
 bool SaveScales(const QString& path)
 {
-    return SaveScales(path, g_album);
+    return SaveScales(path, *g_recentScales);
 }
 
 void OfferToRecent(const CScale& scale)
 {
-    if (CScale* stored = g_album.FindRecentScale(scale.objective)) {
+    if (CScale* stored = g_recentScales->Find(scale.objective)) {
         if (stored->SameAs(scale))
             return;
         if (ConfirmChoice(FormatText(UiString(48), {stored->objectiveLabel}), UiString(50), UiString(51)))
@@ -81,5 +81,5 @@ void OfferToRecent(const CScale& scale)
     }
     auto copy = std::make_unique<CScale>();
     copy->CopyFrom(scale);
-    g_album.InsertRecentScale(std::move(copy));
+    g_recentScales->Insert(std::move(copy));
 }

@@ -1,25 +1,25 @@
 #pragma once
 #include <QString>
 
-class CAlbum;
 class CScale;
+class RecentScales;
 
 // The recent scales persist in an XML file of their own ("Scales.xml"), one
 // line per scale, which can also be imported and exported.
 
-// Replaces the recent scales (of g_album unless told) by those of the file. False when the file cannot
+// Replaces the recent scales (the process's unless told) by those of the file. False when the file cannot
 // be read or is not a scales file; the list in memory then stays as it was.
 // A malformed scale element is skipped.
-bool LoadScales(const QString& path, CAlbum& album);
+bool LoadScales(const QString& path, RecentScales& recent);
 bool LoadScales(const QString& path);
 
 // Writes every recent scale to the file, replacing it only once the whole text
 // is written. False when it cannot be written.
-bool SaveScales(const QString& path, const CAlbum& album);
+bool SaveScales(const QString& path, const RecentScales& recent);
 bool SaveScales(const QString& path);
 
 // The text SaveScales writes, in Windows-1252 with CR LF line ends.
-QByteArray ScalesFileText(const CAlbum& album);
+QByteArray ScalesFileText(const RecentScales& recent);
 
 // Offers a document's scale to the recent scales: a new objective is added, an
 // equal one changes nothing, a different one of the same objective replaces

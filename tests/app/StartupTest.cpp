@@ -75,4 +75,43 @@ TEST_F(ProgramRun, StartsOpensNothingFromTheCommandLineAndWritesOnlyWhatChanged)
     EXPECT_LT(written.indexOf("<objective>4<"), written.indexOf("<objective>100<"));
 }
 
+// Programs that are not the main window keep out of the user's folders entirely:
+// nothing is made before main, and they make nothing themselves.
+TEST(UserFolders, CompanionFuzzersAndTestsLeaveAnEmptyHomeEmpty)
+{
+    QTemporaryDir home, work;
+    QFile scales(work.path() + u"/Scales.xml"_s);
+    ASSERT_TRUE(scales.open(QIODevice::WriteOnly));
+    scales.write("<Zelvio><scale><objective>10</objective></scale></Zelvio>");
+    scales.close();
+
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString source = QStringLiteral(ZELVIO_TEST_DATA "/..");
+    const struct {
+        QString program;
+        QStringList arguments;
+    } runs[] = {
+        {bin + u"/zelvio-tool"_s, {u"scales"_s, scales.fileName()}},
+        {bin + u"/zelvio-tool"_s, {u"info"_s, TestSupport::DataPath(u"legacy_scale.tvi"_s)}},
+        {bin + u"/fuzz_scales"_s, {source + u"/../fuzz/corpus/scales"_s}},
+        {bin + u"/fuzz_doc_read"_s, {source + u"/../fuzz/corpus/doc_read"_s}},
+        {bin + u"/test_scales"_s, {u"--gtest_filter=ScalesStoreTest.*"_s}},
+    };
+    for (const auto& run : runs) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"HOME"_s, home.path());
+        for (const QString& name : {u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s, u"XDG_CACHE_HOME"_s, u"XDG_STATE_HOME"_s})
+            env.remove(name);
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(work.path());
+        program.start(run.program, run.arguments);
+        ASSERT_TRUE(program.waitForFinished(120000)) << run.program.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << run.program.toStdString() << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << run.program.toStdString() << " wrote into the home folder";
+    }
+}
+
 } // namespace

@@ -1,11 +1,12 @@
 #include "TestSupport.h"
 
-#include "app/CAlbum.h"
 #include "app/NumberFormat.h"
 #include "platform/ScriptedPrompts.h"
+#include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@ class ScalesStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved.swap(g_album.recentScales);
+        m_saved.swap(g_recentScales->scales);
         SetNumberLocale(u"fr-FR"_s);
     }
-    void TearDown() override { m_saved.swap(g_album.recentScales); }
+    void TearDown() override { m_saved.swap(g_recentScales->scales); }
 
     QString Write(const QByteArray& bytes)
     {
@@ -49,7 +50,7 @@ protected:
     static std::vector<int> Objectives()
     {
         std::vector<int> objectives;
-        for (const auto& scale : g_album.recentScales)
+        for (const auto& scale : g_recentScales->scales)
             objectives.push_back(scale->objective);
         return objectives;
     }
@@ -59,6 +60,15 @@ protected:
 private:
     std::vector<std::unique_ptr<CScale>> m_saved;
 };
+
+TEST_F(ScalesStoreTest, FileLivesInTheUsersDataFolderWhichIsMade)
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    EXPECT_EQ(g_recentScales->filePath, dataHome + u"/Torvane/Zelvio/Scales.xml"_s);
+    EXPECT_TRUE(QFileInfo(dataHome + u"/Torvane/Zelvio"_s).isDir());
+    // A list of its own names no file.
+    EXPECT_TRUE(RecentScales(QString()).filePath.isEmpty());
+}
 
 TEST_F(ScalesStoreTest, FileRoundTripKeepsOrderAndDecimalPoint)
 {
@@ -74,8 +84,8 @@ TEST_F(ScalesStoreTest, FileRoundTripKeepsOrderAndDecimalPoint)
     file += "</Zelvio>\r\n";
     ASSERT_TRUE(LoadScales(Write(file)));
     EXPECT_EQ(Objectives(), (std::vector<int>{4, 40, 100}));
-    EXPECT_DOUBLE_EQ(g_album.recentScales[0]->size, 0.5);
-    EXPECT_EQ(g_album.recentScales[0]->unit, u"µm"_s);
+    EXPECT_DOUBLE_EQ(g_recentScales->scales[0]->size, 0.5);
+    EXPECT_EQ(g_recentScales->scales[0]->unit, u"µm"_s);
 
     const QString saved = m_dir.path() + u"/out.xml"_s;
     ASSERT_TRUE(SaveScales(saved));
@@ -94,7 +104,7 @@ TEST_F(ScalesStoreTest, FileRoundTripKeepsOrderAndDecimalPoint)
 
 TEST_F(ScalesStoreTest, UnreadableFilesKeepTheListAndBadScalesAreSkipped)
 {
-    g_album.InsertRecentScale(Scale(10, 2.0));
+    g_recentScales->Insert(Scale(10, 2.0));
     const QByteArray cases[] = {
         "",
         "<?xml version=\"1.1\"?>\r\n<Sorvik>\r\n" + kOneScale + "</Sorvik>\r\n",
@@ -117,10 +127,10 @@ TEST_F(ScalesStoreTest, UnreadableFilesKeepTheListAndBadScalesAreSkipped)
 TEST_F(ScalesStoreTest, ListKeepsObjectivesAscendingAndInsertionOrderWithin)
 {
     for (auto [objective, size] : {std::pair{40, 1.0}, {10, 1.0}, {40, 2.0}, {4, 1.0}})
-        g_album.InsertRecentScale(Scale(objective, size));
+        g_recentScales->Insert(Scale(objective, size));
     EXPECT_EQ(Objectives(), (std::vector<int>{4, 10, 40, 40}));
-    EXPECT_DOUBLE_EQ(g_album.FindRecentScale(40)->size, 1.0);
-    EXPECT_EQ(g_album.FindRecentScale(60), nullptr);
+    EXPECT_DOUBLE_EQ(g_recentScales->Find(40)->size, 1.0);
+    EXPECT_EQ(g_recentScales->Find(60), nullptr);
 }
 
 TEST_F(ScalesStoreTest, OfferedScalesAreCopiedOrReplaceOnlyWhenTheUserAgrees)
@@ -129,7 +139,7 @@ TEST_F(ScalesStoreTest, OfferedScalesAreCopiedOrReplaceOnlyWhenTheUserAgrees)
     auto documentScale = Scale(40, 100.0);
     OfferToRecent(*documentScale);
     ASSERT_EQ(Objectives(), std::vector<int>{40});
-    EXPECT_NE(g_album.recentScales[0].get(), documentScale.get());
+    EXPECT_NE(g_recentScales->scales[0].get(), documentScale.get());
 
     OfferToRecent(*documentScale); // the same scale again: nothing asked
     EXPECT_TRUE(prompts.askedDialogs.empty());
@@ -141,11 +151,11 @@ TEST_F(ScalesStoreTest, OfferedScalesAreCopiedOrReplaceOnlyWhenTheUserAgrees)
     EXPECT_EQ(prompts.askedDialogs[0].mainInstruction,
               u"Une échelle 40× existe déjà dans la liste des échelles récentes.\nVoulez-vous la remplacer ?"_s);
     EXPECT_EQ(prompts.askedDialogs[0].commandButtons[0].text, u"Remplacer"_s);
-    EXPECT_DOUBLE_EQ(g_album.recentScales[0]->size, 100.0);
+    EXPECT_DOUBLE_EQ(g_recentScales->scales[0]->size, 100.0);
 
     prompts.AnswerTaskDialog(kIdYes);
     OfferToRecent(*documentScale);
-    EXPECT_DOUBLE_EQ(g_album.recentScales[0]->size, 50.0);
+    EXPECT_DOUBLE_EQ(g_recentScales->scales[0]->size, 50.0);
     EXPECT_EQ(Objectives(), std::vector<int>{40});
 }
 
