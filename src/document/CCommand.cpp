@@ -11,3 +11,10 @@ void CCommand::Undo(CDoc& doc)
 {
     doc.RefreshMeasurements();
 }
+
+void CCommand::ShowChanged(CDoc& doc, CShape* shape)
+{
+    doc.Changed(DocChange::Shapes);
+    doc.SelectOnly(shape);
+    doc.RefreshMeasurements();
+}

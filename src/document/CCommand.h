@@ -18,4 +18,9 @@ public:
     virtual void Undo(CDoc& doc);
 
     CShape* m_shape;
+
+protected:
+    // After the shape changed: it becomes the only one selected and the measurements
+    // follow it.
+    static void ShowChanged(CDoc& doc, CShape* shape);
 };

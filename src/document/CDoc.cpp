@@ -89,6 +89,8 @@ CDoc::~CDoc()
 
 void CDoc::Clear()
 {
+    const ChangeScope scope(*this);
+    Changed(kAllDocChanges);
     m_images.clear();
     m_undoneImages.clear();
     m_shapes.clear();
@@ -126,7 +128,7 @@ bool CDoc::PushImage(CMyImage* image)
     if (!MoveToEnd(m_undoneImages, m_images, image))
         return false;
     UpdateSize();
-    Repaint();
+    Changed(DocChange::Image);
     return true;
 }
 
@@ -143,9 +145,10 @@ bool CDoc::PushImage(std::unique_ptr<CMyImage> image)
 
 void CDoc::PopImage(CMyImage* image)
 {
-    MoveToEnd(m_images, m_undoneImages, image);
+    if (!MoveToEnd(m_images, m_undoneImages, image))
+        return;
     UpdateSize();
-    Repaint();
+    Changed(DocChange::Image);
 }
 
 void CDoc::UpdateSize()
@@ -169,8 +172,9 @@ bool CDoc::AddShape(CShape* shape)
 {
     if (!MoveToEnd(m_removedShapes, m_shapes, shape))
         return false;
+    const ChangeScope scope(*this);
+    Changed(DocChange::Shapes);
     RefreshMeasurements();
-    Repaint();
     return true;
 }
 
@@ -187,15 +191,25 @@ bool CDoc::AddShape(std::unique_ptr<CShape> shape)
 
 void CDoc::RemoveShape(CShape* shape)
 {
-    MoveToEnd(m_shapes, m_removedShapes, shape);
+    if (!MoveToEnd(m_shapes, m_removedShapes, shape))
+        return;
+    const ChangeScope scope(*this);
+    Changed(DocChange::Shapes | DocChange::Selection);
     RefreshMeasurements();
-    Repaint();
 }
 
 void CDoc::DeselectAll()
 {
     for (auto& shape : m_shapes)
         shape->selected = 0;
+    Changed(DocChange::Selection);
+}
+
+void CDoc::SelectOnly(CShape* shape)
+{
+    for (auto& onPage : m_shapes)
+        onPage->selected = onPage.get() == shape ? 1 : 0;
+    Changed(DocChange::Selection);
 }
 
 ShapeHit CDoc::HitTest(QPoint point) const
@@ -217,6 +231,7 @@ ShapeHit CDoc::HitTest(QPoint point) const
 
 void CDoc::RefreshMeasurements()
 {
+    Changed(DocChange::Measurements);
     m_scale = nullptr;
     for (auto& shape : m_shapes) {
         if (shape->kind == kKindScale && (m_scale = dynamic_cast<CScale*>(shape.get())))
@@ -256,51 +271,55 @@ void CDoc::Record(std::unique_ptr<CCommand> command)
 {
     if (!command)
         return;
+    const ChangeScope scope(*this);
     m_undoList.push_front(std::move(command));
     ClearCommands(kRedoList);
-    m_modified = true;
+    Changed(DocChange::History);
+    SetModified(true);
 }
 
 void CDoc::ExecuteAndRecord(std::unique_ptr<CCommand> command)
 {
     if (!command)
         return;
+    const ChangeScope scope(*this);
     command->Execute(*this);
     Record(std::move(command));
 }
 
 bool CDoc::Undo()
 {
-    if (m_undoList.empty()) {
-        Repaint();
+    if (m_undoList.empty())
         return false;
-    }
+    const ChangeScope scope(*this);
     // Spliced across, so the command cannot be lost to a failed allocation.
     m_redoList.splice(m_redoList.begin(), m_undoList, m_undoList.begin());
     m_redoList.front()->Undo(*this);
-    m_modified = true;
-    Repaint();
+    Changed(DocChange::History);
+    SetModified(true);
     return true;
 }
 
 bool CDoc::Redo()
 {
-    if (m_redoList.empty()) {
-        Repaint();
+    if (m_redoList.empty())
         return false;
-    }
+    const ChangeScope scope(*this);
     m_undoList.splice(m_undoList.begin(), m_redoList, m_redoList.begin());
     m_undoList.front()->Execute(*this);
-    m_modified = true;
-    Repaint();
+    Changed(DocChange::History);
+    SetModified(true);
     return true;
 }
 
 void CDoc::ClearCommands(int which)
 {
     auto& list = which == kUndoList ? m_undoList : m_redoList;
+    if (list.empty())
+        return;
     while (!list.empty())
         list.pop_front();
+    Changed(DocChange::History);
 }
 
 void CDoc::SetPath(const QString& path)
@@ -315,12 +334,42 @@ void CDoc::SetPath(const QString& path)
     m_fileName = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = m_fileName.lastIndexOf(u'.');
     m_title = dot < 0 ? m_fileName : m_fileName.left(dot);
+    Changed(DocChange::Path);
 }
 
-void CDoc::Repaint() const
+void CDoc::SetModified(bool modified)
 {
-    if (m_repaint)
-        m_repaint();
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Changed(DocChange::Modified);
+}
+
+void CDoc::MarkLoaded(bool modified)
+{
+    const ChangeScope scope(*this);
+    if (m_empty) {
+        m_empty = false;
+        Changed(DocChange::Path);
+    }
+    SetModified(modified);
+}
+
+void CDoc::Changed(DocChanges what)
+{
+    m_pendingChanges |= what;
+    if (m_changeDepth == 0) {
+        const ChangeScope scope(*this); // announces on leaving
+    }
+}
+
+CDoc::ChangeScope::~ChangeScope()
+{
+    if (--m_doc.m_changeDepth != 0 || !m_doc.m_pendingChanges)
+        return;
+    const DocChanges what = m_doc.m_pendingChanges;
+    m_doc.m_pendingChanges = {};
+    Q_EMIT m_doc.m_events.Changed(what);
 }
 
 bool AskReplaceDocumentScale(const CDoc& doc)

@@ -1,5 +1,6 @@
 #pragma once
 #include "document/CCommand.h"
+#include "document/DocEvents.h"
 #include "document/CMyImage.h"
 #include "shapes/CShape.h"
 
@@ -69,6 +70,8 @@ public:
     // Takes the shape off the page, keeping it for the commands that refer to it.
     void RemoveShape(CShape* shape);
     void DeselectAll();
+    // Deselects every shape but this one, which it selects.
+    void SelectOnly(CShape* shape);
     ShapeHit HitTest(QPoint point) const;
 
     // The scale, the rulers' and polygons' texts and the counter tallies, from the shapes
@@ -90,6 +93,15 @@ public:
 
     // The file identity after a document was opened or saved.
     void SetPath(const QString& path);
+    void SetModified(bool modified);
+    // A file or a picture was taken in: the document has a page from now on.
+    void MarkLoaded(bool modified);
+
+    // Listeners hear of each change once it is complete: one announcement for an undo,
+    // a command or an opened file, naming everything it touched.
+    DocEvents& Events() const { return m_events; }
+    // Announces a change made to shapes in place (a drag under way, say).
+    void Changed(DocChanges what);
 
     // The document file. Write replaces the file only once the whole document is written;
     // it needs a current image. Read and ReadBytes take a whole file into the document the
@@ -124,12 +136,25 @@ public:
     bool m_modified = false;
     std::list<std::unique_ptr<CCommand>> m_undoList;       // newest first
     std::list<std::unique_ptr<CCommand>> m_redoList;
-    // Asks the view to repaint the whole page; empty while there is no view.
-    std::function<void()> m_repaint;
     int m_kind = kKindNone;
 
+    // Gathers the announcements of a change made of several steps (opening a file,
+    // say) into one, made when the outermost scope ends.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(CDoc& doc) : m_doc(doc) { ++m_doc.m_changeDepth; }
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        CDoc& m_doc;
+    };
+
 private:
-    void Repaint() const;
+    mutable DocEvents m_events;
+    DocChanges m_pendingChanges;
+    int m_changeDepth = 0;
     // Both leave the document as the caller cleared it when the file is refused.
     bool ReadFrom(DocumentSource& source);
     bool ReadDocument(DocumentSource& source);

@@ -220,6 +220,7 @@ bool CDoc::ReadBytes(QByteArrayView bytes)
 
 bool CDoc::ReadFrom(DocumentSource& source)
 {
+    const ChangeScope scope(*this);
     bool ok = false;
     try {
         ok = ReadDocument(source);
@@ -294,6 +295,7 @@ bool CDoc::ReadDocument(DocumentSource& source)
     m_shapes.reserve(m_shapes.size() + shapes.size());
     for (auto& shape : shapes)
         m_shapes.push_back(std::move(shape));
+    Changed(DocChange::Shapes | DocChange::Selection);
     if (image)
         PushImage(std::move(image));
     RefreshMeasurements();
@@ -308,6 +310,5 @@ bool CDoc::ReadDocument(DocumentSource& source)
         m_scale->ApplyRelative(imageSize);
         RefreshMeasurements();
     }
-    Repaint();
     return true;
 }

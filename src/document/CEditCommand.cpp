@@ -5,15 +5,11 @@
 void CEditCommand::Execute(CDoc& doc)
 {
     m_shape->SetState(m_after);
-    doc.DeselectAll();
-    m_shape->selected = 1;
-    doc.RefreshMeasurements();
+    ShowChanged(doc, m_shape);
 }
 
 void CEditCommand::Undo(CDoc& doc)
 {
     m_shape->SetState(m_before);
-    doc.DeselectAll();
-    m_shape->selected = 1;
-    doc.RefreshMeasurements();
+    ShowChanged(doc, m_shape);
 }

@@ -5,15 +5,11 @@
 void CMoveCommand::Execute(CDoc& doc)
 {
     m_shape->MoveHandle(m_handle, m_to);
-    doc.DeselectAll();
-    m_shape->selected = 1;
-    doc.RefreshMeasurements();
+    ShowChanged(doc, m_shape);
 }
 
 void CMoveCommand::Undo(CDoc& doc)
 {
     m_shape->MoveHandle(m_handle, m_from);
-    doc.DeselectAll();
-    m_shape->selected = 1;
-    doc.RefreshMeasurements();
+    ShowChanged(doc, m_shape);
 }

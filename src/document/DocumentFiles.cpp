@@ -39,6 +39,7 @@ PathKind ClassifyPath(const QString& path)
 
 bool OpenIntoDocument(CDoc& doc, const QString& path)
 {
+    const CDoc::ChangeScope scope(doc);
     doc.Clear();
     switch (ClassifyPath(path)) {
     case PathKind::Document:
@@ -48,15 +49,13 @@ bool OpenIntoDocument(CDoc& doc, const QString& path)
         }
         doc.RefreshMeasurements();
         doc.SetPath(path);
-        doc.m_empty = false;
-        doc.m_modified = false;
+        doc.MarkLoaded(false);
         return true;
     case PathKind::Image: {
         auto image = std::make_unique<CMyImage>();
         if (!image->LoadFile(path) || !doc.PushImage(std::move(image)))
             return false;
-        doc.m_empty = false;
-        doc.m_modified = true;
+        doc.MarkLoaded(true);
         return true;
     }
     default:

@@ -16,9 +16,6 @@ void ReplaceCommand::Exchange(CDoc& doc, CShape* out, CShape* in)
 {
     doc.RemoveShape(out);
     doc.AddShape(in);
-    if (in->completed == 1) {
-        doc.DeselectAll();
-        in->selected = 1;
-    }
-    doc.RefreshMeasurements();
+    if (in->completed == 1)
+        ShowChanged(doc, in);
 }

@@ -64,8 +64,7 @@ TEST(CDoc, ClearLeavesAnEmptyUntitledDocumentInEitherLanguage)
 TEST(CDoc, PageFollowsTheCurrentImageVersion)
 {
     CDoc doc;
-    int repaints = 0;
-    doc.m_repaint = [&repaints] { ++repaints; };
+    ChangeLog log(doc);
     ASSERT_TRUE(doc.PushImage(MakeImage(640, 480)));
     EXPECT_EQ(doc.m_width, 840);
     EXPECT_EQ(doc.m_height, 780);
@@ -91,7 +90,8 @@ TEST(CDoc, PageFollowsTheCurrentImageVersion)
     EXPECT_EQ(doc.CurrentImage(), nullptr);
     EXPECT_EQ(doc.m_width, 0);
     EXPECT_EQ(doc.m_height, 0);
-    EXPECT_EQ(repaints, 5);
+    EXPECT_EQ(log.Count(DocChange::Image), 5);
+    EXPECT_EQ(log.all, DocChanges(DocChange::Image));
 
     // Only images the document owns can be pushed.
     CMyImage stranger;

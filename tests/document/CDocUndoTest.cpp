@@ -12,9 +12,11 @@
 #include "shapes/CRuler.h"
 #include "shapes/CScale.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace DocTesting;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -42,8 +44,7 @@ CScale* MakeScale(CDoc& doc, int length, double size)
 TEST(CDocUndo, UndoAndRedoOfACreationWalkTheHistory)
 {
     CDoc doc;
-    int repaints = 0;
-    doc.m_repaint = [&repaints] { ++repaints; };
+    ChangeLog log(doc);
     CEllipse* first = Create<CEllipse>(doc, {0, 0}, {50, 50});
     CRectangle* rect = Create<CRectangle>(doc, {10, 10}, {60, 60});
     EXPECT_TRUE(rect->selected);
@@ -53,12 +54,12 @@ TEST(CDocUndo, UndoAndRedoOfACreationWalkTheHistory)
     EXPECT_FALSE(doc.CanRedo());
 
     doc.m_modified = false;
-    repaints = 0;
+    log.Clear();
     ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(PageIndex(doc, rect), -1);
     EXPECT_TRUE(doc.CanRedo());
     EXPECT_TRUE(doc.m_modified);
-    EXPECT_GT(repaints, 0);
+    EXPECT_EQ(log.announcements, 1);
     ASSERT_TRUE(doc.Undo());
     EXPECT_TRUE(doc.m_shapes.empty());
     EXPECT_FALSE(doc.CanUndo());
@@ -75,10 +76,10 @@ TEST(CDocUndo, UndoAndRedoOfACreationWalkTheHistory)
     EXPECT_FALSE(doc.CanRedo());
     EXPECT_TRUE(doc.m_removedShapes.empty());
 
-    // Empty lists: nothing changes but the repaint.
-    repaints = 0;
+    // Empty lists: nothing changes, nothing is announced.
+    log.Clear();
     EXPECT_FALSE(doc.Redo());
-    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(log.announcements, 0);
     EXPECT_EQ(doc.m_shapes.size(), 2u);
 }
 
@@ -250,3 +251,56 @@ TEST(CDocUndo, UndoingACounterLowersItsGroupAtOnce)
 }
 
 } // namespace
+
+// Listeners hear each change once, naming everything it touched and nothing else.
+TEST(CDocEvents, EachChangeIsAnnouncedOnceWithWhatItTouched)
+{
+    using C = DocChange;
+    CDoc doc;
+    ASSERT_TRUE(doc.PushImage(MakeImage(40, 30)));
+    CRectangle* rect = Create<CRectangle>(doc, {110, 110}, {150, 150});
+    CMyImage* corrected = doc.AdoptImage(MakeImage(40, 30, 0x00ffffff));
+    doc.SetModified(false);
+
+    ChangeLog log(doc);
+    const DocChanges edit = C::Shapes | C::Selection | C::Measurements | C::History | C::Modified;
+    const struct Step {
+        const char* name;
+        std::function<void()> change;
+        DocChanges expected;
+    } steps[] = {
+        {"create", [&] { Create<CEllipse>(doc, {100, 100}, {120, 120}); }, edit},
+        {"undo", [&] { doc.Undo(); }, C::Shapes | C::Selection | C::Measurements | C::History},
+        {"redo", [&] { doc.Redo(); }, edit & ~DocChanges(C::Modified)},
+        {"move", [&] { doc.ExecuteAndRecord(std::make_unique<CMoveCommand>(rect, 8, QPoint(0, 0), QPoint(5, 5))); },
+         edit & ~DocChanges(C::Modified)},
+        {"edit", [&] { doc.ExecuteAndRecord(std::make_unique<CEditCommand>(rect, rect->GetState(), rect->GetState())); },
+         edit & ~DocChanges(C::Modified)},
+        {"delete", [&] { doc.ExecuteAndRecord(std::make_unique<CDeleteCommand>(rect)); },
+         C::Shapes | C::Selection | C::Measurements | C::History},
+        {"undo delete", [&] { doc.Undo(); }, C::Shapes | C::Selection | C::Measurements | C::History},
+        {"correction", [&] { doc.ExecuteAndRecord(std::make_unique<BitmapEffectsCommand>(corrected)); },
+         C::Image | C::History},
+        {"saved", [&] { doc.SetModified(false); }, C::Modified},
+        {"named", [&] { doc.SetPath(u"/tmp/slide.zelv"_s); }, C::Path},
+        {"deselect", [&] { doc.DeselectAll(); }, C::Selection},
+        {"clear", [&] { doc.Clear(); }, kAllDocChanges},
+    };
+    for (const Step& step : steps) {
+        log.Clear();
+        step.change();
+        EXPECT_EQ(log.announcements, 1) << step.name;
+        EXPECT_EQ(log.all, step.expected) << step.name << " announced " << log.all.toInt();
+    }
+
+    // Several steps held in one scope make one announcement.
+    log.Clear();
+    {
+        const CDoc::ChangeScope scope(doc);
+        ASSERT_TRUE(doc.PushImage(MakeImage(20, 20)));
+        doc.MarkLoaded(true);
+        EXPECT_EQ(log.announcements, 0);
+    }
+    EXPECT_EQ(log.announcements, 1);
+    EXPECT_EQ(log.all, C::Image | C::Path | C::Modified);
+}

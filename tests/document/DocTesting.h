@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 namespace DocTesting {
@@ -45,5 +46,43 @@ inline int PageIndex(const CDoc& doc, const CShape* shape)
             return int(i);
     return -1;
 }
+
+// The document's announcements since it was made or last cleared.
+class ChangeLog {
+public:
+    explicit ChangeLog(const CDoc& doc)
+        : m_connection(QObject::connect(&doc.Events(), &DocEvents::Changed, [this](DocChanges what) {
+            ++announcements;
+            all |= what;
+            for (unsigned bit = 1; bit <= unsigned(DocChange::Path); bit <<= 1)
+                if (what.testFlag(DocChange(bit)))
+                    ++m_counts[bit];
+        }))
+    {
+    }
+    ~ChangeLog() { QObject::disconnect(m_connection); }
+    ChangeLog(const ChangeLog&) = delete;
+    ChangeLog& operator=(const ChangeLog&) = delete;
+
+    // How many announcements named that kind.
+    int Count(DocChange kind) const
+    {
+        const auto found = m_counts.find(unsigned(kind));
+        return found == m_counts.end() ? 0 : found->second;
+    }
+    void Clear()
+    {
+        announcements = 0;
+        all = {};
+        m_counts.clear();
+    }
+
+    int announcements = 0;
+    DocChanges all;
+
+private:
+    QMetaObject::Connection m_connection;
+    std::map<unsigned, int> m_counts;
+};
 
 } // namespace DocTesting
