@@ -57,7 +57,7 @@ CChildViewImage& SharedView()
         g_doc.PushImage(std::move(image));
         for (auto& shape : MakeShapeMix(kShapes, QRect(CDoc::kMargin, CDoc::kMargin, kWidth, kHeight)))
             g_doc.AddShape(std::move(shape));
-        g_doc.m_empty = false;
+        g_doc.MarkLoaded(false);
         made->resize(kViewport);
         made->show();
         QCoreApplication::processEvents();
@@ -157,8 +157,8 @@ void BM_BareDrawPage(benchmark::State& state)
     for (auto _ : state) {
         QPainter painter(&target);
         painter.fillRect(target.rect(), Qt::darkGray);
-        painter.translate(view.m_pageLeft, view.m_pageTop);
-        painter.scale(view.m_zoom, view.m_zoom);
+        painter.translate(view.Mapping().pageLeft, view.Mapping().pageTop);
+        painter.scale(view.Mapping().zoom, view.Mapping().zoom);
         painter.fillRect(QRect(0, 0, g_doc.m_width, g_doc.m_height), Qt::white);
         painter.drawImage(QPoint(CDoc::kMargin, CDoc::kMargin), source);
         Graphics graphics(painter);

@@ -13,8 +13,10 @@
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "platform/DibClipboard.h"
+#include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
+#include "view/DocumentCommands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -142,7 +144,7 @@ QString PictureFile(const char* name, bool grey)
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent)
-    , m_application(*this, [this]() -> QPrinter& { return m_imageView->Printer(); })
+    , m_application(*this, [this]() -> QPrinter& { return m_documentCommands->Printer(); })
 {
     setObjectName(QStringLiteral("mainFrame"));
     setAcceptDrops(true);
@@ -157,7 +159,10 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     // The clipboard is asked when it changes, not on every idle pass.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    auto watchClipboard = [this] { m_clipboardHasBitmap = ClipboardOffersBitmap(); };
+    auto watchClipboard = [this] {
+        m_clipboardHasBitmap = ClipboardOffersBitmap();
+        m_commands.RequestUpdate();
+    };
     connect(clipboard, &QClipboard::dataChanged, this, watchClipboard);
     watchClipboard();
 
@@ -247,7 +252,7 @@ void CMainFrame::FillScaleMenu(QMenu& menu)
         action->setText(UiString(line.slot));
         menu.addAction(action);
     }
-    const auto& scales = g_album.recentScales;
+    const auto& scales = g_recentScales->scales;
     if (!scales.empty()) {
         menu.addSeparator();
         auto* group = new QActionGroup(&menu);
@@ -314,6 +319,7 @@ void CMainFrame::CreatePages()
     m_imagePane = new Pane(m_documentHost);
     m_imageView = new CChildViewImage(m_documentHost);
     m_imageView->SetCommandLayer(&m_commands);
+    m_documentCommands = new DocumentCommands(*m_imageView, this);
     m_documentHost->SetSidePane(m_imagePane);
     m_documentHost->SetMainView(m_imageView, m_imageView);
     m_imagePane->hide();
@@ -325,9 +331,18 @@ void CMainFrame::CreatePages()
         if (index >= 0 && index != m_currentPage)
             SelectPage(index);
     });
-    connect(m_imageView, &CChildViewImage::ZoomChanged, this, &CMainFrame::UpdateZoomIndicator);
-    connect(m_imageView, &CChildViewImage::TitleChanged, this, &CMainFrame::UpdateTitle);
-    connect(m_imageView, &CChildViewImage::PreviewRequested, this, &CMainFrame::StartPrintPreview);
+    connect(m_imageView, &CChildViewImage::ZoomChanged, this, [this] {
+        UpdateZoomIndicator();
+        m_commands.RequestUpdate(); // the zoom presets' radio marks
+    });
+    connect(m_documentCommands, &DocumentCommands::PreviewRequested, this, &CMainFrame::StartPrintPreview);
+    connect(&g_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
+        if (what & (DocChange::Path | DocChange::Modified)) {
+            UpdateTitle();
+            UpdateZoomIndicator();
+        }
+        m_commands.RequestUpdate();
+    });
 }
 
 std::vector<CommandTarget*> CMainFrame::Route()
@@ -340,7 +355,7 @@ std::vector<CommandTarget*> CMainFrame::Route()
     if (m_currentPage == kVideoPage)
         page = m_videoHost;
     else if (m_currentPage == kDocumentPage)
-        page = m_documentHost;
+        return {m_documentHost, m_documentCommands, this, &m_application};
     return {page, this, &m_application};
 }
 
@@ -366,15 +381,15 @@ void CMainFrame::UpdateZoomIndicator()
 {
     // The Video page shows its own zoom once the media engine plays something.
     if (m_currentPage == kDocumentPage && !g_doc.m_empty)
-        m_statusBar->SetText(1, FormatText(u"%s %d %%", {UiString(187), RoundHalfAway(m_imageView->m_zoom * 100)}));
+        m_statusBar->SetText(1, FormatText(u"%s %d %%", {UiString(187), RoundHalfAway(m_imageView->Mapping().zoom * 100)}));
     else
         m_statusBar->SetText(1, QString());
 }
 
 void CMainFrame::RestorePlacement()
 {
-    if (g_album.frameWidth != 0 && g_album.frameHeight != 0)
-        setGeometry(g_album.frameX, g_album.frameY, g_album.frameWidth, g_album.frameHeight);
+    if (g_album->frameWidth != 0 && g_album->frameHeight != 0)
+        setGeometry(g_album->frameX, g_album->frameY, g_album->frameWidth, g_album->frameHeight);
     else
         resize(1024, 720);
 }
@@ -383,18 +398,18 @@ void CMainFrame::SavePlacement()
 {
     const bool restored = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     const QRect rect = restored ? geometry() : normalGeometry();
-    if (rect.isValid() && (rect.x() != g_album.frameX || rect.y() != g_album.frameY
-                           || rect.width() != g_album.frameWidth || rect.height() != g_album.frameHeight)) {
-        g_album.frameX = rect.x();
-        g_album.frameY = rect.y();
-        g_album.frameWidth = rect.width();
-        g_album.frameHeight = rect.height();
-        g_album.modified = 1;
+    if (rect.isValid() && (rect.x() != g_album->frameX || rect.y() != g_album->frameY
+                           || rect.width() != g_album->frameWidth || rect.height() != g_album->frameHeight)) {
+        g_album->frameX = rect.x();
+        g_album->frameY = rect.y();
+        g_album->frameWidth = rect.width();
+        g_album->frameHeight = rect.height();
+        g_album->modified = 1;
     }
     const int32_t maximized = (windowState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMinimized) ? 1 : 0;
-    if (maximized != g_album.frameMaximized) {
-        g_album.frameMaximized = maximized;
-        g_album.modified = 1;
+    if (maximized != g_album->frameMaximized) {
+        g_album->frameMaximized = maximized;
+        g_album->modified = 1;
     }
 }
 
@@ -405,7 +420,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!m_imageView->PromptSaveChanges()) {
+    if (!m_documentCommands->PromptSaveChanges()) {
         event->ignore();
         return;
     }
@@ -452,9 +467,9 @@ void CMainFrame::StartPrintPreview()
         return;
     auto paint = [this](QPrinter& printer) {
         QPainter painter(&printer);
-        m_imageView->PrintPage(painter, printer.width(), printer.height());
+        DocumentCommands::PrintPage(painter, printer.width(), printer.height());
     };
-    m_printView = new CPrintView(m_imageView->Printer(), paint, centralWidget());
+    m_printView = new CPrintView(m_documentCommands->Printer(), paint, centralWidget());
     centralWidget()->layout()->addWidget(m_printView);
     connect(m_printView, &CPrintView::CloseRequested, this, &CMainFrame::EndPrintPreview);
     connect(m_printView, &CPrintView::PrintRequested, this, [this] {

@@ -11,6 +11,7 @@ class CMyToolBarCtrl;
 class CStatusBarCtrl;
 class CChildViewImage;
 class ChildView;
+class DocumentCommands;
 class Pane;
 class QMenu;
 class QMimeData;
@@ -43,6 +44,7 @@ public:
     int CurrentPage() const { return m_currentPage; }
     CommandLayer& Commands() { return m_commands; }
     CChildViewImage& ImageView() const { return *m_imageView; }
+    DocumentCommands& Documents() const { return *m_documentCommands; }
     CMyToolBarCtrl& ToolBar() const { return *m_toolBar; }
     CStatusBarCtrl& StatusBar() const { return *m_statusBar; }
     QTabWidget& Tabs() const { return *m_tabs; }
@@ -100,6 +102,7 @@ private:
     ChildView* m_documentHost = nullptr;
     Pane* m_imagePane = nullptr;
     CChildViewImage* m_imageView = nullptr;
+    DocumentCommands* m_documentCommands = nullptr;
     QMenu* m_scaleMenu = nullptr;
     QPointer<CPrintView> m_printView;
     int m_currentPage = 0;

@@ -13,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "view/CChildViewImage.h"
+#include "view/DocumentCommands.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -80,7 +81,7 @@ bool CMainFrame::OpenPath(const QString& path)
     switch (ClassifyPath(path)) {
     case PathKind::Image:
     case PathKind::Document: {
-        const bool opened = m_imageView->OpenFile(path);
+        const bool opened = m_documentCommands->OpenFile(path);
         SelectPage(kDocumentPage);
         return opened;
     }
@@ -107,31 +108,13 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnFileClose()
 {
     SelectPage(kDocumentPage);
-    if (m_imageView->PromptSaveChanges())
+    if (m_documentCommands->PromptSaveChanges())
         m_imageView->Reset();
 }
 
 void CMainFrame::OnCreateFromClipboard()
 {
-    if (m_imageView->PromptSaveChanges()) {
-        m_imageView->Reset();
-        g_doc.Clear();
-        WaitCursor wait;
-        auto image = std::make_unique<CMyImage>();
-        // Our own copies come as a BMP file with the exact bitmap; other programs'
-        // images as pictures, taken in as the loader takes decoded files.
-        const QByteArray dib = ClipboardBmpDib();
-        const bool copied = (!dib.isEmpty() && image->CopyFrom(dib.constData(), size_t(dib.size())))
-                            || image->LoadFromPicture(ClipboardImage());
-        if (copied && g_doc.PushImage(std::move(image))) {
-            g_doc.m_empty = false;
-            g_doc.m_modified = true;
-        }
-        m_imageView->m_zoomCommand = Cmd::kZoom100;
-        m_imageView->m_zoom = 1.0;
-        m_imageView->UpdateLayout();
-        UpdateTitle();
-    }
+    m_documentCommands->CreateFromClipboard();
     SelectPage(kDocumentPage);
 }
 

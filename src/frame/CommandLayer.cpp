@@ -1,14 +1,15 @@
 #include "frame/CommandLayer.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 
 CommandLayer::CommandLayer(QObject* parent)
     : QObject(parent)
 {
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CommandLayer::UpdateAll);
+    // The focus decides which view's commands apply.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(application, &QApplication::focusChanged, this, &CommandLayer::RequestUpdate);
 }
 
 QAction* CommandLayer::Action(int id)
@@ -56,8 +57,18 @@ CmdUI CommandLayer::Query(int id) const
     return CmdUI{id};
 }
 
+void CommandLayer::RequestUpdate()
+{
+    if (m_updateRequested)
+        return;
+    m_updateRequested = true;
+    QMetaObject::invokeMethod(this, &CommandLayer::UpdateAll, Qt::QueuedConnection);
+}
+
 void CommandLayer::UpdateAll()
 {
+    m_updateRequested = false;
+    ++m_updatePasses;
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         Apply(it.value(), Query(it.key()));
 }

@@ -33,9 +33,10 @@ public:
 // Every menu item, accelerator and toolbar button is a QAction carrying a
 // command id. A command is offered along the route (the page in front, then the
 // frame, then the application) to the first target that handles it; the
-// actions' enabled and checked states come from the same route, refreshed when
-// the event loop goes idle and before a menu opens. A command nobody handles is
-// disabled.
+// actions' enabled and checked states come from the same route, refreshed once
+// per event-loop turn in which something asked for it (the document, the page,
+// the clipboard, the focus, a command), and before a menu opens. A command nobody
+// handles is disabled.
 class CommandLayer : public QObject {
     Q_OBJECT
 public:
@@ -52,8 +53,13 @@ public:
     bool Execute(int id);
     // Asks the route about one command.
     CmdUI Query(int id) const;
-    // Refreshes every action's state from the route.
+    // Refreshes every action's state from the route, now.
     void UpdateAll();
+    // Refreshes them once the events already queued are handled; several requests
+    // in one turn of the event loop make one pass.
+    void RequestUpdate();
+    // How many passes UpdateAll has made.
+    int UpdatePasses() const { return m_updatePasses; }
     // Refreshes the actions of a menu just before it opens.
     void WatchMenu(QMenu* menu);
 
@@ -62,4 +68,6 @@ private:
 
     QHash<int, QAction*> m_actions;
     std::function<std::vector<CommandTarget*>()> m_route;
+    bool m_updateRequested = false;
+    int m_updatePasses = 0;
 };

@@ -3,14 +3,16 @@
 #include "app/CommandIds.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
+#include "app/SharedResources.h"
 #include "document/CDoc.h"
+#include "view/SelectionTool.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPrinter>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -32,6 +34,7 @@ int FitScrollBar(QScrollBar& bar, int pageSize, int clientSize, int position)
 
 CChildViewImage::CChildViewImage(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , m_activeTool(std::make_unique<SelectionTool>())
 {
     setObjectName(QStringLiteral("imageView"));
     setFrameShape(QFrame::NoFrame);
@@ -42,19 +45,18 @@ CChildViewImage::CChildViewImage(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    viewport()->setMouseTracking(true);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         bar->setSingleStep(kLineScroll);
-    g_doc.m_repaint = [this] { Repaint(); };
+    connect(&g_doc.Events(), &DocEvents::Changed, this, &CChildViewImage::OnDocumentChanged);
     Reset();
 }
 
-CChildViewImage::~CChildViewImage()
-{
-    g_doc.m_repaint = nullptr;
-}
+CChildViewImage::~CChildViewImage() = default;
 
 void CChildViewImage::Reset()
 {
+    m_activeTool->Cancel();
     g_doc.Clear();
     m_fontName = QStringLiteral("Verdana");
     m_fontSize = 18;
@@ -62,59 +64,61 @@ void CChildViewImage::Reset()
     m_drawColor = 0;
     m_measureColor = 255;
     m_lineWidth = 1;
-    m_pageLeft = m_pageTop = 0;
-    m_pageWidth = m_pageHeight = 0;
+    m_mapping.pageLeft = m_mapping.pageTop = 0;
+    m_mapping.pageWidth = m_mapping.pageHeight = 0;
     m_zoomCommand = -1;
-    m_zoom = 1.0;
+    m_mapping.zoom = 1.0;
     m_tool = Cmd::kToolSelect;
     m_reduced = {};
     m_upright = {};
-    Q_EMIT TitleChanged();
     // Without a page the scroll bars go until the next document gives them a range.
     UpdateLayout();
+}
+
+void CChildViewImage::OnDocumentChanged(DocChanges what)
+{
+    // A new image version may change the page's size; everything else only its pixels.
+    if (what & DocChange::Image)
+        UpdateLayout();
+    else if (what & (DocChange::Shapes | DocChange::Selection | DocChange::Measurements | DocChange::Path))
+        viewport()->update();
 }
 
 void CChildViewImage::UpdateLayout()
 {
     const int width = g_doc.m_width;
     const int height = g_doc.m_height;
+    PageMapping& map = m_mapping;
     if (m_zoomCommand == Cmd::kZoomFit) {
         if (width != 0 && height != 0)
-            m_zoom = std::clamp(std::min(double(m_clientWidth) / width, double(m_clientHeight) / height),
-                                kMinZoom, kMaxZoom);
+            map.zoom = std::clamp(std::min(double(map.clientWidth) / width, double(map.clientHeight) / height),
+                                  kMinZoom, kMaxZoom);
         else
-            m_zoom = 1.0;
+            map.zoom = 1.0;
     }
-    m_pageWidth = RoundHalfAway(width * m_zoom);
-    m_pageHeight = RoundHalfAway(height * m_zoom);
+    map.SetPageSize(width, height);
 
     m_inLayout = true;
-    m_scrollX = FitScrollBar(*horizontalScrollBar(), m_pageWidth, m_clientWidth, m_scrollX);
-    m_scrollY = FitScrollBar(*verticalScrollBar(), m_pageHeight, m_clientHeight, m_scrollY);
+    map.scrollX = FitScrollBar(*horizontalScrollBar(), map.pageWidth, map.clientWidth, map.scrollX);
+    map.scrollY = FitScrollBar(*verticalScrollBar(), map.pageHeight, map.clientHeight, map.scrollY);
     m_inLayout = false;
 
-    UpdateOrigin();
+    map.UpdateOrigin();
     viewport()->update();
     Q_EMIT ZoomChanged();
 }
 
-QPoint CChildViewImage::CentringOffset() const
+void CChildViewImage::SetClientSize(int width, int height)
 {
-    // Integer division truncates toward zero, as the centring needs.
-    return QPoint(std::max(0, (m_clientWidth - m_pageWidth) / 2), std::max(0, (m_clientHeight - m_pageHeight) / 2));
-}
-
-void CChildViewImage::UpdateOrigin()
-{
-    const QPoint centring = CentringOffset();
-    m_pageLeft = centring.x() - m_scrollX;
-    m_pageTop = centring.y() - m_scrollY;
+    m_mapping.clientWidth = width;
+    m_mapping.clientHeight = height;
+    UpdateLayout();
 }
 
 void CChildViewImage::ZoomBy(int steps)
 {
-    m_zoom = std::clamp(m_zoom + steps * 0.1, kMinZoom, kMaxZoom);
-    const int percent = RoundHalfAway(m_zoom * 100);
+    m_mapping.zoom = std::clamp(m_mapping.zoom + steps * 0.1, kMinZoom, kMaxZoom);
+    const int percent = RoundHalfAway(m_mapping.zoom * 100);
     m_zoomCommand = -1;
     for (size_t i = 0; i < g_zoomPresets.size(); ++i)
         if (g_zoomPresets[i] == percent)
@@ -125,23 +129,17 @@ void CChildViewImage::ZoomBy(int steps)
 void CChildViewImage::ZoomAt(QPoint page, QPoint client, int steps)
 {
     ZoomBy(steps);
-    m_pageLeft = RoundHalfAway(client.x() - page.x() * m_zoom);
-    m_pageTop = RoundHalfAway(client.y() - page.y() * m_zoom);
-    const QPoint centring = CentringOffset();
-    m_scrollX = centring.x() - m_pageLeft;
-    m_scrollY = centring.y() - m_pageTop;
+    m_mapping.ScrollToOrigin(RoundHalfAway(client.x() - page.x() * m_mapping.zoom),
+                             RoundHalfAway(client.y() - page.y() * m_mapping.zoom));
     UpdateLayout();
-}
-
-QPoint CChildViewImage::ClientToPage(QPoint client) const
-{
-    return QPoint(RoundHalfAway((client.x() - m_pageLeft) / m_zoom), RoundHalfAway((client.y() - m_pageTop) / m_zoom));
 }
 
 void CChildViewImage::SetZoomCommand(int command)
 {
+    if (command < Cmd::kZoom25 || command > Cmd::kZoomFit)
+        return;
     m_zoomCommand = command;
-    m_zoom = command == Cmd::kZoomFit ? 1.0 : g_zoomPresets[size_t(command - Cmd::kZoom25)] / 100.0;
+    m_mapping.zoom = command == Cmd::kZoomFit ? 1.0 : g_zoomPresets[size_t(command - Cmd::kZoom25)] / 100.0;
     UpdateLayout();
 }
 
@@ -155,30 +153,29 @@ void CChildViewImage::scrollContentsBy(int, int)
 {
     if (m_inLayout)
         return;
-    m_scrollX = horizontalScrollBar()->value();
-    m_scrollY = verticalScrollBar()->value();
-    UpdateOrigin();
+    m_mapping.scrollX = horizontalScrollBar()->value();
+    m_mapping.scrollY = verticalScrollBar()->value();
+    m_mapping.UpdateOrigin();
     viewport()->update();
 }
 
 void CChildViewImage::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    m_clientWidth = viewport()->width();
-    m_clientHeight = viewport()->height();
-    UpdateLayout();
+    SetClientSize(viewport()->width(), viewport()->height());
 }
 
 void CChildViewImage::keyPressEvent(QKeyEvent* event)
 {
     const QScrollBar* vertical = verticalScrollBar();
+    const int scrollX = m_mapping.scrollX, scrollY = m_mapping.scrollY;
     switch (event->key()) {
-    case Qt::Key_Left: ScrollTo(Qt::Horizontal, m_scrollX - kLineScroll); break;
-    case Qt::Key_Right: ScrollTo(Qt::Horizontal, m_scrollX + kLineScroll); break;
-    case Qt::Key_Up: ScrollTo(Qt::Vertical, m_scrollY - kLineScroll); break;
-    case Qt::Key_Down: ScrollTo(Qt::Vertical, m_scrollY + kLineScroll); break;
-    case Qt::Key_PageUp: ScrollTo(Qt::Vertical, m_scrollY - vertical->pageStep()); break;
-    case Qt::Key_PageDown: ScrollTo(Qt::Vertical, m_scrollY + vertical->pageStep()); break;
+    case Qt::Key_Left: ScrollTo(Qt::Horizontal, scrollX - kLineScroll); break;
+    case Qt::Key_Right: ScrollTo(Qt::Horizontal, scrollX + kLineScroll); break;
+    case Qt::Key_Up: ScrollTo(Qt::Vertical, scrollY - kLineScroll); break;
+    case Qt::Key_Down: ScrollTo(Qt::Vertical, scrollY + kLineScroll); break;
+    case Qt::Key_PageUp: ScrollTo(Qt::Vertical, scrollY - vertical->pageStep()); break;
+    case Qt::Key_PageDown: ScrollTo(Qt::Vertical, scrollY + vertical->pageStep()); break;
     case Qt::Key_Home: ScrollTo(Qt::Vertical, vertical->minimum()); break;
     case Qt::Key_End: ScrollTo(Qt::Vertical, vertical->maximum()); break;
     default:
@@ -203,7 +200,7 @@ void CChildViewImage::wheelEvent(QWheelEvent* event)
         return;
     }
     const int lines = std::max(1, QApplication::wheelScrollLines());
-    ScrollTo(Qt::Vertical, m_scrollY - steps * lines * kLineScroll);
+    ScrollTo(Qt::Vertical, m_mapping.scrollY - steps * lines * kLineScroll);
 }
 
 void CChildViewImage::contextMenuEvent(QContextMenuEvent* event)
@@ -219,25 +216,56 @@ void CChildViewImage::contextMenuEvent(QContextMenuEvent* event)
     m_contextMenu->popup(event->globalPos());
 }
 
-void CChildViewImage::Repaint()
+QPoint CChildViewImage::EventPage(const QMouseEvent& event) const
 {
-    viewport()->update();
+    return m_mapping.ClientToPage(event.position().toPoint());
 }
 
-void CChildViewImage::Undo(bool redo)
+void CChildViewImage::mousePressEvent(QMouseEvent* event)
 {
-    if (redo)
-        g_doc.Redo();
-    else
-        g_doc.Undo();
-    Repaint();
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_activeTool->Press(EventPage(*event), event->modifiers());
+    else if (event->button() == Qt::RightButton)
+        m_activeTool->RightPress(EventPage(*event));
 }
 
-QPrinter& CChildViewImage::Printer()
+void CChildViewImage::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
+    event->accept();
+    const QPoint page = EventPage(*event);
+    m_activeTool->Move(page, event->buttons() & Qt::LeftButton);
+    const int cursor = m_activeTool->Cursor(page);
+    if (cursor != m_cursorIndex && cursor >= 0 && cursor < kCursorCount) {
+        m_cursorIndex = cursor;
+        viewport()->setCursor(g_cursors[size_t(cursor)]);
+    }
+}
+
+void CChildViewImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_activeTool->Release(EventPage(*event));
+}
+
+void CChildViewImage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_activeTool->DoubleClick(EventPage(*event));
+}
+
+void CChildViewImage::Undo()
+{
+    m_activeTool->Cancel();
+    g_doc.Undo();
+}
+
+void CChildViewImage::Redo()
+{
+    m_activeTool->Cancel();
+    g_doc.Redo();
 }
 
 bool CChildViewImage::OnCommand(int id)
@@ -249,13 +277,8 @@ bool CChildViewImage::OnCommand(int id)
     switch (id) {
     case Cmd::kZoomIn: ZoomBy(1); return true;
     case Cmd::kZoomOut: ZoomBy(-1); return true;
-    case Cmd::kEditUndo: Undo(false); return true;
-    case Cmd::kEditRedo: Undo(true); return true;
-    case Cmd::kFileSave: Save(); return true;
-    case Cmd::kFileSaveAs: SaveAs(); return true;
-    case Cmd::kCopyDocument: CopyDocument(); return true;
-    case Cmd::kFilePrint: Print(); return true;
-    case Cmd::kFilePrintPreview: Q_EMIT PreviewRequested(); return true;
+    case Cmd::kEditUndo: Undo(); return true;
+    case Cmd::kEditRedo: Redo(); return true;
     default: return false;
     }
 }
@@ -271,11 +294,6 @@ bool CChildViewImage::OnUpdateCommand(CmdUI& ui)
     switch (ui.id) {
     case Cmd::kZoomIn:
     case Cmd::kZoomOut:
-    case Cmd::kFileSave:
-    case Cmd::kFileSaveAs:
-    case Cmd::kCopyDocument:
-    case Cmd::kFilePrint:
-    case Cmd::kFilePrintPreview:
         ui.Enable(hasPage);
         return true;
     case Cmd::kEditUndo: ui.Enable(g_doc.CanUndo()); return true;

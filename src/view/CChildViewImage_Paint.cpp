@@ -12,9 +12,10 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     // The workspace colour around the page; the page's edge pixels get it too, so
     // nothing is left unpainted whichever way the page's fractional edge rounds.
+    const PageMapping& map = m_mapping;
     QRegion around = event->region();
     if (!g_doc.m_empty)
-        around -= QRect(m_pageLeft + 1, m_pageTop + 1, m_pageWidth - 2, m_pageHeight - 2);
+        around -= QRect(map.pageLeft + 1, map.pageTop + 1, map.pageWidth - 2, map.pageHeight - 2);
     const QColor workspace = viewport()->palette().color(QPalette::Dark);
     for (const QRect& rect : around)
         painter.fillRect(rect, workspace);
@@ -22,8 +23,8 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
         return;
     Graphics graphics(painter);
     graphics.Save();
-    graphics.TranslateTransform(m_pageLeft, m_pageTop);
-    graphics.ScaleTransform(m_zoom, m_zoom);
+    graphics.TranslateTransform(map.pageLeft, map.pageTop);
+    graphics.ScaleTransform(map.zoom, map.zoom);
     g_doc.Render(graphics, false, [this](Graphics& target, const CMyImage& image) { DrawPageImage(target, image); });
     graphics.Restore();
 }
@@ -32,7 +33,7 @@ void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
 {
     const BitmapInfoHeader* header = image.Header();
     QPainter& painter = graphics.Painter();
-    const bool reduced = painter.worldTransform().type() <= QTransform::TxScale && m_zoom < 1.0;
+    const bool reduced = painter.worldTransform().type() <= QTransform::TxScale && m_mapping.zoom < 1.0;
     if (!reduced) {
         m_reduced = {};
         // From 100 % up every screen pixel samples one image pixel. Top-down rows are read

@@ -19,23 +19,23 @@ class CAlbumDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = {g_album.libraryPath, g_album.showCaptureConfirmation, g_album.showSaveAsImageWarning,
-                   g_album.showExitFullscreenInformation, g_album.language, g_album.modified};
-        g_album.libraryPath = u"/data/microscopy"_s;
-        g_album.showCaptureConfirmation = 1;
-        g_album.showSaveAsImageWarning = 0;
-        g_album.showExitFullscreenInformation = 1;
-        g_album.language = 0;
-        g_album.modified = 0;
+        m_saved = {g_album->libraryPath, g_album->showCaptureConfirmation, g_album->showSaveAsImageWarning,
+                   g_album->showExitFullscreenInformation, g_album->language, g_album->modified};
+        g_album->libraryPath = u"/data/microscopy"_s;
+        g_album->showCaptureConfirmation = 1;
+        g_album->showSaveAsImageWarning = 0;
+        g_album->showExitFullscreenInformation = 1;
+        g_album->language = 0;
+        g_album->modified = 0;
     }
     void TearDown() override
     {
-        g_album.libraryPath = m_saved.path;
-        g_album.showCaptureConfirmation = m_saved.capture;
-        g_album.showSaveAsImageWarning = m_saved.saveAs;
-        g_album.showExitFullscreenInformation = m_saved.fullscreen;
-        g_album.language = m_saved.language;
-        g_album.modified = m_saved.modified;
+        g_album->libraryPath = m_saved.path;
+        g_album->showCaptureConfirmation = m_saved.capture;
+        g_album->showSaveAsImageWarning = m_saved.saveAs;
+        g_album->showExitFullscreenInformation = m_saved.fullscreen;
+        g_album->language = m_saved.language;
+        g_album->modified = m_saved.modified;
     }
 
     static QPushButton* Button(CAlbumDialog& dialog, int slot)
@@ -65,9 +65,9 @@ TEST_F(CAlbumDialogTest, MixedSwitchesShowIndeterminateAndOkKeepsThem)
 
     Button(dialog, 4)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(g_album.showCaptureConfirmation, 1);
-    EXPECT_EQ(g_album.showSaveAsImageWarning, 0);
-    EXPECT_EQ(g_album.modified, 1); // OK always marks the settings
+    EXPECT_EQ(g_album->showCaptureConfirmation, 1);
+    EXPECT_EQ(g_album->showSaveAsImageWarning, 0);
+    EXPECT_EQ(g_album->modified, 1); // OK always marks the settings
 }
 
 TEST_F(CAlbumDialogTest, CheckBoxCyclesUncheckedCheckedIndeterminate)
@@ -99,19 +99,19 @@ TEST_F(CAlbumDialogTest, DefaultBrowseAndLanguageReachTheSettingsOnlyOnOk)
         dialog.LanguageList()->setCurrentIndex(1);
         Button(dialog, 3)->click(); // Cancel
     }
-    EXPECT_EQ(g_album.libraryPath, u"/data/microscopy"_s);
-    EXPECT_EQ(g_album.language, 0);
-    EXPECT_EQ(g_album.modified, 0);
+    EXPECT_EQ(g_album->libraryPath, u"/data/microscopy"_s);
+    EXPECT_EQ(g_album->language, 0);
+    EXPECT_EQ(g_album->modified, 0);
 
     CAlbumDialog dialog;
     dialog.LanguageList()->setCurrentIndex(1);
     Button(dialog, 5)->click(); // Restore defaults: path and messages, not the language
-    EXPECT_EQ(dialog.PathField()->text(), g_album.defaultLibraryPath);
+    EXPECT_EQ(dialog.PathField()->text(), g_album->defaultLibraryPath);
     EXPECT_EQ(dialog.MessagesBox()->checkState(), Qt::Checked);
     Button(dialog, 4)->click();
-    EXPECT_EQ(g_album.libraryPath, g_album.defaultLibraryPath);
-    EXPECT_EQ(g_album.showSaveAsImageWarning, 1);
-    EXPECT_EQ(g_album.language, 1);
+    EXPECT_EQ(g_album->libraryPath, g_album->defaultLibraryPath);
+    EXPECT_EQ(g_album->showSaveAsImageWarning, 1);
+    EXPECT_EQ(g_album->language, 1);
     EXPECT_EQ(UiString(55), u"fr-FR"_s); // the language changes at the next start
 }
 

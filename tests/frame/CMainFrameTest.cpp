@@ -12,6 +12,7 @@
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "platform/ScriptedPrompts.h"
+#include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
 
@@ -52,15 +53,15 @@ protected:
     MainFrameTest()
     {
         g_doc.Clear();
-        g_album.frameX = g_album.frameY = g_album.frameWidth = g_album.frameHeight = 0;
-        g_album.frameMaximized = 0;
-        g_album.recentScales.clear();
+        g_album->frameX = g_album->frameY = g_album->frameWidth = g_album->frameHeight = 0;
+        g_album->frameMaximized = 0;
+        g_recentScales->scales.clear();
     }
     ~MainFrameTest() override
     {
         m_frame.reset();
         g_doc.Clear();
-        g_album.recentScales.clear();
+        g_recentScales->scales.clear();
     }
     CMainFrame& Frame()
     {
@@ -75,6 +76,32 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<CMainFrame> m_frame;
 };
+
+// Command states are refreshed when something changed, not at every event: a mouse
+// moving over the page changes nothing, so it makes (next to) no update pass.
+TEST_F(MainFrameTest, MouseMovesWithoutChangesMakeNoCommandUpdates)
+{
+    CMainFrame& frame = Frame();
+    frame.resize(900, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.png"_s, 400, 300)));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Enabled(Cmd::kFileSave));
+
+    QWidget* page = frame.ImageView().viewport();
+    const int before = frame.Commands().UpdatePasses();
+    for (int i = 0; i < 100; ++i) {
+        QTest::mouseMove(page, QPoint(50 + i * 3, 60 + i));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LE(frame.Commands().UpdatePasses() - before, 2);
+
+    // A change of the document does bring one.
+    g_doc.SetModified(!g_doc.m_modified);
+    QCoreApplication::processEvents();
+    EXPECT_GE(frame.Commands().UpdatePasses() - before, 1);
+}
 
 TEST_F(MainFrameTest, EnablesWhatThePageInFrontHandles)
 {
@@ -204,7 +231,7 @@ TEST_F(MainFrameTest, CopyAndCreateFromClipboardGiveTheWholePage)
     EXPECT_EQ(g_doc.CurrentImage()->Height(), 330);
     EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 24);
     EXPECT_TRUE(g_doc.m_modified);
-    EXPECT_EQ(frame.ImageView().m_zoomCommand, Cmd::kZoom100);
+    EXPECT_EQ(frame.ImageView().ZoomCommand(), Cmd::kZoom100);
     EXPECT_EQ(frame.windowTitle(), u"Sans titre - Zelvio"_s);
 
     // Another program's picture arrives as 32 bits per pixel.
@@ -263,7 +290,7 @@ TEST_F(MainFrameTest, ScaleMenuListsTheRecentScalesAfterItsOwnItems)
         auto scale = std::make_unique<CScale>();
         scale->objective = objective;
         scale->objectiveLabel = u"Objectif %1"_s.arg(objective);
-        g_album.recentScales.push_back(std::move(scale));
+        g_recentScales->scales.push_back(std::move(scale));
     }
     const QStringList withScales = labels();
     ASSERT_EQ(withScales.size(), 8);
@@ -274,10 +301,10 @@ TEST_F(MainFrameTest, ScaleMenuListsTheRecentScalesAfterItsOwnItems)
 
 TEST_F(MainFrameTest, StatusBarPartsAndWindowPlacement)
 {
-    g_album.frameX = 30;
-    g_album.frameY = 40;
-    g_album.frameWidth = 1000;
-    g_album.frameHeight = 700;
+    g_album->frameX = 30;
+    g_album->frameY = 40;
+    g_album->frameWidth = 1000;
+    g_album->frameHeight = 700;
     CMainFrame& frame = Frame();
     EXPECT_EQ(frame.geometry(), QRect(30, 40, 1000, 700));
     frame.show();
@@ -285,16 +312,16 @@ TEST_F(MainFrameTest, StatusBarPartsAndWindowPlacement)
     EXPECT_EQ(frame.StatusBar().width(), 1000);
     EXPECT_EQ(frame.StatusBar().SecondPartLeft(), 800);
 
-    g_album.modified = 0;
+    g_album->modified = 0;
     frame.SavePlacement();
-    EXPECT_EQ(g_album.modified, 0); // nothing moved
+    EXPECT_EQ(g_album->modified, 0); // nothing moved
     frame.setGeometry(50, 60, 900, 650);
     frame.showMaximized();
     QTRY_VERIFY(frame.isMaximized());
     frame.SavePlacement();
-    EXPECT_EQ(g_album.modified, 1);
-    EXPECT_EQ(g_album.frameMaximized, 1);
-    EXPECT_EQ(QRect(g_album.frameX, g_album.frameY, g_album.frameWidth, g_album.frameHeight),
+    EXPECT_EQ(g_album->modified, 1);
+    EXPECT_EQ(g_album->frameMaximized, 1);
+    EXPECT_EQ(QRect(g_album->frameX, g_album->frameY, g_album->frameWidth, g_album->frameHeight),
               QRect(50, 60, 900, 650));
 }
 
@@ -355,7 +382,7 @@ TEST_F(MainFrameTest, OptionsRunsModallyOverTheWindow)
 {
     CMainFrame& frame = Frame();
     frame.show();
-    g_album.modified = 0;
+    g_album->modified = 0;
     // Cancel changes nothing; OK marks the settings modified even without a change.
     for (const bool ok : {false, true}) {
         QWidget* owner = nullptr;
@@ -367,7 +394,7 @@ TEST_F(MainFrameTest, OptionsRunsModallyOverTheWindow)
         });
         frame.Commands().Execute(Cmd::kOptions);
         EXPECT_EQ(owner, &frame);
-        EXPECT_EQ(g_album.modified, ok ? 1 : 0);
+        EXPECT_EQ(g_album->modified, ok ? 1 : 0);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -58,7 +57,7 @@ TEST(CommandLayer, RoutesToTheFirstTargetThatHandlesTheCommand)
     EXPECT_EQ(page.ran.size() + frame.ran.size(), 2u);
 }
 
-TEST(CommandLayer, ActionsFollowTheRouteWhenTheLoopGoesIdle)
+TEST(CommandLayer, ActionsFollowTheRouteOnePassPerRequestedTurn)
 {
     FakeTarget page({{32810, true}, {32843, false}});
     FakeTarget* front = &page;
@@ -69,9 +68,18 @@ TEST(CommandLayer, ActionsFollowTheRouteWhenTheLoopGoesIdle)
     QAction* unknown = layer.Action(32878);
     page.checkedId = 32810;
 
-    // One pass of the event loop runs the idle update.
-    QTimer::singleShot(0, [] {});
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A turn of the event loop in which nothing asked makes no pass.
+    const int before = layer.UpdatePasses();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layer.UpdatePasses(), before);
+    EXPECT_FALSE(selection->isEnabled());
+
+    // Requests within one turn make one pass, once the queued events are handled.
+    for (int i = 0; i < 5; ++i)
+        layer.RequestUpdate();
+    EXPECT_EQ(layer.UpdatePasses(), before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layer.UpdatePasses(), before + 1);
     EXPECT_TRUE(selection->isEnabled());
     EXPECT_TRUE(selection->isChecked());
     EXPECT_FALSE(remove->isEnabled());

@@ -3,6 +3,7 @@
 #include "app/CommandIds.h"
 #include "document/CMyImage.h"
 #include "view/CChildViewImage.h"
+#include "view/DocumentCommands.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -18,28 +19,28 @@ protected:
     // A 640 x 480 image: the page is 840 x 780.
     void OpenPicture(int width = 640, int height = 480)
     {
-        ASSERT_TRUE(m_view.OpenFile(WritePicture(m_dir, u"picture.png"_s, width, height)));
+        ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"picture.png"_s, width, height)));
     }
     // The layout for a client area of the given size, as the window would report it.
     void LayOut(int clientWidth, int clientHeight)
     {
-        m_view.m_clientWidth = clientWidth;
-        m_view.m_clientHeight = clientHeight;
-        m_view.UpdateLayout();
+        m_view.SetClientSize(clientWidth, clientHeight);
     }
+    // As the Document page routes it: the view, then the file commands beside it.
     bool Enabled(int id)
     {
         CmdUI ui{id};
-        return m_view.OnUpdateCommand(ui) && ui.enabled;
+        return (m_view.OnUpdateCommand(ui) || m_files.OnUpdateCommand(ui)) && ui.enabled;
     }
 
     CChildViewImage m_view;
+    DocumentCommands m_files{m_view};
 };
 
 TEST_F(ImageViewTest, PlacesThePageAndItsScrollRanges)
 {
     OpenPicture();
-    ASSERT_EQ(m_view.m_zoomCommand, Cmd::kZoom100);
+    ASSERT_EQ(m_view.ZoomCommand(), Cmd::kZoom100);
     struct Case {
         int clientWidth, clientHeight;
         QPoint origin;
@@ -52,7 +53,7 @@ TEST_F(ImageViewTest, PlacesThePageAndItsScrollRanges)
     };
     for (const Case& c : cases) {
         LayOut(c.clientWidth, c.clientHeight);
-        EXPECT_EQ(QPoint(m_view.m_pageLeft, m_view.m_pageTop), c.origin) << c.clientWidth;
+        EXPECT_EQ(QPoint(m_view.Mapping().pageLeft, m_view.Mapping().pageTop), c.origin) << c.clientWidth;
         EXPECT_EQ(m_view.horizontalScrollBar()->maximum(), c.horizontalMax) << c.clientWidth;
         EXPECT_EQ(m_view.verticalScrollBar()->maximum(), c.verticalMax) << c.clientWidth;
         EXPECT_EQ(m_view.horizontalScrollBar()->pageStep(), c.clientWidth);
@@ -61,10 +62,10 @@ TEST_F(ImageViewTest, PlacesThePageAndItsScrollRanges)
     // Scrolled to the end, a larger window clamps the positions back.
     LayOut(500, 400);
     m_view.horizontalScrollBar()->setValue(1000);
-    EXPECT_EQ(m_view.m_scrollX, 340);
-    EXPECT_EQ(m_view.m_pageLeft, -340);
+    EXPECT_EQ(m_view.Mapping().scrollX, 340);
+    EXPECT_EQ(m_view.Mapping().pageLeft, -340);
     LayOut(700, 400);
-    EXPECT_EQ(m_view.m_scrollX, 140);
+    EXPECT_EQ(m_view.Mapping().scrollX, 140);
 }
 
 TEST_F(ImageViewTest, FitsTheWindowWithinTheZoomLimits)
@@ -76,11 +77,10 @@ TEST_F(ImageViewTest, FitsTheWindowWithinTheZoomLimits)
     };
     const Case cases[] = {{500, 400, 400.0 / 780}, {50, 50, 0.1}, {20000, 20000, 4.0}};
     for (const Case& c : cases) {
-        m_view.m_clientWidth = c.clientWidth;
-        m_view.m_clientHeight = c.clientHeight;
+        m_view.SetClientSize(c.clientWidth, c.clientHeight);
         ASSERT_TRUE(m_view.OnCommand(Cmd::kZoomFit));
-        EXPECT_DOUBLE_EQ(m_view.m_zoom, c.zoom) << c.clientWidth;
-        EXPECT_EQ(m_view.m_zoomCommand, Cmd::kZoomFit);
+        EXPECT_DOUBLE_EQ(m_view.Mapping().zoom, c.zoom) << c.clientWidth;
+        EXPECT_EQ(m_view.ZoomCommand(), Cmd::kZoomFit);
     }
     CmdUI fit{Cmd::kZoomFit};
     ASSERT_TRUE(m_view.OnUpdateCommand(fit));
@@ -102,16 +102,16 @@ TEST_F(ImageViewTest, ZoomStepsMeetThePresetsOnlyWhereTheyLand)
     };
     for (const Step& step : steps) {
         m_view.OnCommand(step.command);
-        EXPECT_EQ(qRound(m_view.m_zoom * 100), step.percent);
-        EXPECT_EQ(m_view.m_zoomCommand, step.zoomCommand) << step.percent;
+        EXPECT_EQ(qRound(m_view.Mapping().zoom * 100), step.percent);
+        EXPECT_EQ(m_view.ZoomCommand(), step.zoomCommand) << step.percent;
     }
     m_view.OnCommand(Cmd::kZoom400);
     m_view.OnCommand(Cmd::kZoomIn);
-    EXPECT_DOUBLE_EQ(m_view.m_zoom, 4.0);
-    m_view.m_zoom = 0.1;
+    EXPECT_DOUBLE_EQ(m_view.Mapping().zoom, 4.0);
+    m_view.ZoomBy(-100); // the least zoom
     m_view.OnCommand(Cmd::kZoomOut);
-    EXPECT_DOUBLE_EQ(m_view.m_zoom, 0.1);
-    EXPECT_EQ(m_view.m_pageWidth, 84);
+    EXPECT_DOUBLE_EQ(m_view.Mapping().zoom, 0.1);
+    EXPECT_EQ(m_view.Mapping().pageWidth, 84);
 }
 
 TEST_F(ImageViewTest, ZoomingAtAPointKeepsItUnderTheCursor)
@@ -124,14 +124,14 @@ TEST_F(ImageViewTest, ZoomingAtAPointKeepsItUnderTheCursor)
     const QPoint page = m_view.ClientToPage(client);
     EXPECT_EQ(page, QPoint(300, 200));
     m_view.ZoomAt(page, client, 2);
-    EXPECT_EQ(qRound(m_view.m_zoom * 100), 120);
+    EXPECT_EQ(qRound(m_view.Mapping().zoom * 100), 120);
     EXPECT_EQ(m_view.ClientToPage(client), page);
 
     // The wheel with Ctrl does the same at the cursor, a notch a step.
     QWheelEvent wheel(QPointF(client), QPointF(m_view.mapToGlobal(client)), QPoint(), QPoint(0, -240),
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(m_view.viewport(), &wheel);
-    EXPECT_EQ(qRound(m_view.m_zoom * 100), 100);
+    EXPECT_EQ(qRound(m_view.Mapping().zoom * 100), 100);
     EXPECT_EQ(m_view.ClientToPage(client), page);
 }
 
@@ -149,14 +149,14 @@ TEST_F(ImageViewTest, KeysAndWheelScroll)
     };
     for (const Press& press : presses) {
         QTest::keyClick(&m_view, press.key);
-        EXPECT_EQ(QPoint(m_view.m_scrollX, m_view.m_scrollY), press.scroll) << press.key;
-        EXPECT_EQ(QPoint(m_view.m_pageLeft, m_view.m_pageTop), -press.scroll);
+        EXPECT_EQ(QPoint(m_view.Mapping().scrollX, m_view.Mapping().scrollY), press.scroll) << press.key;
+        EXPECT_EQ(QPoint(m_view.Mapping().pageLeft, m_view.Mapping().pageTop), -press.scroll);
     }
     // One notch down scrolls the system's lines of 32 pixels.
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(m_view.viewport(), &wheel);
-    EXPECT_EQ(m_view.m_scrollY, 348 - 32 * QApplication::wheelScrollLines());
+    EXPECT_EQ(m_view.Mapping().scrollY, 348 - 32 * QApplication::wheelScrollLines());
 }
 
 TEST_F(ImageViewTest, EmptyDocumentDisablesItsCommandsAndResetKeepsTheStartState)
@@ -175,8 +175,8 @@ TEST_F(ImageViewTest, EmptyDocumentDisablesItsCommandsAndResetKeepsTheStartState
     m_view.OnCommand(Cmd::kZoom300);
     m_view.Reset();
     EXPECT_TRUE(g_doc.m_empty);
-    EXPECT_EQ(m_view.m_zoomCommand, -1);
-    EXPECT_EQ(m_view.m_zoom, 1.0);
+    EXPECT_EQ(m_view.ZoomCommand(), -1);
+    EXPECT_EQ(m_view.Mapping().zoom, 1.0);
     EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
     EXPECT_EQ(m_view.m_fontName, u"Verdana"_s);
     EXPECT_EQ(m_view.m_measureColor, 255u);
@@ -195,9 +195,9 @@ TEST_F(ImageViewTest, PaintsThePageAtEveryZoom)
     for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom50}) {
         m_view.OnCommand(command);
         const QImage shot = m_view.viewport()->grab().toImage();
-        const double zoom = m_view.m_zoom;
+        const double zoom = m_view.Mapping().zoom;
         auto at = [&](double pageX, double pageY) {
-            return shot.pixel(m_view.m_pageLeft + int(pageX * zoom), m_view.m_pageTop + int(pageY * zoom));
+            return shot.pixel(m_view.Mapping().pageLeft + int(pageX * zoom), m_view.Mapping().pageTop + int(pageY * zoom));
         };
         EXPECT_EQ(at(200, 150), green.rgb()) << command;         // inside the image
         EXPECT_EQ(at(50, 50), qRgb(255, 255, 255)) << command; // margin
@@ -217,7 +217,7 @@ TEST_F(ImageViewTest, CopiesOfThePictureFollowTheCurrentImage)
     int shade = 0;
     for (const int command : {Cmd::kZoom50, Cmd::kZoom100}) {
         m_view.OnCommand(command);
-        const QPoint middle(m_view.m_pageLeft + int(300 * m_view.m_zoom), m_view.m_pageTop + int(250 * m_view.m_zoom));
+        const QPoint middle(m_view.Mapping().pageLeft + int(300 * m_view.Mapping().zoom), m_view.Mapping().pageTop + int(250 * m_view.Mapping().zoom));
         for (int version = 0; version < 2; ++version) {
             const QRgb color = qRgb(200, 10 + 40 * shade++, 10);
             auto image = std::make_unique<CMyImage>();
@@ -260,8 +260,8 @@ TEST_F(ImageViewTest, PaintsEveryBitmapDepth)
                 m_view.OnCommand(command);
                 const QImage shot = m_view.viewport()->grab().toImage();
                 auto at = [&](int x, int y) {
-                    return shot.pixel(m_view.m_pageLeft + int((100 + x) * m_view.m_zoom),
-                                      m_view.m_pageTop + int((100 + y) * m_view.m_zoom));
+                    return shot.pixel(m_view.Mapping().pageLeft + int((100 + x) * m_view.Mapping().zoom),
+                                      m_view.Mapping().pageTop + int((100 + y) * m_view.Mapping().zoom));
                 };
                 EXPECT_EQ(at(30, 5), yellow) << bits << " bits, order " << rowOrder << ", zoom " << command;
                 EXPECT_EQ(at(30, 35), qRgb(0, 0, 0)) << bits << " bits, order " << rowOrder << ", zoom " << command;
@@ -278,7 +278,7 @@ TEST_F(ImageViewTest, LeavesNoPixelUnpaintedAtAnyZoom)
     m_view.resize(700, 600);
     m_view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
-    m_view.m_zoom = 0.1;
+    m_view.ZoomBy(-100); // the least zoom
     for (int step = 0; step < 40; ++step) {
         m_view.ZoomBy(step == 0 ? 0 : 1);
         m_view.horizontalScrollBar()->setValue(37);
@@ -290,7 +290,7 @@ TEST_F(ImageViewTest, LeavesNoPixelUnpaintedAtAnyZoom)
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
                 unpainted += shot.pixel(x, y) == qRgb(255, 0, 255);
-        EXPECT_EQ(unpainted, 0) << "zoom " << m_view.m_zoom;
+        EXPECT_EQ(unpainted, 0) << "zoom " << m_view.Mapping().zoom;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/CommandIds.h"
 #include "shapes/CComment.h"
 #include "view/CChildViewImage.h"
+#include "view/DocumentCommands.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -17,24 +18,25 @@ namespace {
 
 class DocumentCommandsTest : public DocumentTest {
 protected:
-    DocumentCommandsTest() { g_album.showSaveAsImageWarning = 1; }
+    DocumentCommandsTest() { g_album->showSaveAsImageWarning = 1; }
 
     ScriptedPrompts m_prompts;
     CChildViewImage m_view;
+    DocumentCommands m_files{m_view};
 };
 
 TEST_F(DocumentCommandsTest, AnImageOpensUntitledAndModifiedAndSavesAsADocument)
 {
     const QString photo = WritePicture(m_dir, u"photo.JPG"_s, 64, 48);
-    ASSERT_TRUE(m_view.OpenFile(photo));
+    ASSERT_TRUE(m_files.OpenFile(photo));
     EXPECT_FALSE(g_doc.m_empty);
     EXPECT_TRUE(g_doc.m_modified);
     EXPECT_EQ(g_doc.m_fileName, u"Sans titre"_s);
-    EXPECT_EQ(m_view.m_zoomCommand, Cmd::kZoom100);
+    EXPECT_EQ(m_view.ZoomCommand(), Cmd::kZoom100);
 
     // Save asks for a name, proposing "Sans titre"; a name without extension gets the type's.
     m_prompts.AnswerFileDialog(m_dir.filePath(u"slide"_s), 1);
-    ASSERT_TRUE(m_view.Save());
+    ASSERT_TRUE(m_files.Save());
     ASSERT_EQ(m_prompts.askedPickers.size(), 1u);
     EXPECT_EQ(m_prompts.askedPickers[0].fileName, u"Sans titre"_s);
     EXPECT_EQ(m_prompts.askedPickers[0].filterParts.size(), 10);
@@ -45,16 +47,16 @@ TEST_F(DocumentCommandsTest, AnImageOpensUntitledAndModifiedAndSavesAsADocument)
 
     // From now on Save writes the file without asking.
     g_doc.m_modified = true;
-    ASSERT_TRUE(m_view.Save());
+    ASSERT_TRUE(m_files.Save());
     EXPECT_EQ(m_prompts.askedPickers.size(), 1u);
     EXPECT_FALSE(g_doc.m_modified);
 }
 
 TEST_F(DocumentCommandsTest, TheUnsavedChangesPromptDecidesWhetherToGoOn)
 {
-    ASSERT_TRUE(m_view.OpenFile(WritePicture(m_dir, u"a.png"_s, 20, 10)));
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"a.png"_s, 20, 10)));
     m_prompts.AnswerTaskDialog(kIdCancel);
-    EXPECT_FALSE(m_view.OpenFile(WritePicture(m_dir, u"b.png"_s, 30, 10)));
+    EXPECT_FALSE(m_files.OpenFile(WritePicture(m_dir, u"b.png"_s, 30, 10)));
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     const TaskDialog& asked = m_prompts.askedDialogs[0];
     EXPECT_EQ(asked.mainInstruction, u"Voulez-vous enregistrer les modifications apportées à Sans titre ?"_s);
@@ -69,16 +71,16 @@ TEST_F(DocumentCommandsTest, TheUnsavedChangesPromptDecidesWhetherToGoOn)
     // Save, then its name is cancelled: the action stops too.
     m_prompts.AnswerTaskDialog(kIdYes);
     m_prompts.CancelFileDialog();
-    EXPECT_FALSE(m_view.PromptSaveChanges());
+    EXPECT_FALSE(m_files.PromptSaveChanges());
 
     m_prompts.AnswerTaskDialog(kIdNo);
-    EXPECT_TRUE(m_view.OpenFile(m_dir.filePath(u"b.png"_s)));
+    EXPECT_TRUE(m_files.OpenFile(m_dir.filePath(u"b.png"_s)));
     EXPECT_EQ(g_doc.m_width, 230);
 
     // An unmodified document goes on without asking.
     g_doc.m_modified = false;
     const size_t asked2 = m_prompts.askedDialogs.size();
-    EXPECT_TRUE(m_view.PromptSaveChanges());
+    EXPECT_TRUE(m_files.PromptSaveChanges());
     EXPECT_EQ(m_prompts.askedDialogs.size(), asked2);
 }
 
@@ -88,43 +90,43 @@ TEST_F(DocumentCommandsTest, FailuresNameTheFile)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<Zelvio><image N=\"99999\"/></Zelvio>");
     broken.close();
-    EXPECT_FALSE(m_view.OpenFile(broken.fileName()));
+    EXPECT_FALSE(m_files.OpenFile(broken.fileName()));
     EXPECT_TRUE(g_doc.m_empty);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'ouvrir le fichier broken.zelv"_s);
     EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Error);
 
-    ASSERT_TRUE(m_view.OpenFile(WritePicture(m_dir, u"c.png"_s, 20, 10)));
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"c.png"_s, 20, 10)));
     m_prompts.AnswerFileDialog(m_dir.filePath(u"missing-folder/c.zelv"_s), 1);
-    EXPECT_FALSE(m_view.SaveAs());
+    EXPECT_FALSE(m_files.SaveAs());
     EXPECT_EQ(m_prompts.askedDialogs.back().mainInstruction, u"Impossible d'enregistrer le fichier c.zelv"_s);
     EXPECT_TRUE(g_doc.m_modified);
 }
 
 TEST_F(DocumentCommandsTest, ExportsWarnAndCopyThePageWithoutTouchingTheDocument)
 {
-    ASSERT_TRUE(m_view.OpenFile(WritePicture(m_dir, u"d.png"_s, 64, 48)));
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"d.png"_s, 64, 48)));
     const QString jpeg = m_dir.filePath(u"d.jpg"_s);
 
     // "No" with "don't show again" ticked writes nothing but switches the warning off.
-    g_album.modified = 0;
+    g_album->modified = 0;
     m_prompts.AnswerFileDialog(jpeg, 3);
     m_prompts.AnswerTaskDialog(kIdNo, true);
-    EXPECT_FALSE(m_view.SaveAs());
+    EXPECT_FALSE(m_files.SaveAs());
     const TaskDialog& warning = m_prompts.askedDialogs.back();
     EXPECT_EQ(warning.mainInstruction, u"Les graphiques et le texte d'une image JPEG ne peuvent pas être modifiés"_s);
     EXPECT_EQ(warning.content, u"Voulez-vous continuer ?"_s);
     EXPECT_EQ(warning.verificationText, u"Ne plus afficher ce message"_s);
     EXPECT_EQ(warning.icon, PromptIcon::Warning);
     EXPECT_FALSE(QFileInfo::exists(jpeg));
-    EXPECT_EQ(g_album.showSaveAsImageWarning, 0);
-    EXPECT_EQ(g_album.modified, 1);
+    EXPECT_EQ(g_album->showSaveAsImageWarning, 0);
+    EXPECT_EQ(g_album->modified, 1);
 
     // Without the warning the page is written: image, margins, no change to the document.
     const size_t asked = m_prompts.askedDialogs.size();
     for (const auto& [name, filter] : {std::pair{u"d.bmp"_s, 2}, {u"d.jpg"_s, 3}, {u"d.png"_s, 4}, {u"d.tif"_s, 5}}) {
         m_prompts.AnswerFileDialog(m_dir.filePath(name), filter);
-        EXPECT_TRUE(m_view.SaveAs()) << name.toStdString();
+        EXPECT_TRUE(m_files.SaveAs()) << name.toStdString();
         EXPECT_EQ(QImageReader(m_dir.filePath(name)).size(), QSize(264, 348)) << name.toStdString();
     }
     EXPECT_EQ(m_prompts.askedDialogs.size(), asked);
@@ -134,13 +136,13 @@ TEST_F(DocumentCommandsTest, ExportsWarnAndCopyThePageWithoutTouchingTheDocument
 
 TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
 {
-    ASSERT_TRUE(m_view.OpenFile(WritePicture(m_dir, u"e.png"_s, 640, 480))); // page 840 x 780
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"e.png"_s, 640, 480))); // page 840 x 780
     // A 1680 x 3000 area: scaled by 2, anchored at the top-left, not centred.
     QImage sheet(1680, 3000, QImage::Format_RGB32);
     sheet.fill(Qt::black);
     {
         QPainter painter(&sheet);
-        m_view.PrintPage(painter, sheet.width(), sheet.height());
+        DocumentCommands::PrintPage(painter, sheet.width(), sheet.height());
     }
     EXPECT_EQ(sheet.pixel(10, 10), qRgb(255, 255, 255));
     EXPECT_EQ(sheet.pixel(2 * 100 + 4, 2 * 100 + 4), qRgb(40, 160, 90));
@@ -149,12 +151,12 @@ TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
 
     // Print through the dialog to a PDF file; a cancelled dialog prints nothing.
     const QString pdf = m_dir.filePath(u"page.pdf"_s);
-    m_view.Printer().setOutputFormat(QPrinter::PdfFormat);
-    m_view.Printer().setOutputFileName(pdf);
-    m_view.OnCommand(Cmd::kFilePrint);
+    m_files.Printer().setOutputFormat(QPrinter::PdfFormat);
+    m_files.Printer().setOutputFileName(pdf);
+    m_files.OnCommand(Cmd::kFilePrint);
     EXPECT_FALSE(QFileInfo::exists(pdf));
     m_prompts.AnswerPrintDialog(true);
-    m_view.OnCommand(Cmd::kFilePrint);
+    m_files.OnCommand(Cmd::kFilePrint);
     EXPECT_EQ(m_prompts.askedPrintDialogs, 2);
     EXPECT_TRUE(TestSupport::ReadAll(pdf).startsWith("%PDF"));
 }
@@ -163,7 +165,7 @@ TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
 // twice as large on a 1200 dpi sheet covers twice the width it covers on a 96 dpi one.
 TEST_F(DocumentCommandsTest, PrintedTextKeepsItsProportionsAtAnyResolution)
 {
-    ASSERT_TRUE(m_view.OpenFile(WritePicture(m_dir, u"f.png"_s, 300, 100, Qt::white))); // page 500 x 400
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"f.png"_s, 300, 100, Qt::white))); // page 500 x 400
     auto box = std::make_unique<CComment>();
     box->SetPoints(QPoint(110, 110), QPoint(390, 190));
     box->text = u"MMMM WWWW"_s;
@@ -176,7 +178,7 @@ TEST_F(DocumentCommandsTest, PrintedTextKeepsItsProportionsAtAnyResolution)
         sheet.fill(Qt::white);
         {
             QPainter painter(&sheet);
-            m_view.PrintPage(painter, sheet.width(), sheet.height());
+            DocumentCommands::PrintPage(painter, sheet.width(), sheet.height());
         }
         int left = sheet.width(), right = -1;
         for (int y = 0; y < sheet.height(); ++y)

@@ -1,4 +1,4 @@
-#include "view/CChildViewImage.h"
+#include "view/DocumentCommands.h"
 
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "view/CChildViewImage.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -35,7 +36,7 @@ void ShowCannotSave(const QString& path)
 // The export warning; true when the user goes on. "Don't show again" turns it off.
 bool ConfirmExport(int filterIndex)
 {
-    if (g_album.showSaveAsImageWarning == 0)
+    if (g_album->showSaveAsImageWarning == 0)
         return true;
     TaskDialog dialog;
     dialog.mainInstruction = UiString(40 - filterIndex); // BMP 38, JPEG 37, PNG 36, TIFF 35
@@ -46,16 +47,24 @@ bool ConfirmExport(int filterIndex)
     dialog.cancellable = true;
     const TaskDialogAnswer answer = CurrentPrompts().ShowTaskDialog(dialog);
     const int32_t show = answer.verificationChecked ? 0 : 1;
-    if (show != g_album.showSaveAsImageWarning) {
-        g_album.showSaveAsImageWarning = show;
-        g_album.modified = 1;
+    if (show != g_album->showSaveAsImageWarning) {
+        g_album->showSaveAsImageWarning = show;
+        g_album->modified = 1;
     }
     return answer.shown && answer.result == kIdYes;
 }
 
 } // namespace
 
-bool CChildViewImage::PromptSaveChanges()
+DocumentCommands::DocumentCommands(CChildViewImage& view, QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+{
+}
+
+DocumentCommands::~DocumentCommands() = default;
+
+bool DocumentCommands::PromptSaveChanges()
 {
     if (g_doc.m_empty || !g_doc.m_modified)
         return true;
@@ -74,44 +83,39 @@ bool CChildViewImage::PromptSaveChanges()
     }
 }
 
-bool CChildViewImage::OpenFile(const QString& path)
+bool DocumentCommands::OpenFile(const QString& path)
 {
     if (!PromptSaveChanges())
         return false;
-    Reset();
+    m_view.Reset();
     const bool opened = WithWaitCursor([&] { return OpenIntoDocument(g_doc, path); });
-    if (opened) {
-        m_zoomCommand = Cmd::kZoom100;
-        m_zoom = 1.0;
-        UpdateLayout();
-    } else {
+    if (opened)
+        m_view.SetZoomCommand(Cmd::kZoom100);
+    else
         ShowErrorMessage(FormatText(UiString(205), {FileNameOf(path)}));
-    }
-    Repaint();
-    Q_EMIT TitleChanged();
     return opened;
 }
 
-bool CChildViewImage::Save()
+bool DocumentCommands::Save()
 {
     if (g_doc.m_empty || g_doc.m_kind != CDoc::kKindDocument)
         return SaveAs();
     return WriteDocument(g_doc.m_path);
 }
 
-bool CChildViewImage::WriteDocument(const QString& path)
+bool DocumentCommands::WriteDocument(const QString& path)
 {
     if (!WithWaitCursor([&] { return g_doc.Write(path); })) {
         ShowCannotSave(path);
         return false;
     }
+    const CDoc::ChangeScope scope(g_doc);
     g_doc.SetPath(path);
-    g_doc.m_modified = false;
-    Q_EMIT TitleChanged();
+    g_doc.SetModified(false);
     return true;
 }
 
-bool CChildViewImage::SaveAs()
+bool DocumentCommands::SaveAs()
 {
     FileDialog picker;
     picker.mode = FileDialog::Mode::Save;
@@ -141,7 +145,7 @@ bool CChildViewImage::SaveAs()
     return true;
 }
 
-void CChildViewImage::CopyDocument()
+void DocumentCommands::CopyDocument()
 {
     WaitCursor wait;
     CMyImage page;
@@ -151,7 +155,35 @@ void CChildViewImage::CopyDocument()
     PutPackedDibOnClipboard(packed, DibToImage(page.Header(), page.Bits()));
 }
 
-void CChildViewImage::Print()
+bool DocumentCommands::CreateFromClipboard()
+{
+    if (!PromptSaveChanges())
+        return false;
+    m_view.Reset();
+    {
+        WaitCursor wait;
+        auto image = std::make_unique<CMyImage>();
+        // Our own copies come as a BMP file with the exact bitmap; other programs'
+        // images as pictures, taken in as the loader takes decoded files.
+        const QByteArray dib = ClipboardBmpDib();
+        const bool copied = (!dib.isEmpty() && image->CopyFrom(dib.constData(), size_t(dib.size())))
+                            || image->LoadFromPicture(ClipboardImage());
+        const CDoc::ChangeScope scope(g_doc);
+        if (copied && g_doc.PushImage(std::move(image)))
+            g_doc.MarkLoaded(true);
+    }
+    m_view.SetZoomCommand(Cmd::kZoom100);
+    return true;
+}
+
+QPrinter& DocumentCommands::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void DocumentCommands::Print()
 {
     QPrinter& printer = Printer();
     if (!CurrentPrompts().ShowPrintDialog(printer))
@@ -165,7 +197,7 @@ void CChildViewImage::Print()
     painter.end();
 }
 
-void CChildViewImage::PrintPage(QPainter& painter, int width, int height) const
+void DocumentCommands::PrintPage(QPainter& painter, int width, int height)
 {
     if (g_doc.m_width <= 0 || g_doc.m_height <= 0)
         return;
@@ -175,4 +207,31 @@ void CChildViewImage::PrintPage(QPainter& painter, int width, int height) const
     graphics.SetPageScale(float(scale));
     g_doc.Render(graphics, true);
     graphics.Restore();
+}
+
+bool DocumentCommands::OnCommand(int id)
+{
+    switch (id) {
+    case Cmd::kFileSave: Save(); return true;
+    case Cmd::kFileSaveAs: SaveAs(); return true;
+    case Cmd::kCopyDocument: CopyDocument(); return true;
+    case Cmd::kFilePrint: Print(); return true;
+    case Cmd::kFilePrintPreview: Q_EMIT PreviewRequested(); return true;
+    default: return false;
+    }
+}
+
+bool DocumentCommands::OnUpdateCommand(CmdUI& ui)
+{
+    switch (ui.id) {
+    case Cmd::kFileSave:
+    case Cmd::kFileSaveAs:
+    case Cmd::kCopyDocument:
+    case Cmd::kFilePrint:
+    case Cmd::kFilePrintPreview:
+        ui.Enable(!g_doc.m_empty);
+        return true;
+    default:
+        return false;
+    }
 }
