@@ -84,7 +84,7 @@ void CSorvikApp::ApplyLanguage(int language)
 {
     if (language == 1)
         InstallEnglishStrings();
-    SetNumberLocale(UiString(55));
+    SetNumberLocale(UiString(Str::LocaleName));
 }
 
 void CSorvikApp::LoadSharedResources()

@@ -437,7 +437,8 @@ QStringList UiStringList(int slot)
 {
     // Only the list slots carry the closing empty part; reading on in any other
     // slot would run past its text.
-    if (slot != 30 && slot != 32 && slot != 39 && slot != 160)
+    if (slot != Str::ScalesExportFilter && slot != Str::ScalesImportFilter && slot != Str::SaveAsFilter
+        && slot != Str::OpenFilter)
         return {UiString(slot)};
     QStringList parts;
     for (const char16_t* part = g_strings[slot]; *part; ) {

@@ -97,7 +97,7 @@ void CDoc::Clear()
     ClearCommands(kUndoList);
     ClearCommands(kRedoList);
     m_kind = kKindNone;
-    m_title = UiString(110);
+    m_title = UiString(Str::Untitled);
     m_fileName = m_title;
     m_path.clear();
     m_width = 0;
@@ -327,5 +327,6 @@ bool AskReplaceDocumentScale(const CDoc& doc)
 {
     if (!doc.m_scale)
         return true;
-    return ConfirmChoice(FormatText(UiString(52), {doc.m_title}), UiString(50), UiString(51));
+    return ConfirmChoice(FormatText(UiString(Str::ReplaceDocumentScaleQuestion), {doc.m_title}), UiString(Str::Replace),
+                         UiString(Str::DontReplace));
 }

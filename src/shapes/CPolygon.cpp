@@ -67,7 +67,7 @@ double CPolygon::Area() const
 
 void CPolygon::UpdateArea(const CScale* scale, std::optional<QSize> image)
 {
-    text = UiString(149);
+    text = UiString(Str::UnknownMeasure);
     const double area = Area();
     if (scale) {
         const double ppu = scale->PixelsPerUnit();

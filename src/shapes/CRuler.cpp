@@ -77,7 +77,7 @@ double CRuler::Length() const
 
 void CRuler::UpdateMeasurement(const CScale* scale)
 {
-    text = UiString(149);
+    text = UiString(Str::UnknownMeasure);
     if (!scale)
         return;
     const double ppu = scale->PixelsPerUnit();
