@@ -193,9 +193,9 @@ void CMainFrame::CreateMenus()
             case MenuLine::kPercent: {
                 auto* group = new QActionGroup(menu);
                 group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-                for (size_t i = 0; i < CChildViewImage::g_zoomPresets.size(); ++i) {
+                for (size_t i = 0; i < CChildViewImage::kZoomPresets.size(); ++i) {
                     QAction* action = m_commands.Action(Cmd::kZoom25 + int(i));
-                    action->setText(QString::number(CChildViewImage::g_zoomPresets[i]) + QStringLiteral(" %"));
+                    action->setText(QString::number(CChildViewImage::kZoomPresets[i]) + QStringLiteral(" %"));
                     group->addAction(action);
                     target->addAction(action);
                 }
