@@ -96,7 +96,7 @@ void CDoc::Clear()
     RefreshMeasurements();
     ClearCommands(kUndoList);
     ClearCommands(kRedoList);
-    m_kind = kKindNone;
+    m_kind = kFileNone;
     m_title = UiString(Str::Untitled);
     m_fileName = m_title;
     m_path.clear();
@@ -306,11 +306,11 @@ void CDoc::ClearCommands(int which)
 void CDoc::SetPath(const QString& path)
 {
     if (path.endsWith(QStringLiteral(".tvi"), Qt::CaseInsensitive))
-        m_kind = kKindLegacy;
+        m_kind = kFileLegacy;
     else if (path.endsWith(QStringLiteral(".zelv"), Qt::CaseInsensitive))
-        m_kind = kKindDocument;
+        m_kind = kFileDocument;
     else
-        m_kind = kKindNone;
+        m_kind = kFileNone;
     m_path = path;
     m_fileName = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = m_fileName.lastIndexOf(u'.');

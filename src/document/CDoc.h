@@ -30,9 +30,9 @@ public:
     static constexpr int kMargin = 100;       // page margin left, right and top
     static constexpr int kBottomMargin = 200;
     // File kinds of m_kind.
-    static constexpr int kKindNone = -1;      // no file, or a plain image
-    static constexpr int kKindLegacy = 0;     // *.tvi
-    static constexpr int kKindDocument = 1;   // *.zelv
+    static constexpr int kFileNone = -1;      // no file, or a plain image
+    static constexpr int kFileLegacy = 0;     // *.tvi
+    static constexpr int kFileDocument = 1;   // *.zelv
 
     CDoc();
     virtual ~CDoc();
@@ -126,7 +126,7 @@ public:
     std::list<std::unique_ptr<CCommand>> m_redoList;
     // Asks the view to repaint the whole page; empty while there is no view.
     std::function<void()> m_repaint;
-    int m_kind = kKindNone;
+    int m_kind = kFileNone;
 
 private:
     void Repaint() const;

@@ -98,7 +98,7 @@ bool CChildViewImage::OpenFile(const QString& path)
 
 bool CChildViewImage::Save()
 {
-    if (g_doc.m_empty || g_doc.m_kind != CDoc::kKindDocument)
+    if (g_doc.m_empty || g_doc.m_kind != CDoc::kFileDocument)
         return SaveAs();
     return WriteDocument(g_doc.m_path);
 }
