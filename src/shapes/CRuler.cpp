@@ -51,9 +51,7 @@ bool CRuler::ReadXml(const CXMLElement& element)
 
 void CRuler::Draw(Graphics& graphics) const
 {
-    Pen pen;
-    pen.width = float(lineWidth);
-    pen.argb = ToArgb(color);
+    Pen pen = MakeShapePen(*this);
     pen.startCap = pen.endCap = arrowEnds ? LineCap::ArrowHead : LineCap::Bar;
     graphics.DrawLine(pen, Start(), End());
 
