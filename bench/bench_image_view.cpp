@@ -69,7 +69,7 @@ CChildViewImage& SharedView()
 // Zoom by its preset percentage, the view centred on the page's middle.
 bool SetZoom(CChildViewImage& view, int percent)
 {
-    const auto& presets = CChildViewImage::g_zoomPresets;
+    const auto& presets = CChildViewImage::kZoomPresets;
     view.OnCommand(Cmd::kZoom25 + int(std::find(presets.begin(), presets.end(), percent) - presets.begin()));
     const bool fitted = FitViewport(view);
     for (QScrollBar* bar : {view.horizontalScrollBar(), view.verticalScrollBar()})

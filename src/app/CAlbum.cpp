@@ -33,7 +33,7 @@ constexpr std::array<NumberSetting, 9> kNumberSettings = {{
 
 SettingsStore OpenStore()
 {
-    return SettingsStore(UiString(1), UiString(0));
+    return SettingsStore(UiString(Str::MakerName), UiString(Str::ProductName));
 }
 
 // A stored library folder is usable when it exists or can be made.

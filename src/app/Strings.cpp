@@ -433,7 +433,7 @@ void ApplyInterfaceLanguage(int language)
 {
     if (language == 1)
         InstallEnglishStrings();
-    SetNumberLocale(UiString(55));
+    SetNumberLocale(UiString(Str::LocaleName));
 }
 
 QString UiString(int slot)
@@ -446,7 +446,8 @@ QStringList UiStringList(int slot)
 {
     // Only the list slots carry the closing empty part; reading on in any other
     // slot would run past its text.
-    if (slot != 30 && slot != 32 && slot != 39 && slot != 160)
+    if (slot != Str::ScalesExportFilter && slot != Str::ScalesImportFilter && slot != Str::SaveAsFilter
+        && slot != Str::OpenFilter)
         return {UiString(slot)};
     QStringList parts;
     for (const char16_t* part = g_strings[slot]; *part; ) {

@@ -39,7 +39,7 @@ bool TakeLanguage(QStringList& arguments)
             return false;
         arguments.remove(at, 2);
     }
-    SetNumberLocale(UiString(55));
+    SetNumberLocale(UiString(Str::LocaleName));
     return true;
 }
 
@@ -53,7 +53,7 @@ int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     RecentScales recent{QString()};
     if (!LoadScales(arguments[0], recent))
-        return FileError(err, 205, arguments[0]);
+        return FileError(err, Str::CannotOpenFile, arguments[0]);
     JsonWriter json;
     json.BeginArray();
     for (const auto& scale : recent.scales) {
@@ -97,7 +97,7 @@ int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return FileError(err, 205, arguments[0]);
+        return FileError(err, Str::CannotOpenFile, arguments[0]);
     JsonWriter json;
     json.BeginObject();
     json.Key(QStringLiteral("file"));
@@ -159,10 +159,10 @@ int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return FileError(err, 205, arguments[0]);
+        return FileError(err, Str::CannotOpenFile, arguments[0]);
     const QString mimeType = ExportMimeTypeForPath(arguments[1]);
     if (mimeType.isEmpty() || !ExportPage(doc, arguments[1], mimeType))
-        return FileError(err, 204, arguments[1]);
+        return FileError(err, Str::CannotSaveFile, arguments[1]);
     return 0;
 }
 
@@ -170,9 +170,9 @@ int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return FileError(err, 205, arguments[0]);
+        return FileError(err, Str::CannotOpenFile, arguments[0]);
     if (!doc.Write(arguments[1]))
-        return FileError(err, 204, arguments[1]);
+        return FileError(err, Str::CannotSaveFile, arguments[1]);
     return 0;
 }
 

@@ -98,8 +98,8 @@ void CDoc::Clear()
     RefreshMeasurements();
     ClearCommands(kUndoList);
     ClearCommands(kRedoList);
-    m_kind = kKindNone;
-    m_title = UiString(110);
+    m_kind = kFileNone;
+    m_title = UiString(Str::Untitled);
     m_fileName = m_title;
     m_path.clear();
     m_width = 0;
@@ -325,11 +325,11 @@ void CDoc::ClearCommands(int which)
 void CDoc::SetPath(const QString& path)
 {
     if (path.endsWith(QStringLiteral(".tvi"), Qt::CaseInsensitive))
-        m_kind = kKindLegacy;
+        m_kind = kFileLegacy;
     else if (path.endsWith(QStringLiteral(".zelv"), Qt::CaseInsensitive))
-        m_kind = kKindDocument;
+        m_kind = kFileDocument;
     else
-        m_kind = kKindNone;
+        m_kind = kFileNone;
     m_path = path;
     m_fileName = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = m_fileName.lastIndexOf(u'.');
@@ -376,5 +376,6 @@ bool AskReplaceDocumentScale(const CDoc& doc)
 {
     if (!doc.m_scale)
         return true;
-    return ConfirmChoice(FormatText(UiString(52), {doc.m_title}), UiString(50), UiString(51));
+    return ConfirmChoice(FormatText(UiString(Str::ReplaceDocumentScaleQuestion), {doc.m_title}), UiString(Str::Replace),
+                         UiString(Str::DontReplace));
 }

@@ -31,9 +31,9 @@ public:
     static constexpr int kMargin = 100;       // page margin left, right and top
     static constexpr int kBottomMargin = 200;
     // File kinds of m_kind.
-    static constexpr int kKindNone = -1;      // no file, or a plain image
-    static constexpr int kKindLegacy = 0;     // *.tvi
-    static constexpr int kKindDocument = 1;   // *.zelv
+    static constexpr int kFileNone = -1;      // no file, or a plain image
+    static constexpr int kFileLegacy = 0;     // *.tvi
+    static constexpr int kFileDocument = 1;   // *.zelv
 
     CDoc();
     virtual ~CDoc();
@@ -136,7 +136,7 @@ public:
     bool m_modified = false;
     std::list<std::unique_ptr<CCommand>> m_undoList;       // newest first
     std::list<std::unique_ptr<CCommand>> m_redoList;
-    int m_kind = kKindNone;
+    int m_kind = kFileNone;
 
     // Gathers the announcements of a change made of several steps (opening a file,
     // say) into one, made when the outermost scope ends.

@@ -23,36 +23,36 @@ void ThreeStateCheckBox::nextCheckState()
 CAlbumDialog::CAlbumDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(UiString(12));
+    setWindowTitle(UiString(Str::OptionsTitle));
     setFont(g_messageFont);
     const DialogUnits units(font());
 
-    auto* locationLabel = new QLabel(UiString(11), this);
+    auto* locationLabel = new QLabel(UiString(Str::LibraryLocationLabel), this);
     locationLabel->setGeometry(units.ToPixels(6, 6, 240, 12));
     m_path = new QLineEdit(this);
     m_path->setReadOnly(true);
     m_path->setGeometry(units.ToPixels(6, 18, 186, 14));
     locationLabel->setBuddy(m_path);
-    auto* browse = new QPushButton(UiString(10), this);
+    auto* browse = new QPushButton(UiString(Str::Browse), this);
     browse->setAutoDefault(false);
     browse->setGeometry(units.ToPixels(198, 18, 50, 14));
-    m_messages = new ThreeStateCheckBox(UiString(9), this);
+    m_messages = new ThreeStateCheckBox(UiString(Str::ShowConfirmationsAndWarnings), this);
     m_messages->setTristate(true);
     m_messages->setGeometry(units.ToPixels(6, 42, 240, 12));
-    auto* languageLabel = new QLabel(UiString(8), this);
+    auto* languageLabel = new QLabel(UiString(Str::LanguageLabel), this);
     languageLabel->setGeometry(units.ToPixels(6, 66, 240, 12));
     m_language = new QComboBox(this);
-    m_language->insertItem(0, UiString(7));
-    m_language->insertItem(1, UiString(6));
+    m_language->insertItem(0, UiString(Str::French));
+    m_language->insertItem(1, UiString(Str::English));
     m_language->setGeometry(units.ToPixels(6, 78, 72, 14));
     languageLabel->setBuddy(m_language);
-    auto* defaults = new QPushButton(UiString(5), this);
+    auto* defaults = new QPushButton(UiString(Str::RestoreDefaults), this);
     defaults->setAutoDefault(false);
     defaults->setGeometry(units.ToPixels(6, 120, 72, 14));
-    auto* ok = new QPushButton(UiString(4), this);
+    auto* ok = new QPushButton(UiString(Str::Ok), this);
     ok->setDefault(true);
     ok->setGeometry(units.ToPixels(144, 120, 50, 14));
-    auto* cancel = new QPushButton(UiString(3), this);
+    auto* cancel = new QPushButton(UiString(Str::Cancel), this);
     cancel->setAutoDefault(false);
     cancel->setGeometry(units.ToPixels(198, 120, 50, 14));
     setFixedSize(units.X(254), units.Y(140));
@@ -74,7 +74,7 @@ void CAlbumDialog::OnBrowse()
 {
     FileDialog picker;
     picker.mode = FileDialog::Mode::Folder;
-    picker.title = UiString(2);
+    picker.title = UiString(Str::LibraryFolderPrompt);
     picker.directory = m_workingPath;
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
     if (answer.accepted && !answer.path.isEmpty()) {

@@ -54,26 +54,34 @@ struct MenuDef {
 };
 
 const MenuDef kMenus[] = {
-    {183, {Item(Cmd::kFileNewFromClipboard, 178), Item(Cmd::kFileOpen, 202), Item(Cmd::kFileClose, 177), kSep,
-           Item(Cmd::kFileSave, 201), Item(Cmd::kFileSaveAs, 176), kSep, Item(Cmd::kFilePrintSetup, 175),
-           Item(Cmd::kFilePrintPreview, 174), Item(Cmd::kFilePrint, 200), kSep, Item(Cmd::kAppExit, 173)}},
-    {182, {Item(Cmd::kEditUndo, 199), Item(Cmd::kEditRedo, 198), kSep, Item(Cmd::kCopyDocument, 54), kSep,
-           Item(Cmd::kDelete, 53)}},
-    {181, {Item(Cmd::kZoomIn, 172), Item(Cmd::kZoomOut, 171), kSep, {MenuLine::kPercent}, Item(Cmd::kZoomFit, 170),
-           kSep, Item(Cmd::kFullScreen, 169)}},
-    {186, {Item(Cmd::kVideoPreview, 203), Item(Cmd::kVideoSettings, 16)}},
-    {180, {Item(Cmd::kImageCorrection, 152), {MenuLine::kSubmenu, Cmd::kDefineScale, 197}, {MenuLine::kEndSubmenu},
-           kSep, Item(Cmd::kToolSelect, 196), Item(Cmd::kToolPencil, 195), Item(Cmd::kToolRectangle, 194),
-           Item(Cmd::kToolEllipse, 193), Item(Cmd::kToolArrow, 192), Item(Cmd::kToolText, 191),
-           Item(Cmd::kToolRuler, 190), Item(Cmd::kToolArea, 189), Item(Cmd::kToolCounters, 188),
-           Item(Cmd::kToolZoom, 187), kSep, Item(Cmd::kDefaultFont, 167), kSep, Item(Cmd::kOptions, 166)}},
-    {179, {Item(Cmd::kHelp, 162), kSep, Item(Cmd::kAppAbout, 161)}},
+    {Str::FileMenu,
+     {Item(Cmd::kFileNewFromClipboard, Str::CreateFromClipboard), Item(Cmd::kFileOpen, Str::OpenWithKey),
+      Item(Cmd::kFileClose, Str::Close), kSep, Item(Cmd::kFileSave, Str::SaveWithKey),
+      Item(Cmd::kFileSaveAs, Str::SaveAs), kSep, Item(Cmd::kFilePrintSetup, Str::PrintSetup),
+      Item(Cmd::kFilePrintPreview, Str::PrintPreview), Item(Cmd::kFilePrint, Str::PrintWithKey), kSep,
+      Item(Cmd::kAppExit, Str::Exit)}},
+    {Str::EditMenu,
+     {Item(Cmd::kEditUndo, Str::UndoWithKey), Item(Cmd::kEditRedo, Str::RedoWithKey), kSep,
+      Item(Cmd::kCopyDocument, Str::CopyDocument), kSep, Item(Cmd::kDelete, Str::DeleteWithKey)}},
+    {Str::ViewMenu,
+     {Item(Cmd::kZoomIn, Str::ZoomInWithKey), Item(Cmd::kZoomOut, Str::ZoomOutWithKey), kSep, {MenuLine::kPercent},
+      Item(Cmd::kZoomFit, Str::FitToWindow), kSep, Item(Cmd::kFullScreen, Str::FullScreenWithKey)}},
+    {Str::Video, {Item(Cmd::kVideoPreview, Str::VideoPreview), Item(Cmd::kVideoSettings, Str::VideoSettings)}},
+    {Str::ToolsMenu,
+     {Item(Cmd::kImageCorrection, Str::ImageCorrection), {MenuLine::kSubmenu, Cmd::kDefineScale, Str::DefineScale},
+      {MenuLine::kEndSubmenu}, kSep, Item(Cmd::kToolSelect, Str::Selection), Item(Cmd::kToolPencil, Str::Pencil),
+      Item(Cmd::kToolRectangle, Str::Rectangle), Item(Cmd::kToolEllipse, Str::Ellipse),
+      Item(Cmd::kToolArrow, Str::Arrow), Item(Cmd::kToolText, Str::TextBox),
+      Item(Cmd::kToolRuler, Str::MeasureDistance), Item(Cmd::kToolArea, Str::MeasureArea),
+      Item(Cmd::kToolCounters, Str::Counters), Item(Cmd::kToolZoom, Str::Zoom), kSep,
+      Item(Cmd::kDefaultFont, Str::DefaultFont), kSep, Item(Cmd::kOptions, Str::Options)}},
+    {Str::HelpMenu, {Item(Cmd::kHelp, Str::HelpWithKey), kSep, Item(Cmd::kAppAbout, Str::AboutProduct)}},
 };
 
 // The scale menu's own commands, before the recent scales.
 constexpr MenuLine kScaleMenuLines[] = {
-    Item(Cmd::kToolNewScale, 168), Item(Cmd::kManageScales, 165), Item(Cmd::kImportScales, 164),
-    Item(Cmd::kExportScales, 163),
+    Item(Cmd::kToolNewScale, Str::NewScale), Item(Cmd::kManageScales, Str::ManageScales),
+    Item(Cmd::kImportScales, Str::ImportScales), Item(Cmd::kExportScales, Str::ExportScales),
 };
 constexpr int kMaxRecentScalesShown = Cmd::kRecentScaleLast - Cmd::kRecentScaleFirst + 1;
 
@@ -85,31 +93,31 @@ struct ButtonDef {
     int slot;
 };
 constexpr ButtonDef kButtons[] = {
-    {CMyToolBarCtrl::kCheck, "video-camera3", Cmd::kVideoPreview, 203},
-    {CMyToolBarCtrl::kCheck, "gear", Cmd::kVideoSettings, 16},
+    {CMyToolBarCtrl::kCheck, "video-camera3", Cmd::kVideoPreview, Str::VideoPreview},
+    {CMyToolBarCtrl::kCheck, "gear", Cmd::kVideoSettings, Str::VideoSettings},
     {CMyToolBarCtrl::kSeparator, nullptr, 0, -1},
-    {CMyToolBarCtrl::kButton, "folder-open", Cmd::kFileOpen, 202},
-    {CMyToolBarCtrl::kButton, "floppy-disk", Cmd::kFileSave, 201},
-    {CMyToolBarCtrl::kButton, "printer", Cmd::kFilePrint, 200},
+    {CMyToolBarCtrl::kButton, "folder-open", Cmd::kFileOpen, Str::OpenWithKey},
+    {CMyToolBarCtrl::kButton, "floppy-disk", Cmd::kFileSave, Str::SaveWithKey},
+    {CMyToolBarCtrl::kButton, "printer", Cmd::kFilePrint, Str::PrintWithKey},
     {CMyToolBarCtrl::kSeparator, nullptr, 0, -1},
-    {CMyToolBarCtrl::kButton, "undo", Cmd::kEditUndo, 199},
-    {CMyToolBarCtrl::kButton, "redo", Cmd::kEditRedo, 198},
-    {CMyToolBarCtrl::kButton, "copy2", Cmd::kCopyDocument, 54},
-    {CMyToolBarCtrl::kButton, "supp", Cmd::kDelete, 53},
+    {CMyToolBarCtrl::kButton, "undo", Cmd::kEditUndo, Str::UndoWithKey},
+    {CMyToolBarCtrl::kButton, "redo", Cmd::kEditRedo, Str::RedoWithKey},
+    {CMyToolBarCtrl::kButton, "copy2", Cmd::kCopyDocument, Str::CopyDocument},
+    {CMyToolBarCtrl::kButton, "supp", Cmd::kDelete, Str::DeleteWithKey},
     {CMyToolBarCtrl::kSeparator, nullptr, 0, -1},
-    {CMyToolBarCtrl::kCheck, "sun2", Cmd::kImageCorrection, 152},
-    {CMyToolBarCtrl::kDropDown, "echelle", Cmd::kDefineScale, 197},
+    {CMyToolBarCtrl::kCheck, "sun2", Cmd::kImageCorrection, Str::ImageCorrection},
+    {CMyToolBarCtrl::kDropDown, "echelle", Cmd::kDefineScale, Str::DefineScale},
     {CMyToolBarCtrl::kSeparator, nullptr, 0, -1},
-    {CMyToolBarCtrl::kGroup, "arrow2", Cmd::kToolSelect, 196},
-    {CMyToolBarCtrl::kGroup, "pencil2", Cmd::kToolPencil, 195},
-    {CMyToolBarCtrl::kGroup, "rectangle", Cmd::kToolRectangle, 194},
-    {CMyToolBarCtrl::kGroup, "ellipse", Cmd::kToolEllipse, 193},
-    {CMyToolBarCtrl::kGroup, "fleche2", Cmd::kToolArrow, 192},
-    {CMyToolBarCtrl::kGroup, "texte", Cmd::kToolText, 191},
-    {CMyToolBarCtrl::kGroup, "mesure2", Cmd::kToolRuler, 190},
-    {CMyToolBarCtrl::kGroup, "surface", Cmd::kToolArea, 189},
-    {CMyToolBarCtrl::kGroup, "compteur", Cmd::kToolCounters, 188},
-    {CMyToolBarCtrl::kGroup, "magnifier", Cmd::kToolZoom, 187},
+    {CMyToolBarCtrl::kGroup, "arrow2", Cmd::kToolSelect, Str::Selection},
+    {CMyToolBarCtrl::kGroup, "pencil2", Cmd::kToolPencil, Str::Pencil},
+    {CMyToolBarCtrl::kGroup, "rectangle", Cmd::kToolRectangle, Str::Rectangle},
+    {CMyToolBarCtrl::kGroup, "ellipse", Cmd::kToolEllipse, Str::Ellipse},
+    {CMyToolBarCtrl::kGroup, "fleche2", Cmd::kToolArrow, Str::Arrow},
+    {CMyToolBarCtrl::kGroup, "texte", Cmd::kToolText, Str::TextBox},
+    {CMyToolBarCtrl::kGroup, "mesure2", Cmd::kToolRuler, Str::MeasureDistance},
+    {CMyToolBarCtrl::kGroup, "surface", Cmd::kToolArea, Str::MeasureArea},
+    {CMyToolBarCtrl::kGroup, "compteur", Cmd::kToolCounters, Str::Counters},
+    {CMyToolBarCtrl::kGroup, "magnifier", Cmd::kToolZoom, Str::Zoom},
 };
 
 struct Accelerator {
@@ -190,9 +198,9 @@ void CMainFrame::CreateMenus()
             case MenuLine::kPercent: {
                 auto* group = new QActionGroup(menu);
                 group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-                for (size_t i = 0; i < CChildViewImage::g_zoomPresets.size(); ++i) {
+                for (size_t i = 0; i < CChildViewImage::kZoomPresets.size(); ++i) {
                     QAction* action = m_commands.Action(Cmd::kZoom25 + int(i));
-                    action->setText(QString::number(CChildViewImage::g_zoomPresets[i]) + QStringLiteral(" %"));
+                    action->setText(QString::number(CChildViewImage::kZoomPresets[i]) + QStringLiteral(" %"));
                     group->addAction(action);
                     target->addAction(action);
                 }
@@ -231,7 +239,7 @@ void CMainFrame::CreateMenus()
         if (id != Cmd::kToolNewScale)
             tools->addAction(m_commands.Action(id));
 
-    m_commands.Action(Cmd::kProperties)->setText(UiString(56));
+    m_commands.Action(Cmd::kProperties)->setText(UiString(Str::Properties));
     for (const Accelerator& accelerator : kAccelerators) {
         QAction* action = m_commands.Action(accelerator.command);
         QList<QKeySequence> keys = action->shortcuts();
@@ -324,9 +332,9 @@ void CMainFrame::CreatePages()
     m_documentHost->SetMainView(m_imageView, m_imageView);
     m_imagePane->hide();
 
-    m_tabs->addTab(m_videoHost, UiString(186));
-    m_tabs->addTab(m_libraryView, UiString(185));
-    m_tabs->addTab(m_documentHost, UiString(184));
+    m_tabs->addTab(m_videoHost, UiString(Str::Video));
+    m_tabs->addTab(m_libraryView, UiString(Str::Library));
+    m_tabs->addTab(m_documentHost, UiString(Str::Document));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && index != m_currentPage)
             SelectPage(index);
@@ -374,14 +382,16 @@ void CMainFrame::SelectPage(int page)
 
 void CMainFrame::UpdateTitle()
 {
-    setWindowTitle(g_doc.m_empty ? UiString(0) : FormatText(u"%s - %s", {g_doc.m_fileName, UiString(0)}));
+    const QString product = UiString(Str::ProductName);
+    setWindowTitle(g_doc.m_empty ? product : FormatText(u"%s - %s", {g_doc.m_fileName, product}));
 }
 
 void CMainFrame::UpdateZoomIndicator()
 {
     // The Video page shows its own zoom once the media engine plays something.
     if (m_currentPage == kDocumentPage && !g_doc.m_empty)
-        m_statusBar->SetText(1, FormatText(u"%s %d %%", {UiString(187), RoundHalfAway(m_imageView->Mapping().zoom * 100)}));
+        m_statusBar->SetText(1,
+                             FormatText(u"%s %d %%", {UiString(Str::Zoom), RoundHalfAway(m_imageView->Mapping().zoom * 100)}));
     else
         m_statusBar->SetText(1, QString());
 }

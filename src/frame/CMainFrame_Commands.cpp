@@ -98,7 +98,7 @@ void CMainFrame::OnFileOpen()
 {
     FileDialog picker;
     picker.mode = FileDialog::Mode::Open;
-    picker.filterParts = UiStringList(160);
+    picker.filterParts = UiStringList(Str::OpenFilter);
     picker.filterIndex = 1;
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
     if (answer.accepted)
@@ -127,7 +127,7 @@ void CMainFrame::OnOptions()
 
 QString CMainFrame::HelpFilePath() const
 {
-    QString relative = UiString(157);
+    QString relative = UiString(Str::HelpIndexPath);
     relative.replace(u'\\', u'/');
     return g_programDir + u'/' + relative;
 }
@@ -140,9 +140,9 @@ void CMainFrame::OnHelp()
 void CMainFrame::OnAbout()
 {
     TaskDialog dialog;
-    dialog.title = UiString(161);
-    dialog.mainInstruction = FormatText(u"%s\n%s", {UiString(0), UiString(159)});
-    dialog.content = UiString(158);
+    dialog.title = UiString(Str::AboutProduct);
+    dialog.mainInstruction = FormatText(u"%s\n%s", {UiString(Str::ProductName), UiString(Str::Version)});
+    dialog.content = UiString(Str::Copyright);
     dialog.icon = PromptIcon::Information;
     dialog.commonButtons = kButtonOk;
     CurrentPrompts().ShowTaskDialog(dialog);
@@ -152,7 +152,7 @@ void CMainFrame::OnVideoPreview()
 {
     // No camera is found until the media engine exists, so this is the message
     // a computer without the camera shows.
-    ShowErrorMessage(UiString(117), UiString(114));
+    ShowErrorMessage(UiString(Str::CannotPreviewVideo), UiString(Str::CameraNotConnected));
     m_cameraPane->hide();
     m_videoHost->Layout(m_videoHost->width(), m_videoHost->height());
     SelectPage(kVideoPage);

@@ -17,8 +17,8 @@ CPrintView::CPrintView(QPrinter& printer, PagePainter paintPage, QWidget* parent
     setObjectName(QStringLiteral("printPreview"));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 4, 4, 4);
-    // Print, Next, Previous, Two pages, Zoom in, Zoom out, Close.
-    for (const int slot : {142, 141, 140, 136, 139, 138, 137}) {
+    for (const int slot : {Str::PreviewPrint, Str::PreviewNextPage, Str::PreviewPreviousPage, Str::PreviewTwoPages,
+                           Str::PreviewZoomIn, Str::PreviewZoomOut, Str::PreviewClose}) {
         auto* button = new QPushButton(UiString(slot), this);
         button->setAutoDefault(false);
         buttons->addWidget(button);

@@ -39,7 +39,7 @@ constexpr CommonButton kCommonButtons[] = {
 TaskDialogAnswer QtPrompts::ShowTaskDialog(const TaskDialog& dialog)
 {
     QMessageBox box(m_owner);
-    box.setWindowTitle(dialog.title.isEmpty() ? UiString(0) : dialog.title);
+    box.setWindowTitle(dialog.title.isEmpty() ? UiString(Str::ProductName) : dialog.title);
     box.setText(dialog.mainInstruction);
     box.setInformativeText(dialog.content);
     box.setIcon(BoxIcon(dialog.icon));

@@ -13,7 +13,7 @@ QString MakeScalesFilePath()
     const QString dataFolder = KnownFolders::UserData();
     if (dataFolder.isEmpty())
         return {};
-    const QString folder = dataFolder + u'/' + UiString(1) + u'/' + UiString(0);
+    const QString folder = dataFolder + u'/' + UiString(Str::MakerName) + u'/' + UiString(Str::ProductName);
     QDir().mkpath(folder);
     return folder + QStringLiteral("/Scales.xml");
 }

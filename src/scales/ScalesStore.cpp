@@ -13,7 +13,7 @@
 bool LoadScales(const QString& path, RecentScales& recent)
 {
     CXML xml;
-    if (path.isEmpty() || !xml.Load(path) || xml.m_root.m_name != UiString(0))
+    if (path.isEmpty() || !xml.Load(path) || xml.m_root.m_name != UiString(Str::ProductName))
         return false;
     std::vector<std::unique_ptr<CScale>> scales;
     for (const auto& node : xml.m_root.m_children) {
@@ -39,14 +39,14 @@ bool LoadScales(const QString& path)
 
 QByteArray ScalesFileText(const RecentScales& recent)
 {
-    QString text = QStringLiteral("<?xml version=\"1.1\"?>\r\n<") + UiString(0) + QStringLiteral(">\r\n");
+    QString text = QStringLiteral("<?xml version=\"1.1\"?>\r\n<") + UiString(Str::ProductName) + QStringLiteral(">\r\n");
     for (const auto& scale : recent.scales) {
         QString element = scale->WriteXml();
         while (element.endsWith(u'\n') || element.endsWith(u'\r'))
             element.chop(1);
         text += u'\t' + element + QStringLiteral("\r\n");
     }
-    text += QStringLiteral("</") + UiString(0) + QStringLiteral(">\r\n");
+    text += QStringLiteral("</") + UiString(Str::ProductName) + QStringLiteral(">\r\n");
     return ToCp1252(text);
 }
 
@@ -75,7 +75,7 @@ void OfferToRecent(const CScale& scale)
     if (CScale* stored = g_recentScales->Find(scale.objective)) {
         if (stored->SameAs(scale))
             return;
-        if (ConfirmChoice(FormatText(UiString(48), {stored->objectiveLabel}), UiString(50), UiString(51)))
+        if (ConfirmChoice(FormatText(UiString(Str::ReplaceRecentScaleQuestion), {stored->objectiveLabel}), UiString(Str::Replace), UiString(Str::DontReplace)))
             stored->CopyFrom(scale);
         return;
     }

@@ -52,9 +52,7 @@ bool CArrow::ReadXml(const CXMLElement& element)
 
 void CArrow::Draw(Graphics& graphics) const
 {
-    Pen pen;
-    pen.width = float(lineWidth);
-    pen.argb = ToArgb(color);
+    Pen pen = MakeShapePen(*this);
     if (arrowHead)
         pen.endCap = LineCap::ArrowHead;
     graphics.DrawLine(pen, Start(), End());

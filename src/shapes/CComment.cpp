@@ -12,7 +12,7 @@ CComment::CComment()
 {
     kind = kKindComment;
     elementName = u"comment";
-    text = UiString(49);
+    text = UiString(Str::NewTextBox);
 }
 
 QString CComment::GetState() const

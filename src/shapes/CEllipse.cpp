@@ -16,8 +16,5 @@ bool CEllipse::HitTest(int px, int py) const
 
 void CEllipse::Draw(Graphics& graphics) const
 {
-    Pen pen;
-    pen.width = float(lineWidth);
-    pen.argb = ToArgb(color);
-    graphics.DrawEllipse(pen, x, y, dx, dy);
+    graphics.DrawEllipse(MakeShapePen(*this), x, y, dx, dy);
 }

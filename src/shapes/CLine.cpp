@@ -143,10 +143,7 @@ void CLine::ReadPointList(const QString& list)
 
 void CLine::DrawPolyline(Graphics& graphics) const
 {
-    Pen pen;
-    pen.width = float(lineWidth);
-    pen.argb = ToArgb(color);
-    graphics.DrawLines(pen, points.data(), pointCount());
+    graphics.DrawLines(MakeShapePen(*this), points.data(), pointCount());
 }
 
 void CLine::Draw(Graphics& graphics) const

@@ -33,10 +33,7 @@ void CPolygon::Draw(Graphics& graphics) const
     }
     const uint32_t opaque = ToArgb(color);
     graphics.FillPolygon((opaque & 0x00FFFFFFu) | 0x40000000u, points.data(), pointCount());
-    Pen pen;
-    pen.width = float(lineWidth);
-    pen.argb = opaque;
-    graphics.DrawPolygon(pen, points.data(), pointCount());
+    graphics.DrawPolygon(MakeShapePen(*this), points.data(), pointCount());
     if (auto font = MakeShapeFont(*this)) {
         // Centred over the bounds, its bottom 8 pixels above them.
         const QRectF at(float(bounds.left) + float(bounds.width) * 0.5f, float(bounds.top) - 8.0f, 0, 0);
@@ -67,7 +64,7 @@ double CPolygon::Area() const
 
 void CPolygon::UpdateArea(const CScale* scale, std::optional<QSize> image)
 {
-    text = UiString(149);
+    text = UiString(Str::UnknownMeasure);
     const double area = Area();
     if (scale) {
         const double ppu = scale->PixelsPerUnit();

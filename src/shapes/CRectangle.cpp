@@ -46,8 +46,5 @@ bool CRectangle::ReadXml(const CXMLElement& element)
 
 void CRectangle::Draw(Graphics& graphics) const
 {
-    Pen pen;
-    pen.width = float(lineWidth);
-    pen.argb = ToArgb(color);
-    graphics.DrawRectangle(pen, bounds.left, bounds.top, bounds.width, bounds.height);
+    graphics.DrawRectangle(MakeShapePen(*this), bounds.left, bounds.top, bounds.width, bounds.height);
 }

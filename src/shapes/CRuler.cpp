@@ -51,9 +51,7 @@ bool CRuler::ReadXml(const CXMLElement& element)
 
 void CRuler::Draw(Graphics& graphics) const
 {
-    Pen pen;
-    pen.width = float(lineWidth);
-    pen.argb = ToArgb(color);
+    Pen pen = MakeShapePen(*this);
     pen.startCap = pen.endCap = arrowEnds ? LineCap::ArrowHead : LineCap::Bar;
     graphics.DrawLine(pen, Start(), End());
 
@@ -77,7 +75,7 @@ double CRuler::Length() const
 
 void CRuler::UpdateMeasurement(const CScale* scale)
 {
-    text = UiString(149);
+    text = UiString(Str::UnknownMeasure);
     if (!scale)
         return;
     const double ppu = scale->PixelsPerUnit();

@@ -25,7 +25,7 @@ CScale::CScale()
     kind = kKindScale;
     elementName = u"scale";
     arrowEnds = 1;
-    unit = UiString(148);
+    unit = UiString(Str::Micrometre);
     UpdateObjectiveLabel();
     UpdateLabel();
 }

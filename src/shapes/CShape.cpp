@@ -1,6 +1,7 @@
 #include "shapes/CShape.h"
 
 #include "app/SharedResources.h"
+#include "platform/Graphics.h"
 #include "platform/TextLayout.h"
 #include "shapes/ShapeValues.h"
 #include "xml/CXMLElement.h"
@@ -249,6 +250,14 @@ uint32_t ToArgb(int color)
     const uint32_t ref = uint32_t(color);
     const uint32_t red = ref & 0xFF, green = (ref >> 8) & 0xFF, blue = (ref >> 16) & 0xFF;
     return 0xFF000000u + (red << 16) + (green << 8) + blue;
+}
+
+Pen MakeShapePen(const CShape& shape)
+{
+    Pen pen;
+    pen.width = float(shape.lineWidth);
+    pen.argb = ToArgb(shape.color);
+    return pen;
 }
 
 std::optional<QFont> MakeShapeFont(const CShape& shape)

@@ -10,6 +10,7 @@
 
 class CXMLElement;
 class Graphics;
+struct Pen;
 
 // Kind codes of the shapes; the document, the view and the dialogs tell shapes apart by them.
 enum ShapeKind : int {
@@ -123,6 +124,9 @@ protected:
 
 // The opaque drawing colour 0xAARRGGBB of a colour reference 0x00BBGGRR.
 uint32_t ToArgb(int color);
+
+// The shape's solid pen: lineWidth pixels wide in its opaque colour, flat ends.
+Pen MakeShapePen(const CShape& shape);
 
 // The shape's font in page pixels: fontSize points at the screen's vertical resolution.
 // Nothing when the size makes no font, and then no text is drawn.

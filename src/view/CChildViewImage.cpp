@@ -120,8 +120,8 @@ void CChildViewImage::ZoomBy(int steps)
     m_mapping.zoom = std::clamp(m_mapping.zoom + steps * 0.1, kMinZoom, kMaxZoom);
     const int percent = RoundHalfAway(m_mapping.zoom * 100);
     m_zoomCommand = -1;
-    for (size_t i = 0; i < g_zoomPresets.size(); ++i)
-        if (g_zoomPresets[i] == percent)
+    for (size_t i = 0; i < kZoomPresets.size(); ++i)
+        if (kZoomPresets[i] == percent)
             m_zoomCommand = Cmd::kZoom25 + int(i);
     UpdateLayout();
 }
@@ -139,7 +139,7 @@ void CChildViewImage::SetZoomCommand(int command)
     if (command < Cmd::kZoom25 || command > Cmd::kZoomFit)
         return;
     m_zoomCommand = command;
-    m_mapping.zoom = command == Cmd::kZoomFit ? 1.0 : g_zoomPresets[size_t(command - Cmd::kZoom25)] / 100.0;
+    m_mapping.zoom = command == Cmd::kZoomFit ? 1.0 : kZoomPresets[size_t(command - Cmd::kZoom25)] / 100.0;
     UpdateLayout();
 }
 

@@ -21,7 +21,7 @@ class QMenu;
 class CChildViewImage : public QAbstractScrollArea, public CommandTarget {
     Q_OBJECT
 public:
-    static constexpr std::array<int, 7> g_zoomPresets = {25, 50, 75, 100, 200, 300, 400};
+    static constexpr std::array<int, 7> kZoomPresets = {25, 50, 75, 100, 200, 300, 400};
     static constexpr double kMinZoom = 0.1;
     static constexpr double kMaxZoom = 4.0;
     static constexpr int kLineScroll = 32; // pixels per arrow key, scroll arrow or wheel line

@@ -30,20 +30,23 @@ QString FileNameOf(const QString& path)
 
 void ShowCannotSave(const QString& path)
 {
-    ShowErrorMessage(FormatText(UiString(204), {FileNameOf(path)}));
+    ShowErrorMessage(FormatText(UiString(Str::CannotSaveFile), {FileNameOf(path)}));
 }
 
-// The export warning; true when the user goes on. "Don't show again" turns it off.
+// The export warning for the Save As type filterIndex (2 BMP to 5 TIFF); true when the
+// user goes on. "Don't show again" turns it off.
 bool ConfirmExport(int filterIndex)
 {
+    static constexpr Str::Slot kWarnings[] = {Str::BmpNotEditable, Str::JpegNotEditable, Str::PngNotEditable,
+                                              Str::TiffNotEditable};
     if (g_album->showSaveAsImageWarning == 0)
         return true;
     TaskDialog dialog;
-    dialog.mainInstruction = UiString(40 - filterIndex); // BMP 38, JPEG 37, PNG 36, TIFF 35
-    dialog.content = UiString(34);
+    dialog.mainInstruction = UiString(kWarnings[filterIndex - 2]);
+    dialog.content = UiString(Str::ContinueQuestion);
     dialog.icon = PromptIcon::Warning;
     dialog.commonButtons = kButtonYes | kButtonNo;
-    dialog.verificationText = UiString(33);
+    dialog.verificationText = UiString(Str::DontShowAgain);
     dialog.cancellable = true;
     const TaskDialogAnswer answer = CurrentPrompts().ShowTaskDialog(dialog);
     const int32_t show = answer.verificationChecked ? 0 : 1;
@@ -69,8 +72,9 @@ bool DocumentCommands::PromptSaveChanges()
     if (g_doc.m_empty || !g_doc.m_modified)
         return true;
     TaskDialog dialog;
-    dialog.mainInstruction = FormatText(UiString(42), {g_doc.m_fileName});
-    dialog.commandButtons = {{kIdYes, UiString(41)}, {kIdNo, UiString(40)}, {kIdCancel, UiString(3)}};
+    dialog.mainInstruction = FormatText(UiString(Str::SaveChangesQuestion), {g_doc.m_fileName});
+    dialog.commandButtons = {
+        {kIdYes, UiString(Str::Save)}, {kIdNo, UiString(Str::DontSave)}, {kIdCancel, UiString(Str::Cancel)}};
     dialog.defaultButton = kIdYes;
     dialog.cancellable = true;
     const TaskDialogAnswer answer = CurrentPrompts().ShowTaskDialog(dialog);
@@ -92,13 +96,13 @@ bool DocumentCommands::OpenFile(const QString& path)
     if (opened)
         m_view.SetZoomCommand(Cmd::kZoom100);
     else
-        ShowErrorMessage(FormatText(UiString(205), {FileNameOf(path)}));
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}));
     return opened;
 }
 
 bool DocumentCommands::Save()
 {
-    if (g_doc.m_empty || g_doc.m_kind != CDoc::kKindDocument)
+    if (g_doc.m_empty || g_doc.m_kind != CDoc::kFileDocument)
         return SaveAs();
     return WriteDocument(g_doc.m_path);
 }
@@ -119,7 +123,7 @@ bool DocumentCommands::SaveAs()
 {
     FileDialog picker;
     picker.mode = FileDialog::Mode::Save;
-    picker.filterParts = UiStringList(39);
+    picker.filterParts = UiStringList(Str::SaveAsFilter);
     picker.filterIndex = 1;
     picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
     picker.overwritePrompt = true;

@@ -63,7 +63,7 @@ TEST_F(CAlbumDialogTest, MixedSwitchesShowIndeterminateAndOkKeepsThem)
     EXPECT_EQ(dialog.LanguageList()->currentIndex(), 0);
     EXPECT_EQ(dialog.LanguageList()->itemText(1), u"Anglais"_s);
 
-    Button(dialog, 4)->click();
+    Button(dialog, Str::Ok)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(g_album->showCaptureConfirmation, 1);
     EXPECT_EQ(g_album->showSaveAsImageWarning, 0);
@@ -89,15 +89,15 @@ TEST_F(CAlbumDialogTest, DefaultBrowseAndLanguageReachTheSettingsOnlyOnOk)
     {
         CAlbumDialog dialog;
         prompts.AnswerFileDialog(u"/data/chosen"_s);
-        Button(dialog, 10)->click();
-        EXPECT_EQ(prompts.askedPickers.back().title, UiString(2));
+        Button(dialog, Str::Browse)->click();
+        EXPECT_EQ(prompts.askedPickers.back().title, UiString(Str::LibraryFolderPrompt));
         EXPECT_EQ(prompts.askedPickers.back().directory, u"/data/microscopy"_s);
         EXPECT_EQ(dialog.PathField()->text(), u"/data/chosen"_s);
         prompts.CancelFileDialog();
-        Button(dialog, 10)->click();
+        Button(dialog, Str::Browse)->click();
         EXPECT_EQ(dialog.PathField()->text(), u"/data/chosen"_s);
         dialog.LanguageList()->setCurrentIndex(1);
-        Button(dialog, 3)->click(); // Cancel
+        Button(dialog, Str::Cancel)->click();
     }
     EXPECT_EQ(g_album->libraryPath, u"/data/microscopy"_s);
     EXPECT_EQ(g_album->language, 0);
@@ -105,14 +105,14 @@ TEST_F(CAlbumDialogTest, DefaultBrowseAndLanguageReachTheSettingsOnlyOnOk)
 
     CAlbumDialog dialog;
     dialog.LanguageList()->setCurrentIndex(1);
-    Button(dialog, 5)->click(); // Restore defaults: path and messages, not the language
+    Button(dialog, Str::RestoreDefaults)->click(); // path and messages, not the language
     EXPECT_EQ(dialog.PathField()->text(), g_album->defaultLibraryPath);
     EXPECT_EQ(dialog.MessagesBox()->checkState(), Qt::Checked);
-    Button(dialog, 4)->click();
+    Button(dialog, Str::Ok)->click();
     EXPECT_EQ(g_album->libraryPath, g_album->defaultLibraryPath);
     EXPECT_EQ(g_album->showSaveAsImageWarning, 1);
     EXPECT_EQ(g_album->language, 1);
-    EXPECT_EQ(UiString(55), u"fr-FR"_s); // the language changes at the next start
+    EXPECT_EQ(UiString(Str::LocaleName), u"fr-FR"_s); // the language changes at the next start
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shapes/CPolygon.h"
 #include "shapes/CRuler.h"
 #include "shapes/CScale.h"
+#include "shapes/ShapeFactory.h"
 #include "shapes/ShapeValues.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,14 @@ TEST(ShapeState, EachKindWritesItsFieldsInOrder)
     line.fontName = QStringLiteral("Arial");
     line.italic = 1;
     CPolygon polygon;
+    polygon.lineWidth = 2;
+    polygon.bold = 1;
     CEllipse ellipse;
     ellipse.lineWidth = 4;
     ellipse.color = 0x00FF00;
     CArrow arrow;
+    arrow.lineWidth = 5;
+    arrow.arrowHead = 0;
     CRuler ruler;
     ruler.fontSize = 12;
     ruler.underline = 1;
@@ -43,20 +48,27 @@ TEST(ShapeState, EachKindWritesItsFieldsInOrder)
     };
     const Case cases[] = {
         {line, "3|255|Arial|18|0|1|0"},
-        {polygon, "1|255|Verdana|18|0|0|0"},
+        {polygon, "2|255|Verdana|18|1|0|0"},
         {ellipse, "4|65280"},
-        {arrow, "1|0|1"},
+        {arrow, "5|0|0"},
         {ruler, "Verdana|12|0|0|1|255"},
         {box, "Ligne 1¤Ligne 2|Verdana|18|0|0|0|0|-1"},
         {scale, "40|12.5|mm|Verdana|18|0|0|0|255"},
         {counter, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.shape.GetState(), QString::fromUtf8(c.state));
-        // Applied to a fresh shape of the same kind, the state gives the same string.
         const QString state = c.shape.GetState();
-        EXPECT_EQ(c.shape.SetState(state), !state.isEmpty()) << c.state;
-        EXPECT_EQ(c.shape.GetState(), state);
+        EXPECT_EQ(state, QString::fromUtf8(c.state));
+        // Applied to a new shape of the same kind, the state gives the original's back.
+        // Each case differs from a new shape, or a SetState that did nothing would pass.
+        const std::unique_ptr<CShape> fresh = CreateShape(c.shape.elementName);
+        ASSERT_TRUE(fresh) << c.state;
+        ASSERT_EQ(fresh->kind, c.shape.kind) << c.state;
+        if (!state.isEmpty()) {
+            EXPECT_NE(fresh->GetState(), state) << c.state;
+        }
+        EXPECT_EQ(fresh->SetState(state), !state.isEmpty()) << c.state;
+        EXPECT_EQ(fresh->GetState(), state) << c.state;
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(DocumentCommandsTest, AnImageOpensUntitledAndModifiedAndSavesAsADocument)
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(u"slide.zelv"_s)));
     EXPECT_FALSE(g_doc.m_modified);
     EXPECT_EQ(g_doc.m_fileName, u"slide.zelv"_s);
-    EXPECT_EQ(g_doc.m_kind, CDoc::kKindDocument);
+    EXPECT_EQ(g_doc.m_kind, CDoc::kFileDocument);
 
     // From now on Save writes the file without asking.
     g_doc.m_modified = true;
