@@ -68,6 +68,11 @@ void CAlbum::Load()
     modified = 0;
 }
 
+int32_t CAlbum::StoredLanguage()
+{
+    return OpenStore().ReadInt32(QStringLiteral("language")).value_or(0);
+}
+
 void CAlbum::Save()
 {
     SettingsStore store = OpenStore();

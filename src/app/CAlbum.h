@@ -16,6 +16,9 @@ public:
     void Load();
     // Writes every setting and clears `modified`.
     void Save();
+    // The stored interface language alone (0 when none is stored), for programs that
+    // only speak the user's language.
+    static int32_t StoredLanguage();
 
     QString defaultLibraryPath;
     QString libraryPath;

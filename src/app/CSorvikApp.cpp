@@ -17,6 +17,7 @@
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QTimer>
 #include <clocale>
 
 CSorvikApp::CSorvikApp(int& argc, char** argv)
@@ -31,7 +32,7 @@ CSorvikApp::CSorvikApp(int& argc, char** argv)
 
 CSorvikApp::~CSorvikApp() = default;
 
-bool CSorvikApp::InitInstance()
+bool CSorvikApp::InitInstance(const QString& file)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         g_dpiScaleX = screen->logicalDotsPerInchX() / 96.0;
@@ -63,6 +64,10 @@ bool CSorvikApp::InitInstance()
     else
         m_pMainFrame->showNormal();
     m_pMainFrame->repaint();
+    if (!file.isEmpty()) {
+        CMainFrame* frame = m_pMainFrame.get();
+        QTimer::singleShot(0, frame, [frame, file] { frame->OpenPath(file); });
+    }
     return true;
 }
 

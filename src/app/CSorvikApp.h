@@ -18,8 +18,9 @@ public:
     CSorvikApp(int& argc, char** argv);
     ~CSorvikApp() override;
 
-    // Start-up; the event loop runs after it.
-    bool InitInstance();
+    // Start-up; the event loop runs after it. A file given opens once the window shows,
+    // as File > Open would open it.
+    bool InitInstance(const QString& file = {});
     // Shutdown after the event loop; returns the exit code to end the process with.
     int ExitInstance(int exitCode);
 

@@ -13,7 +13,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Par défaut", // 5
     u"Anglais", // 6
     u"Français", // 7
-    u"Langue (nécessite le redémarrage d'Zelvio) :", // 8
+    u"Langue (nécessite le redémarrage de Zelvio) :", // 8
     u"Afficher les messages de confirmation et d'avertissement", // 9
     u"Parcourir...", // 10
     u"Emplacement de la bibliothèque :", // 11
@@ -166,7 +166,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Torvane 2026", // 158
     u"Version 1.3", // 159
     u"Tous les fichiers\0*.*\0Images\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png\0Vidéos\0*.avi;*.wmv;*.m4v;*.mp4;*.mp4v\0Documents Zelvio\0*.zelv\0", // 160
-    u"À propos d'Zelvio", // 161
+    u"À propos de Zelvio", // 161
     u"Afficher l'aide\tF1", // 162
     u"Exporter...", // 163
     u"Importer...", // 164
@@ -211,6 +211,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Aperçu vidéo", // 203
     u"Impossible d'enregistrer le fichier %s", // 204
     u"Impossible d'ouvrir le fichier %s", // 205
+    u"Zelvio n'ouvre pas ce type de fichier.", // 206
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -420,6 +421,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Video preview", // 203
     u"Cannot save the file %s", // 204
     u"Cannot open the file %s", // 205
+    u"Zelvio does not open this kind of file.", // 206
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 206;
+inline constexpr int kStringCount = 207;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -111,6 +111,7 @@ enum Slot : int {
     VideoPreview = 203,
     CannotSaveFile = 204,
     CannotOpenFile = 205,
+    UnknownFileKind = 206,
 };
 } // namespace Str
 

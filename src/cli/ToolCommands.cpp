@@ -1,5 +1,7 @@
 #include "cli/ToolCommands.h"
 
+#include "app/CAlbum.h"
+#include "app/CommandLine.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "cli/JsonWriter.h"
@@ -23,12 +25,13 @@ struct ToolCommand {
 };
 
 // "--lang fr|en" anywhere in the arguments chooses the interface language of
-// shown texts; it is removed from the list. False for an unknown language.
+// shown texts, else the one the program's settings choose; it is removed from the
+// list. False for an unknown language.
 bool TakeLanguage(QStringList& arguments)
 {
     const qsizetype at = arguments.indexOf(QStringLiteral("--lang"));
     if (at < 0) {
-        g_strings = kFrenchStrings;
+        g_strings = CAlbum::StoredLanguage() == 1 ? kEnglishStrings : kFrenchStrings;
     } else {
         const QString language = arguments.value(at + 1);
         if (language == u"fr")
@@ -168,6 +171,11 @@ int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
 
 int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
+    // A document under a picture's name would open nowhere.
+    if (!arguments[1].endsWith(QStringLiteral(".zelv"), Qt::CaseInsensitive)) {
+        err << "zelvio-tool: convert writes a Zelvio document: " << arguments[1] << " does not end in .zelv\n";
+        return 2;
+    }
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
         return FileError(err, Str::CannotOpenFile, arguments[0]);
@@ -212,7 +220,8 @@ void PrintUsage(QTextStream& stream)
     stream << "usage: zelvio-tool COMMAND ARGUMENTS...\n\ncommands:\n";
     for (const auto& [name, command] : Commands())
         stream << "  " << command.usage << '\n';
-    stream << "\nzelvio-tool COMMAND --help describes a command.\n";
+    stream << "\nzelvio-tool COMMAND --help describes a command; zelvio-tool --version prints the version.\n"
+              "Messages follow --lang, else the interface language of Zelvio's settings.\n";
 }
 
 } // namespace
@@ -224,8 +233,14 @@ int RunTool(const QStringList& commandLine, QTextStream& out, QTextStream& err)
         PrintUsage(arguments.isEmpty() ? err : out);
         return arguments.isEmpty() ? 2 : 0;
     }
-    const auto found = Commands().find(arguments.takeFirst());
+    if (arguments[0] == u"--version") {
+        out << "zelvio-tool " << ProgramVersion() << '\n';
+        return 0;
+    }
+    const QString name = arguments.takeFirst();
+    const auto found = Commands().find(name);
     if (found == Commands().end()) {
+        err << "zelvio-tool: unknown command '" << name << "'\n\n";
         PrintUsage(err);
         return 2;
     }
@@ -234,6 +249,12 @@ int RunTool(const QStringList& commandLine, QTextStream& out, QTextStream& err)
         out << "usage: zelvio-tool " << command.usage << "\n\n" << command.help << '\n';
         return 0;
     }
+    for (const QString& argument : arguments)
+        if (argument.startsWith(u'-') && argument.size() > 1 && argument != u"--lang") {
+            err << "zelvio-tool: unknown option '" << argument << "'\n";
+            err << "usage: zelvio-tool " << command.usage << '\n';
+            return 2;
+        }
     if (!TakeLanguage(arguments) || arguments.size() != command.minArguments) {
         err << "usage: zelvio-tool " << command.usage << '\n';
         return 2;

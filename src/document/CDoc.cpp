@@ -108,6 +108,34 @@ void CDoc::Clear()
     m_modified = false;
 }
 
+void CDoc::TakeOver(CDoc& other)
+{
+    if (&other == this)
+        return;
+    const ChangeScope scope(*this);
+    Clear();
+    // Owned objects move by pointer, so the commands' pointers to them stay valid.
+    m_images.swap(other.m_images);
+    m_undoneImages.swap(other.m_undoneImages);
+    m_shapes.swap(other.m_shapes);
+    m_removedShapes.swap(other.m_removedShapes);
+    m_undoList.swap(other.m_undoList);
+    m_redoList.swap(other.m_redoList);
+    std::copy(std::begin(other.m_counterCounts), std::end(other.m_counterCounts), std::begin(m_counterCounts));
+    m_counterTotal = other.m_counterTotal;
+    m_scale = other.m_scale;
+    m_title = other.m_title;
+    m_fileName = other.m_fileName;
+    m_path = other.m_path;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_empty = other.m_empty;
+    m_modified = other.m_modified;
+    m_kind = other.m_kind;
+    Changed(kAllDocChanges);
+    other.Clear();
+}
+
 CMyImage* CDoc::CurrentImage() const
 {
     return m_images.empty() ? nullptr : m_images.back().get();

@@ -42,6 +42,10 @@ public:
 
     // Back to the empty document: every image, shape and command deleted, no file.
     void Clear();
+    // Becomes what other holds (images, shapes, history, file identity, flags), which is
+    // left empty: a file is read into a document of its own first, so that a failed
+    // read never costs the open one.
+    void TakeOver(CDoc& other);
 
     // The last image version (shown, measured, saved) and the one as opened; null without image.
     CMyImage* CurrentImage() const;

@@ -143,6 +143,20 @@ const Accelerator kAccelerators[] = {
     {Cmd::kHelp, QKeyCombination(Qt::Key_F1)},
 };
 
+// The usual Linux keys for the same commands, and the desktop's own where it binds
+// others, beside the accelerators above.
+struct StandardKey {
+    int command;
+    QKeySequence::StandardKey key;
+    QKeyCombination linuxKey;
+};
+const StandardKey kStandardKeys[] = {
+    {Cmd::kCopyDocument, QKeySequence::Copy, Qt::CTRL | Qt::Key_C},
+    {Cmd::kFileClose, QKeySequence::Close, Qt::CTRL | Qt::Key_W},
+    {Cmd::kFileSaveAs, QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+    {Cmd::kAppExit, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q},
+};
+
 QString PictureFile(const char* name, bool grey)
 {
     return QStringLiteral("Images\\") + QLatin1String(name) + (grey ? QStringLiteral("-g.png") : QStringLiteral(".png"));
@@ -240,14 +254,20 @@ void CMainFrame::CreateMenus()
             tools->addAction(m_commands.Action(id));
 
     m_commands.Action(Cmd::kProperties)->setText(UiString(Str::Properties));
-    for (const Accelerator& accelerator : kAccelerators) {
-        QAction* action = m_commands.Action(accelerator.command);
+    auto addKeys = [this](int command, const QList<QKeySequence>& added) {
+        QAction* action = m_commands.Action(command);
         QList<QKeySequence> keys = action->shortcuts();
-        keys.append(QKeySequence(accelerator.keys));
+        for (const QKeySequence& key : added)
+            if (!key.isEmpty() && !keys.contains(key))
+                keys.append(key);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action); // keys work whatever has the focus in the window
-    }
+    };
+    for (const Accelerator& accelerator : kAccelerators)
+        addKeys(accelerator.command, {QKeySequence(accelerator.keys)});
+    for (const StandardKey& standard : kStandardKeys)
+        addKeys(standard.command, QList<QKeySequence>{QKeySequence(standard.linuxKey)} + QKeySequence::keyBindings(standard.key));
 }
 
 void CMainFrame::FillScaleMenu(QMenu& menu)

@@ -16,6 +16,7 @@
 #include "view/DocumentCommands.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -81,8 +82,10 @@ bool CMainFrame::OpenPath(const QString& path)
     switch (ClassifyPath(path)) {
     case PathKind::Image:
     case PathKind::Document: {
+        // A file that could not be read leaves the window as it was, page included.
         const bool opened = m_documentCommands->OpenFile(path);
-        SelectPage(kDocumentPage);
+        if (opened)
+            SelectPage(kDocumentPage);
         return opened;
     }
     case PathKind::Video:
@@ -90,6 +93,8 @@ bool CMainFrame::OpenPath(const QString& path)
         SelectPage(kVideoPage);
         return false;
     default:
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(path).fileName()}),
+                         UiString(Str::UnknownFileKind));
         return false;
     }
 }

@@ -91,13 +91,18 @@ bool DocumentCommands::OpenFile(const QString& path)
 {
     if (!PromptSaveChanges())
         return false;
-    m_view.Reset();
-    const bool opened = WithWaitCursor([&] { return OpenIntoDocument(g_doc, path); });
-    if (opened)
-        m_view.SetZoomCommand(Cmd::kZoom100);
-    else
+    // Read into a document of its own: a file that cannot be read leaves the open one
+    // as it was, modified or not, at its zoom.
+    CDoc opened;
+    if (!WithWaitCursor([&] { return OpenIntoDocument(opened, path); })) {
         ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}));
-    return opened;
+        return false;
+    }
+    const CDoc::ChangeScope scope(g_doc);
+    m_view.Reset();
+    g_doc.TakeOver(opened);
+    m_view.SetZoomCommand(Cmd::kZoom100);
+    return true;
 }
 
 bool DocumentCommands::Save()

@@ -55,7 +55,7 @@ protected:
     QTemporaryDir m_home;
 };
 
-TEST_F(ProgramRun, StartsOpensNothingFromTheCommandLineAndWritesOnlyWhatChanged)
+TEST_F(ProgramRun, StartsWithAFileAndWritesOnlyWhatChanged)
 {
     // Recent scales stored out of order are loaded at start-up and written back at exit.
     const QString scales = DataHome() + u"/Torvane/Zelvio/Scales.xml"_s;
@@ -65,7 +65,9 @@ TEST_F(ProgramRun, StartsOpensNothingFromTheCommandLineAndWritesOnlyWhatChanged)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<Zelvio><scale><objective>100</objective></scale><scale><objective>4</objective></scale></Zelvio>");
     }
-    ASSERT_EQ(Run({m_home.path() + u"/missing.zelv"_s}), 0);
+    // A document opens unmodified, so closing asks nothing.
+    ASSERT_TRUE(QFile::copy(TestSupport::DataPath(u"legacy_scale.tvi"_s), m_home.path() + u"/slide.tvi"_s));
+    ASSERT_EQ(Run({u"slide.tvi"_s}), 0);
     // Only the window's first placement changed; the library folder stays the default.
     const QByteArray settings = TestSupport::ReadAll(ConfigHome() + u"/Torvane/Zelvio.conf"_s);
     EXPECT_TRUE(settings.contains("frameWidth=")) << settings.toStdString();
@@ -73,6 +75,34 @@ TEST_F(ProgramRun, StartsOpensNothingFromTheCommandLineAndWritesOnlyWhatChanged)
     const QByteArray written = TestSupport::ReadAll(scales);
     EXPECT_TRUE(written.startsWith("<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n\t<scale><objective>4</objective>"));
     EXPECT_LT(written.indexOf("<objective>4<"), written.indexOf("<objective>100<"));
+}
+
+// --help and --version answer without a window; a wrong command line says what is
+// wrong and exits with 2.
+TEST_F(ProgramRun, CommandLineAnswersWithoutAWindow)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* printed; // on standard output for 0, standard error otherwise
+    } cases[] = {
+        {{u"--help"_s}, 0, "Usage: zelvio [options] [FILE]"},
+        {{u"-h"_s}, 0, "--version"},
+        {{u"--version"_s}, 0, "Zelvio 1.3\n"},
+        {{u"--bogus"_s}, 2, "Unknown option 'bogus'"},
+        {{u"a.png"_s, u"b.png"_s}, 2, "one file at a time"},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"no-such-platform"_s); // a window would fail to start
+        program.setProcessEnvironment(env);
+        program.start(QCoreApplication::applicationDirPath() + u"/zelvio"_s, c.arguments);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), c.exitCode) << c.arguments.join(u' ').toStdString();
+        const QByteArray printed = c.exitCode == 0 ? program.readAllStandardOutput() : program.readAllStandardError();
+        EXPECT_TRUE(printed.contains(c.printed)) << printed.toStdString();
+    }
 }
 
 // Programs that are not the main window keep out of the user's folders entirely:

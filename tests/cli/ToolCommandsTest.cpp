@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -172,10 +173,47 @@ TEST_F(ToolTest, ErrorsNameTheFileInTheChosenLanguage)
         EXPECT_EQ(run.err, message);
         EXPECT_TRUE(run.out.isEmpty());
     }
-    EXPECT_EQ(Invoke({u"unknown"_s}).status, 2);
     const ToolRun help = Invoke({u"scales"_s, u"--help"_s});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains(u"JSON"_s));
+}
+
+// Bad arguments are refused with exit 2, saying what was wrong, and write nothing.
+TEST_F(ToolTest, BadArgumentsAreNamed)
+{
+    const QString path = MakeDocument();
+    const QString png = m_dir.path() + u"/c.png"_s;
+    const std::tuple<QStringList, QString> cases[] = {
+        {{u"unknown"_s}, u"zelvio-tool: unknown command 'unknown'"_s},
+        {{u"info"_s, path, u"--verbose"_s}, u"zelvio-tool: unknown option '--verbose'"_s},
+        {{u"convert"_s, path, png}, u"does not end in .zelv"_s},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ToolRun run = Invoke(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith(message) || run.err.contains(message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(png));
+    // A name that only ends like a document is still one.
+    EXPECT_EQ(Invoke({u"convert"_s, path, m_dir.path() + u"/c.ZELV"_s}).status, 0);
+
+    const ToolRun version = Invoke({u"--version"_s});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, u"zelvio-tool 1.3\n"_s);
+}
+
+// Without --lang, messages speak the language of the program's settings.
+TEST_F(ToolTest, MessagesFollowTheSettingsLanguage)
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Torvane"_s, u"Zelvio"_s);
+    settings.setValue(u"language"_s, 1);
+    settings.sync();
+    const ToolRun english = Invoke({u"info"_s, m_dir.path() + u"/none.zelv"_s});
+    settings.remove(u"language"_s);
+    settings.sync();
+    EXPECT_EQ(english.err, u"Cannot open the file none.zelv\n"_s);
+    EXPECT_EQ(Invoke({u"info"_s, m_dir.path() + u"/none.zelv"_s}).err, u"Impossible d'ouvrir le fichier none.zelv\n"_s);
 }
 
 } // namespace

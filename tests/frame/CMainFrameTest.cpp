@@ -138,8 +138,16 @@ TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
 {
     CMainFrame& frame = Frame();
     frame.SelectPage(CMainFrame::kLibraryPage);
+    // A kind the program does not open, and a picture that is not there: each is said,
+    // and the page stays.
     EXPECT_FALSE(frame.OpenPath(m_dir.filePath(u"notes.txt"_s)));
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kLibraryPage);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'ouvrir le fichier notes.txt"_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content, u"Zelvio n'ouvre pas ce type de fichier."_s);
+    EXPECT_FALSE(frame.OpenPath(m_dir.filePath(u"missing.png"_s)));
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kLibraryPage);
+    EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
 
     EXPECT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.JPG"_s, 40, 30)));
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
@@ -247,6 +255,35 @@ TEST_F(MainFrameTest, CopyAndCreateFromClipboardGiveTheWholePage)
     QGuiApplication::clipboard()->clear();
 }
 
+// The desktop's standard keys reach their commands, beside the program's own.
+TEST_F(MainFrameTest, StandardKeysReachTheirCommandsBesideTheAccelerators)
+{
+    CMainFrame& frame = Frame();
+    const struct {
+        int command;
+        QKeySequence key;
+    } keys[] = {
+        {Cmd::kCopyDocument, QKeySequence(u"Ctrl+C"_s)}, {Cmd::kFileClose, QKeySequence(u"Ctrl+W"_s)},
+        {Cmd::kFileSaveAs, QKeySequence(u"Ctrl+Shift+S"_s)}, {Cmd::kAppExit, QKeySequence(u"Ctrl+Q"_s)},
+        {Cmd::kAppExit, QKeySequence(u"Alt+F4"_s)}, // the accelerator stays
+    };
+    for (const auto& entry : keys)
+        EXPECT_TRUE(frame.Commands().Action(entry.command)->shortcuts().contains(entry.key))
+            << entry.key.toString().toStdString();
+
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.png"_s, 40, 30)));
+    QCoreApplication::processEvents();
+    m_prompts.CancelFileDialog();
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(m_prompts.askedPickers.size(), 1u); // Save as asked for a name
+    m_prompts.AnswerTaskDialog(kIdNo);            // don't save the picture
+    QTest::keyClick(&frame, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(g_doc.m_empty);
+}
+
 TEST_F(MainFrameTest, MenusAndToolbarCarryTheTableInEnglish)
 {
     InterfaceLanguage english(true);
@@ -349,7 +386,7 @@ TEST_F(MainFrameTest, PanesVideoPreviewAndAbout)
 
     frame.Commands().Execute(Cmd::kAppAbout);
     const TaskDialog& about = m_prompts.askedDialogs.back();
-    EXPECT_EQ(about.title, u"À propos d'Zelvio"_s);
+    EXPECT_EQ(about.title, u"À propos de Zelvio"_s);
     EXPECT_EQ(about.mainInstruction, u"Zelvio\nVersion 1.3"_s);
     EXPECT_EQ(about.icon, PromptIcon::Information);
 

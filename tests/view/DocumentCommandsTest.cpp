@@ -84,6 +84,31 @@ TEST_F(DocumentCommandsTest, TheUnsavedChangesPromptDecidesWhetherToGoOn)
     EXPECT_EQ(m_prompts.askedDialogs.size(), asked2);
 }
 
+// The new file is read before it replaces anything: "Don't save" and then a file that
+// cannot be read leaves the open document as it was.
+TEST_F(DocumentCommandsTest, AFailedOpenKeepsTheModifiedDocumentAtItsZoom)
+{
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"a.png"_s, 20, 10)));
+    g_doc.AddShape(std::make_unique<CComment>());
+    m_view.OnCommand(Cmd::kZoom200);
+    const CMyImage* image = g_doc.CurrentImage();
+    QFile damaged(m_dir.filePath(u"damaged.png"_s));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\x89PNG\r\n\x1a\n not really");
+    damaged.close();
+
+    for (const QString& path : {damaged.fileName(), m_dir.filePath(u"missing.zelv"_s)}) {
+        m_prompts.AnswerTaskDialog(kIdNo); // don't save
+        EXPECT_FALSE(m_files.OpenFile(path));
+        EXPECT_FALSE(g_doc.m_empty);
+        EXPECT_TRUE(g_doc.m_modified);
+        EXPECT_EQ(g_doc.CurrentImage(), image);
+        EXPECT_EQ(g_doc.m_shapes.size(), 1u);
+        EXPECT_EQ(m_view.ZoomCommand(), Cmd::kZoom200);
+        EXPECT_EQ(m_prompts.askedDialogs.back().icon, PromptIcon::Error) << path.toStdString();
+    }
+}
+
 TEST_F(DocumentCommandsTest, FailuresNameTheFile)
 {
     QFile broken(m_dir.filePath(u"broken.zelv"_s));
