@@ -31,6 +31,17 @@ constexpr std::array<NumberSetting, 9> kNumberSettings = {{
     {"language", &CAlbum::language},
 }};
 
+// The file pickers' folders, read and written like the library folder.
+struct FolderSetting {
+    const char* name;
+    QString CAlbum::*field;
+};
+constexpr std::array<FolderSetting, 3> kFolderSettings = {{
+    {"openFolder", &CAlbum::openFolder},
+    {"saveFolder", &CAlbum::saveFolder},
+    {"scalesFolder", &CAlbum::scalesFolder},
+}};
+
 SettingsStore OpenStore()
 {
     return SettingsStore(UiString(Str::MakerName), UiString(Str::ProductName));
@@ -65,6 +76,9 @@ void CAlbum::Load()
     for (const NumberSetting& setting : kNumberSettings)
         if (std::optional<int32_t> value = store.ReadInt32(QString::fromLatin1(setting.name)))
             this->*setting.field = *value;
+    for (const FolderSetting& setting : kFolderSettings)
+        if (std::optional<QString> path = store.ReadPath(QString::fromLatin1(setting.name)))
+            this->*setting.field = *path;
     modified = 0;
 }
 
@@ -82,6 +96,13 @@ void CAlbum::Save()
         store.Remove(kLibraryPath);
     for (const NumberSetting& setting : kNumberSettings)
         store.WriteInt32(QString::fromLatin1(setting.name), this->*setting.field);
+    for (const FolderSetting& setting : kFolderSettings) {
+        const QString name = QString::fromLatin1(setting.name);
+        if ((this->*setting.field).isEmpty())
+            store.Remove(name);
+        else
+            store.WritePath(name, this->*setting.field);
+    }
     store.Sync();
     modified = 0;
 }

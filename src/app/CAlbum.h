@@ -31,6 +31,10 @@ public:
     int32_t showSaveAsImageWarning = 1;
     int32_t showExitFullscreenInformation = 1;
     int32_t language = 0;
+    // The folders the file pickers were last used in, by kind of file; empty for none.
+    QString openFolder;
+    QString saveFolder;
+    QString scalesFolder;
     int32_t modified = 0;
 };
 

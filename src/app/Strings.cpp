@@ -165,7 +165,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Help\\fr\\index.htm", // 157
     u"Torvane 2026", // 158
     u"Version 1.3", // 159
-    u"Tous les fichiers\0*.*\0Images\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png\0Vidéos\0*.avi;*.wmv;*.m4v;*.mp4;*.mp4v\0Documents Zelvio\0*.zelv\0", // 160
+    u"Tous les fichiers\0*.*\0Images\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png\0Vidéos\0*.avi;*.wmv;*.m4v;*.mp4;*.mp4v\0Documents Zelvio\0*.zelv;*.tvi\0", // 160
     u"À propos de Zelvio", // 161
     u"Afficher l'aide\tF1", // 162
     u"Exporter...", // 163
@@ -375,7 +375,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Help\\en\\index.htm", // 157
     u"Torvane 2026", // 158
     u"Version 1.3", // 159
-    u"All files\0*.*\0All images\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png\0All videos\0*.avi;*.wmv;*.m4v;*.mp4;*.mp4v\0Zelvio documents\0*.zelv\0", // 160
+    u"All files\0*.*\0All images\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png\0All videos\0*.avi;*.wmv;*.m4v;*.mp4;*.mp4v\0Zelvio documents\0*.zelv;*.tvi\0", // 160
     u"About Zelvio", // 161
     u"Zelvio help\tF1", // 162
     u"Export...", // 163

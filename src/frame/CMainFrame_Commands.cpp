@@ -6,6 +6,7 @@
 #include "app/Strings.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "document/PickerFolders.h"
 #include "frame/CAlbumDialog.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
@@ -105,9 +106,12 @@ void CMainFrame::OnFileOpen()
     picker.mode = FileDialog::Mode::Open;
     picker.filterParts = UiStringList(Str::OpenFilter);
     picker.filterIndex = 1;
+    picker.directory = PickerStartFolder(PickerKind::Open);
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
-    if (answer.accepted)
-        OpenPath(answer.path);
+    if (!answer.accepted)
+        return;
+    RememberPickerFolder(PickerKind::Open, answer.path);
+    OpenPath(answer.path);
 }
 
 void CMainFrame::OnFileClose()

@@ -121,6 +121,9 @@ QStringList QtPrompts::QtFilters(const QStringList& filterParts)
     for (qsizetype i = 0; i + 1 < filterParts.size(); i += 2) {
         QString patterns = filterParts[i + 1];
         patterns.replace(u';', u' ');
+        // "*.*" means every file, as on Windows; Qt would leave out names without a dot.
+        if (patterns == u"*.*")
+            patterns = QStringLiteral("*");
         filters.append(filterParts[i] + QStringLiteral(" (") + patterns + u')');
     }
     return filters;

@@ -6,12 +6,27 @@
 
 namespace KnownFolders {
 
+namespace {
+
+// The desktop's folder for that role when it exists, else the home folder.
+QString ExistingOrHome(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return QDir::cleanPath(folder);
+    return Home();
+}
+
+} // namespace
+
 QString Documents()
 {
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        return QDir::cleanPath(documents);
-    return Home();
+    return ExistingOrHome(QStandardPaths::DocumentsLocation);
+}
+
+QString Pictures()
+{
+    return ExistingOrHome(QStandardPaths::PicturesLocation);
 }
 
 QString UserData()

@@ -10,6 +10,9 @@ QString Documents();
 // The per-user data folder ($XDG_DATA_HOME, usually ~/.local/share).
 QString UserData();
 
+// The user's pictures folder; the home folder when there is none.
+QString Pictures();
+
 // The user's home folder.
 QString Home();
 

@@ -6,6 +6,7 @@
 #include "app/Strings.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "document/PickerFolders.h"
 #include "platform/DibClipboard.h"
 #include "platform/DibImage.h"
 #include "platform/Graphics.h"
@@ -132,9 +133,11 @@ bool DocumentCommands::SaveAs()
     picker.filterIndex = 1;
     picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
     picker.overwritePrompt = true;
+    picker.directory = PickerStartFolder(PickerKind::Save);
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
     if (!answer.accepted || answer.filterIndex < 1 || answer.filterIndex > int(std::size(kSaveExtensions)))
         return false;
+    RememberPickerFolder(PickerKind::Save, answer.path);
     const QString extension = QLatin1String(kSaveExtensions[answer.filterIndex - 1]);
     // A name typed without extension takes the chosen type's, so the file opens again.
     QString path = answer.path;

@@ -60,7 +60,7 @@ TEST_F(LanguageFixture, FilterListsSplitIntoDescriptionsAndPatterns)
     ASSERT_EQ(open.size(), 8);
     EXPECT_EQ(open[0], u"Tous les fichiers"_s);
     EXPECT_EQ(open[3], u"*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png"_s);
-    EXPECT_EQ(open[7], u"*.zelv"_s);
+    EXPECT_EQ(open[7], u"*.zelv;*.tvi"_s);
 
     InstallEnglishStrings();
     const QStringList save = UiStringList(Str::SaveAsFilter);

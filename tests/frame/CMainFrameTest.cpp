@@ -171,7 +171,10 @@ TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
     ASSERT_EQ(m_prompts.askedPickers.size(), 1u);
     EXPECT_EQ(m_prompts.askedPickers[0].filterParts.size(), 8);
     EXPECT_EQ(m_prompts.askedPickers[0].filterIndex, 1);
+    EXPECT_EQ(m_prompts.askedPickers[0].filterParts[7], u"*.zelv;*.tvi"_s);
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
+    EXPECT_EQ(g_album->openFolder, m_dir.path()); // where the next Open starts
+    g_album->openFolder.clear();
 
     // Ctrl+Tab from the focused view turns to the next page.
     ASSERT_TRUE(frame.ImageView().hasFocus());

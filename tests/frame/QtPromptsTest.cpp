@@ -79,7 +79,7 @@ TEST(QtPrompts, CheckBoxAndCommonButtonsReportTheirState)
 TEST(QtPrompts, FilterListsBecomeQtFilters)
 {
     EXPECT_EQ(QtPrompts::QtFilters({u"Images"_s, u"*.bmp;*.png"_s, u"Tous les fichiers"_s, u"*.*"_s}),
-              (QStringList{u"Images (*.bmp *.png)"_s, u"Tous les fichiers (*.*)"_s}));
+              (QStringList{u"Images (*.bmp *.png)"_s, u"Tous les fichiers (*)"_s}));
     EXPECT_TRUE(QtPrompts::QtFilters({u"odd"_s}).isEmpty());
 }
 
