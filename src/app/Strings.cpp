@@ -212,6 +212,9 @@ extern constexpr StringTable kFrenchStrings = {
     u"Impossible d'enregistrer le fichier %s", // 204
     u"Impossible d'ouvrir le fichier %s", // 205
     u"Zelvio n'ouvre pas ce type de fichier.", // 206
+    u"Impossible d'imprimer %s", // 207
+    u"Le fichier %s ne peut pas être écrit.", // 208
+    u"L'imprimante « %s » n'a pas accepté le document.", // 209
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -422,6 +425,9 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot save the file %s", // 204
     u"Cannot open the file %s", // 205
     u"Zelvio does not open this kind of file.", // 206
+    u"Cannot print %s", // 207
+    u"The file %s cannot be written.", // 208
+    u"The printer \"%s\" did not accept the document.", // 209
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 207;
+inline constexpr int kStringCount = 210;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -112,6 +112,9 @@ enum Slot : int {
     CannotSaveFile = 204,
     CannotOpenFile = 205,
     UnknownFileKind = 206,
+    CannotPrint = 207,
+    CannotWriteFile = 208,
+    PrinterRefused = 209,
 };
 } // namespace Str
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -198,15 +199,30 @@ QPrinter& DocumentCommands::Printer()
 void DocumentCommands::Print()
 {
     QPrinter& printer = Printer();
+    // Without any printer Qt falls back to a PDF file of no name, which nothing can be
+    // printed to: the dialog comes with a file named after the document, where documents
+    // are saved.
+    const bool noPrinter = printer.outputFormat() == QPrinter::PdfFormat || QPrinterInfo::availablePrinters().isEmpty();
+    if (noPrinter && printer.outputFileName().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PickerStartFolder(PickerKind::Save) + u'/' + g_doc.m_title + QStringLiteral(".pdf"));
+    }
     if (!CurrentPrompts().ShowPrintDialog(printer))
         return;
     printer.setDocName(g_doc.m_title);
-    WaitCursor wait;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    PrintPage(painter, printer.width(), printer.height());
-    painter.end();
+    const bool printed = WithWaitCursor([&] {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        PrintPage(painter, printer.width(), printer.height());
+        return painter.end();
+    });
+    if (!printed) {
+        const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+        ShowErrorMessage(FormatText(UiString(Str::CannotPrint), {g_doc.m_title}),
+                         toFile ? FormatText(UiString(Str::CannotWriteFile), {printer.outputFileName()})
+                                : FormatText(UiString(Str::PrinterRefused), {printer.printerName()}));
+    }
 }
 
 void DocumentCommands::PrintPage(QPainter& painter, int width, int height)

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 using namespace Qt::StringLiterals;
 using namespace ViewTesting;
@@ -184,6 +185,31 @@ TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
     m_files.OnCommand(Cmd::kFilePrint);
     EXPECT_EQ(m_prompts.askedPrintDialogs, 2);
     EXPECT_TRUE(TestSupport::ReadAll(pdf).startsWith("%PDF"));
+}
+
+// With no printer the print dialog comes with a PDF file beside the documents; a file
+// that cannot be written is said, not swallowed.
+TEST_F(DocumentCommandsTest, WithoutAPrinterPrintingMakesAPdfAndSaysWhyItFails)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"slide.png"_s, 60, 40)));
+    g_album->saveFolder = m_dir.path();
+    m_prompts.AnswerPrintDialog(true);
+    m_files.OnCommand(Cmd::kFilePrint);
+    const QString pdf = m_dir.filePath(u"Sans titre.pdf"_s);
+    EXPECT_EQ(m_files.Printer().outputFileName(), pdf);
+    EXPECT_TRUE(TestSupport::ReadAll(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+
+    m_files.Printer().setOutputFileName(m_dir.filePath(u"no/such/folder/page.pdf"_s));
+    m_prompts.AnswerPrintDialog(true);
+    m_files.OnCommand(Cmd::kFilePrint);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'imprimer Sans titre"_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content,
+              u"Le fichier "_s + m_dir.filePath(u"no/such/folder/page.pdf"_s) + u" ne peut pas être écrit."_s);
+    g_album->saveFolder.clear();
 }
 
 // Text keeps its size on the page whatever the printer's resolution: a text box printed
