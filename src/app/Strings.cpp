@@ -215,6 +215,14 @@ extern constexpr StringTable kFrenchStrings = {
     u"Impossible d'imprimer %s", // 207
     u"Le fichier %s ne peut pas être écrit.", // 208
     u"L'imprimante « %s » n'a pas accepté le document.", // 209
+    u"Le fichier n'existe pas ou plus à cet endroit.", // 210
+    u"Vous n'avez pas le droit de lire ce fichier.", // 211
+    u"Le fichier n'est pas une image ou un document que Zelvio sait lire.", // 212
+    u"Le fichier est endommagé ou incomplet.", // 213
+    u"L'image fait %d × %d pixels : Zelvio ouvre des images de %d pixels de côté et %d mégapixels au plus.", // 214
+    u"Le dossier %s n'existe pas.", // 215
+    u"Vous n'avez pas le droit d'écrire dans ce dossier ou ce fichier.", // 216
+    u"Le disque est plein.", // 217
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -428,6 +436,14 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot print %s", // 207
     u"The file %s cannot be written.", // 208
     u"The printer \"%s\" did not accept the document.", // 209
+    u"The file does not exist, or no longer where it was.", // 210
+    u"You are not allowed to read this file.", // 211
+    u"The file is not a picture or a document Zelvio can read.", // 212
+    u"The file is damaged or incomplete.", // 213
+    u"The picture is %d × %d pixels: Zelvio opens pictures of at most %d pixels a side and %d megapixels.", // 214
+    u"The folder %s does not exist.", // 215
+    u"You are not allowed to write in this folder or this file.", // 216
+    u"The disk is full.", // 217
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 210;
+inline constexpr int kStringCount = 218;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -115,6 +115,14 @@ enum Slot : int {
     CannotPrint = 207,
     CannotWriteFile = 208,
     PrinterRefused = 209,
+    FileNotFound = 210,
+    NoPermissionToRead = 211,
+    NotAPictureOrDocument = 212,
+    FileDamaged = 213,
+    PictureTooLarge = 214,
+    FolderNotFound = 215,
+    NoPermissionToWrite = 216,
+    DiskFull = 217,
 };
 } // namespace Str
 

@@ -62,6 +62,8 @@ public:
     // Takes the channel masks from the header (or the defaults of an uncompressed bitmap).
     void UpdateMasks();
 
+    // The kinds of picture the open dialogs offer, as QImageReader names them.
+    static bool IsOfferedFormat(const QByteArray& format);
     // Whether a bitmap of that size and depth stays within the limits above.
     static bool WithinLimits(int64_t width, int64_t rows, int bitsPerPixel);
     // Header plus colour table or masks, assuming a 40-byte header.

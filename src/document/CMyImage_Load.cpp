@@ -9,16 +9,15 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// The kinds of file the open dialogs offer. Qt's other plug-ins (icons, TGA, WebP ...)
-// stay out of reach of whatever bytes a file holds.
-bool IsOfferedFormat(const QByteArray& format)
+// Qt's other plug-ins (icons, TGA, WebP ...) stay out of reach of whatever bytes a file holds.
+bool CMyImage::IsOfferedFormat(const QByteArray& format)
 {
     static const char* const offered[] = {"bmp", "dib", "jpeg", "jpg", "gif", "tif", "tiff", "png"};
     return std::any_of(std::begin(offered), std::end(offered),
                        [&](const char* name) { return format == name; });
 }
+
+namespace {
 
 // Decoders may hold up to 8 bytes per pixel (16-bit PNG and TIFF) before conversion.
 constexpr int kDecoderLimitMB = int((CMyImage::kMaxRowBytes * 2) >> 20);

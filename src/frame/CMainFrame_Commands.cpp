@@ -6,6 +6,7 @@
 #include "app/Strings.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "document/FileProblems.h"
 #include "document/PickerFolders.h"
 #include "frame/CAlbumDialog.h"
 #include "frame/ChildView.h"
@@ -94,8 +95,7 @@ bool CMainFrame::OpenPath(const QString& path)
         SelectPage(kVideoPage);
         return false;
     default:
-        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(path).fileName()}),
-                         UiString(Str::UnknownFileKind));
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(path).fileName()}), WhyCannotOpen(path));
         return false;
     }
 }

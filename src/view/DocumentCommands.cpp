@@ -6,6 +6,7 @@
 #include "app/Strings.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "document/FileProblems.h"
 #include "document/PickerFolders.h"
 #include "platform/DibClipboard.h"
 #include "platform/DibImage.h"
@@ -32,7 +33,7 @@ QString FileNameOf(const QString& path)
 
 void ShowCannotSave(const QString& path)
 {
-    ShowErrorMessage(FormatText(UiString(Str::CannotSaveFile), {FileNameOf(path)}));
+    ShowErrorMessage(FormatText(UiString(Str::CannotSaveFile), {FileNameOf(path)}), WhyCannotSave(path));
 }
 
 // The export warning for the Save As type filterIndex (2 BMP to 5 TIFF); true when the
@@ -97,7 +98,7 @@ bool DocumentCommands::OpenFile(const QString& path)
     // as it was, modified or not, at its zoom.
     CDoc opened;
     if (!WithWaitCursor([&] { return OpenIntoDocument(opened, path); })) {
-        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}));
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}), WhyCannotOpen(path));
         return false;
     }
     const CDoc::ChangeScope scope(g_doc);

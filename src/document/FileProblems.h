@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// Why a file could not be opened or saved, told after the fact in one sentence of the
+// interface language, for the content of the failure message; empty when no cause can
+// be named.
+QString WhyCannotOpen(const QString& path);
+QString WhyCannotSave(const QString& path);
