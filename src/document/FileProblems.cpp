@@ -47,10 +47,13 @@ QString WhyDocumentFails(const QString& path)
 
 QString WhyCannotOpen(const QString& path)
 {
+    // The kind first: for a name the program never opens, whether it exists is beside the point.
     const QFileInfo info(path);
+    if (ClassifyPath(path) == PathKind::Other)
+        return UiString(Str::UnknownFileKind);
     if (!info.exists())
         return UiString(Str::FileNotFound);
-    if (info.isDir() || ClassifyPath(path) == PathKind::Other)
+    if (info.isDir())
         return UiString(Str::UnknownFileKind);
     if (!info.isReadable())
         return UiString(Str::NoPermissionToRead);
