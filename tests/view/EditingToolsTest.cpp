@@ -386,6 +386,15 @@ TEST_F(EditingToolsTest, SelectionMovesAndResizesOneStepPerDrag)
     g_doc.SelectOnly(shape);
     QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(shape->selected);
+
+    // A drag cut short (the button came up over another window) records nothing.
+    const size_t before = g_doc.m_undoList.size();
+    Press({225, 200});
+    DragTo({240, 210});
+    Hover({250, 220});
+    Release({250, 220});
+    EXPECT_EQ(g_doc.m_undoList.size(), before);
+    EXPECT_EQ(Frame(*shape), (ShapeRect{215, 210, 100, 60})) << "it stays where the drag left it";
 }
 
 TEST_F(EditingToolsTest, RightClickSelectsAndOpensTheContextMenu)
