@@ -77,6 +77,8 @@ public:
     // Shape commands. Properties and Delete act on the lowest selected shape.
     void Properties();
     void Delete();
+    // The default font dialog; nothing recorded, no existing shape changed.
+    void EditDefaultFont();
     // Opens the shape's editor and records a confirmed edit as one step; a scale is then
     // offered to the recent scales whatever the answer.
     void EditProperties(CShape& shape);

@@ -193,6 +193,19 @@ void CChildViewImage::Delete()
     viewport()->update();
 }
 
+void CChildViewImage::EditDefaultFont()
+{
+    DefaultFont font{m_fontName, m_fontSize, m_fontBold, m_fontItalic, m_fontUnderline, m_drawColor};
+    if (!m_editor || !m_editor->EditDefaultFont(font))
+        return;
+    m_fontName = font.name;
+    m_fontSize = font.size;
+    m_fontBold = font.bold;
+    m_fontItalic = font.italic;
+    m_fontUnderline = font.underline;
+    m_drawColor = font.color;
+}
+
 bool CChildViewImage::OnToolCommand(int id)
 {
     if (id >= Cmd::kRecentScaleFirst && id <= Cmd::kRecentScaleLast) {
@@ -202,6 +215,7 @@ bool CChildViewImage::OnToolCommand(int id)
     switch (id) {
     case Cmd::kProperties: Properties(); return true;
     case Cmd::kDelete: Delete(); return true;
+    case Cmd::kDefaultFont: EditDefaultFont(); return true;
     default: break;
     }
     if (id < Cmd::kToolSelect || id > Cmd::kToolZoom)
@@ -238,6 +252,7 @@ bool CChildViewImage::OnUpdateToolCommand(CmdUI& ui) const
     case Cmd::kDelete:
         ui.Enable(FirstSelected() != nullptr);
         return true;
+    case Cmd::kDefaultFont: ui.Enable(); return true;
     default: return false;
     }
 }

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace ViewTesting;
@@ -37,10 +39,20 @@ public:
         return edit && edit(shape);
     }
     void ShowCounters(bool visible) override { countersShown.push_back(visible); }
+    bool EditDefaultFont(DefaultFont& font) override
+    {
+        shownFont = font;
+        if (!newFont)
+            return false;
+        font = *newFont;
+        return true;
+    }
 
     std::function<bool(CShape&)> edit;
     std::vector<int> editedKinds;
     std::vector<bool> countersShown;
+    DefaultFont shownFont;
+    std::optional<DefaultFont> newFont; // none: cancel
 };
 
 class EditingToolsTest : public DocumentTest {
@@ -510,6 +522,31 @@ TEST_F(EditingToolsTest, PropertiesRecordAConfirmedEditOnly)
     Command(Cmd::kProperties);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, UiString(Str::NoProperties));
+}
+
+// The default font goes into the next text box, never into the existing ones.
+TEST_F(EditingToolsTest, DefaultFontServesOnlyTheNextShapes)
+{
+    Command(Cmd::kToolText);
+    Click({100, 100});
+    CShape* existing = Top();
+    ASSERT_TRUE(State(Cmd::kDefaultFont).enabled);
+    m_editor.newFont = DefaultFont{u"Courier"_s, 12, true, false, true, 0x0000FF};
+    const size_t steps = g_doc.m_undoList.size();
+    Command(Cmd::kDefaultFont);
+    EXPECT_EQ(m_editor.shownFont.name, u"Verdana"_s);
+    EXPECT_EQ(m_editor.shownFont.size, 18);
+    EXPECT_EQ(g_doc.m_undoList.size(), steps);
+    EXPECT_EQ(existing->fontName, u"Verdana"_s);
+    m_editor.newFont.reset();
+    Command(Cmd::kDefaultFont); // cancelled: the defaults stay
+    Command(Cmd::kToolText);
+    Click({300, 300});
+    const CShape* next = Top();
+    EXPECT_EQ(next->fontName, u"Courier"_s);
+    EXPECT_EQ(next->fontSize, 12);
+    EXPECT_EQ(std::tuple(next->bold, next->italic, next->underline), std::tuple(1, 0, 1));
+    EXPECT_EQ(next->color, 0x0000FF);
 }
 
 TEST_F(EditingToolsTest, RecentScaleItemsPutACopyAndShowWhichMatches)
