@@ -4,21 +4,30 @@
 // The view should repaint within 16 ms at every zoom; the "ms" counter is the figure to check.
 // A second reference draws the same part of the page with the same shapes straight into an
 // image, so that ratio shows what the view itself adds.
+// Dragging one shape among them at 100 %: 200 recorded mouse moves, each with the repaint it
+// asks for, median and worst per move (aim: 8 ms), beside the same moves each followed by a
+// full repaint.
 #include "BenchRatio.h"
 #include "BenchShapes.h"
 #include "app/CommandIds.h"
+#include "app/SharedResources.h"
 #include "document/CDoc.h"
 #include "platform/DibImage.h"
 #include "platform/Graphics.h"
+#include "shapes/CRectangle.h"
 #include "view/CChildViewImage.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -170,19 +179,125 @@ void BM_BareDrawPage(benchmark::State& state)
 }
 BENCHMARK(BM_BareDrawPage)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Holds back the viewport's deferred repaints and keeps the region they asked for, so each
+// is made at once, timed, and nothing else paints between two moves.
+class RepaintCatcher : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || passing)
+            return false;
+        pending += static_cast<QPaintEvent*>(event)->region();
+        return true;
+    }
+    // Runs the queued events until a repaint was asked for (or nothing more comes).
+    QRegion Take()
+    {
+        for (int round = 0; round < 50 && pending.isEmpty(); ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return std::exchange(pending, QRegion());
+    }
+
+    QRegion pending;
+    bool passing = false;
+};
+
+void SendMouse(QWidget* port, QEvent::Type type, QPoint client, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(client), QPointF(port->mapToGlobal(client)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(port, &event);
+}
+
+// One drag of a rectangle in the middle of the window along 200 recorded moves; each move's
+// handling and repaint timed, the repaint of what it changed or of the whole window.
+void DragOneShape(benchmark::State& state, bool fullRepaint)
+{
+    CChildViewImage& view = SharedView();
+    if (!SetZoom(view, 100))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    QWidget* port = view.viewport();
+    const QPoint grab(kViewport.width() / 2, kViewport.height() / 2);
+    const QPoint corner = view.ClientToPage(grab);
+    auto rectangle = std::make_unique<CRectangle>();
+    rectangle->lineWidth = 2;
+    // Grabbed on its top edge, away from the handles there.
+    rectangle->SetPoints(corner - QPoint(30, 0), corner + QPoint(90, 80));
+    rectangle->completed = 1;
+    CShape* dragged = g_doc.AdoptShape(std::move(rectangle));
+    g_doc.AddShape(dragged);
+    std::vector<QPoint> moves;
+    for (int i = 1; i <= 200; ++i)
+        moves.push_back(grab + QPoint(int(150 * std::sin(i * 0.05)) + i, int(90 * std::sin(i * 0.08))));
+
+    RepaintCatcher catcher;
+    port->installEventFilter(&catcher);
+    std::vector<double> perMove;
+    for (auto _ : state) {
+        SendMouse(port, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        catcher.Take();
+        auto elapsed = std::chrono::steady_clock::duration::zero();
+        for (const QPoint& client : moves) {
+            const auto start = std::chrono::steady_clock::now();
+            SendMouse(port, QEvent::MouseMove, client, Qt::LeftButton);
+            const auto moved = std::chrono::steady_clock::now();
+            const QRegion region = catcher.Take();
+            const auto paintStart = std::chrono::steady_clock::now();
+            catcher.passing = true;
+            if (fullRepaint)
+                port->repaint();
+            else
+                port->repaint(region);
+            catcher.passing = false;
+            const auto step = (moved - start) + (std::chrono::steady_clock::now() - paintStart);
+            perMove.push_back(std::chrono::duration<double, std::milli>(step).count());
+            elapsed += step;
+        }
+        SendMouse(port, QEvent::MouseButtonRelease, moves.back(), Qt::NoButton);
+        view.Undo(); // the move, so every drag starts from the same place
+        catcher.Take();
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }
+    port->removeEventFilter(&catcher);
+    g_doc.RemoveShape(dragged);
+    std::sort(perMove.begin(), perMove.end());
+    if (perMove.empty())
+        return;
+    state.counters["median_ms"] = perMove[perMove.size() / 2];
+    state.counters["worst_ms"] = perMove.back();
+    state.SetLabel(perMove.back() <= 8.0 ? "every move within 8 ms" : "a move OVER 8 ms");
+}
+
+void BM_ViewDrag(benchmark::State& state)
+{
+    DragOneShape(state, false);
+}
+BENCHMARK(BM_ViewDrag)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_ViewDragFullRepaint(benchmark::State& state)
+{
+    DragOneShape(state, true);
+}
+BENCHMARK(BM_ViewDragFullRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 } // namespace
+
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    return RunBenchmarksWithRatios(argc, argv,
+    g_cursors.fill(QCursor(Qt::ArrowCursor)); // as the program sets them up, the drag shows them
+    const int result = RunBenchmarksWithRatios(argc, argv,
                                    {{"BM_ViewRepaint/25/real_time", "BM_BareDrawImage/25/real_time", 3.0},
                                     {"BM_ViewRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 3.0},
                                     {"BM_ViewRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 3.0},
                                     {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawImage/25/real_time", 3.0},
                                     {"BM_ViewRepaint/25/real_time", "BM_BareDrawPage/25/real_time", 1.2},
                                     {"BM_ViewRepaint/100/real_time", "BM_BareDrawPage/100/real_time", 1.2},
-                                    {"BM_ViewRepaint/400/real_time", "BM_BareDrawPage/400/real_time", 1.2}});
+                                    {"BM_ViewRepaint/400/real_time", "BM_BareDrawPage/400/real_time", 1.2},
+                                    {"BM_ViewDrag/iterations:5/manual_time", "BM_ViewDragFullRepaint/iterations:5/manual_time", 0.5}});
+    g_cursors.fill(QCursor());
+    return result;
 }

@@ -2,6 +2,8 @@
 #include <clocale>
 #include <gtest/gtest.h>
 #ifdef ZELVIO_TEST_WIDGETS
+#include "app/SharedResources.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -21,5 +23,15 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef ZELVIO_TEST_WIDGETS
+    // The views pick their cursors here, as the program sets them up at start-up.
+    g_cursors = {QCursor(Qt::ArrowCursor), QCursor(Qt::CrossCursor), QCursor(Qt::SizeAllCursor),
+                 QCursor(Qt::SizeBDiagCursor), QCursor(Qt::SizeVerCursor), QCursor(Qt::SizeFDiagCursor),
+                 QCursor(Qt::SizeHorCursor), QCursor(Qt::WaitCursor), QCursor(Qt::PointingHandCursor)};
+    const int result = RUN_ALL_TESTS();
+    g_cursors.fill(QCursor());
+    return result;
+#else
     return RUN_ALL_TESTS();
+#endif
 }

@@ -5,7 +5,12 @@
 #include "app/Strings.h"
 #include "app/SharedResources.h"
 #include "document/CDoc.h"
+#include "view/AreaTool.h"
+#include "view/CounterTool.h"
+#include "view/DrawingTool.h"
+#include "view/PencilTool.h"
 #include "view/SelectionTool.h"
+#include "view/ZoomTool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +39,18 @@ int FitScrollBar(QScrollBar& bar, int pageSize, int clientSize, int position)
 
 CChildViewImage::CChildViewImage(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_activeTool(std::make_unique<SelectionTool>())
 {
+    for (int id = Cmd::kToolSelect; id <= Cmd::kToolZoom; ++id) {
+        std::unique_ptr<ViewTool>& tool = m_tools[size_t(id - Cmd::kToolSelect)];
+        switch (id) {
+        case Cmd::kToolSelect: tool = std::make_unique<SelectionTool>(*this); break;
+        case Cmd::kToolPencil: tool = std::make_unique<PencilTool>(*this); break;
+        case Cmd::kToolArea: tool = std::make_unique<AreaTool>(*this); break;
+        case Cmd::kToolCounters: tool = std::make_unique<CounterTool>(*this); break;
+        case Cmd::kToolZoom: tool = std::make_unique<ZoomTool>(*this); break;
+        default: tool = DrawingTool::ForCommand(*this, id); break;
+        }
+    }
     setObjectName(QStringLiteral("imageView"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -56,7 +71,7 @@ CChildViewImage::~CChildViewImage() = default;
 
 void CChildViewImage::Reset()
 {
-    m_activeTool->Cancel();
+    ForgetGesture();
     g_doc.Clear();
     m_fontName = QStringLiteral("Verdana");
     m_fontSize = 18;
@@ -68,7 +83,7 @@ void CChildViewImage::Reset()
     m_mapping.pageWidth = m_mapping.pageHeight = 0;
     m_zoomCommand = -1;
     m_mapping.zoom = 1.0;
-    m_tool = Cmd::kToolSelect;
+    SetTool(Cmd::kToolSelect);
     m_reduced = {};
     m_upright = {};
     // Without a page the scroll bars go until the next document gives them a range.
@@ -80,7 +95,7 @@ void CChildViewImage::OnDocumentChanged(DocChanges what)
     // A new image version may change the page's size; everything else only its pixels.
     if (what & DocChange::Image)
         UpdateLayout();
-    else if (what & (DocChange::Shapes | DocChange::Selection | DocChange::Measurements | DocChange::Path))
+    else if (m_repaintOnChange && (what & (DocChange::Shapes | DocChange::Selection | DocChange::Measurements | DocChange::Path)))
         viewport()->update();
 }
 
@@ -178,6 +193,12 @@ void CChildViewImage::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown: ScrollTo(Qt::Vertical, scrollY + vertical->pageStep()); break;
     case Qt::Key_Home: ScrollTo(Qt::Vertical, vertical->minimum()); break;
     case Qt::Key_End: ScrollTo(Qt::Vertical, vertical->maximum()); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_tool == Cmd::kToolSelect)
+            Properties();
+        break;
+    case Qt::Key_Escape: EndOperation(); break;
     default:
         QWidget::keyPressEvent(event);
         return;
@@ -203,68 +224,15 @@ void CChildViewImage::wheelEvent(QWheelEvent* event)
     ScrollTo(Qt::Vertical, m_mapping.scrollY - steps * lines * kLineScroll);
 }
 
-void CChildViewImage::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (!m_commands)
-        return;
-    if (!m_contextMenu) {
-        m_contextMenu = std::make_unique<QMenu>();
-        m_commands->WatchMenu(m_contextMenu.get());
-        for (const int id : {Cmd::kCopyDocument, Cmd::kDelete, Cmd::kProperties})
-            m_contextMenu->addAction(m_commands->Action(id));
-    }
-    m_contextMenu->popup(event->globalPos());
-}
-
-QPoint CChildViewImage::EventPage(const QMouseEvent& event) const
-{
-    return m_mapping.ClientToPage(event.position().toPoint());
-}
-
-void CChildViewImage::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        m_activeTool->Press(EventPage(*event), event->modifiers());
-    else if (event->button() == Qt::RightButton)
-        m_activeTool->RightPress(EventPage(*event));
-}
-
-void CChildViewImage::mouseMoveEvent(QMouseEvent* event)
-{
-    event->accept();
-    const QPoint page = EventPage(*event);
-    m_activeTool->Move(page, event->buttons() & Qt::LeftButton);
-    const int cursor = m_activeTool->Cursor(page);
-    if (cursor != m_cursorIndex && cursor >= 0 && cursor < kCursorCount) {
-        m_cursorIndex = cursor;
-        viewport()->setCursor(g_cursors[size_t(cursor)]);
-    }
-}
-
-void CChildViewImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        m_activeTool->Release(EventPage(*event));
-}
-
-void CChildViewImage::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        m_activeTool->DoubleClick(EventPage(*event));
-}
-
 void CChildViewImage::Undo()
 {
-    m_activeTool->Cancel();
+    ForgetGesture();
     g_doc.Undo();
 }
 
 void CChildViewImage::Redo()
 {
-    m_activeTool->Cancel();
+    ForgetGesture();
     g_doc.Redo();
 }
 
@@ -279,7 +247,7 @@ bool CChildViewImage::OnCommand(int id)
     case Cmd::kZoomOut: ZoomBy(-1); return true;
     case Cmd::kEditUndo: Undo(); return true;
     case Cmd::kEditRedo: Redo(); return true;
-    default: return false;
+    default: return OnToolCommand(id);
     }
 }
 
@@ -298,6 +266,6 @@ bool CChildViewImage::OnUpdateCommand(CmdUI& ui)
         return true;
     case Cmd::kEditUndo: ui.Enable(g_doc.CanUndo()); return true;
     case Cmd::kEditRedo: ui.Enable(g_doc.CanRedo()); return true;
-    default: return false;
+    default: return OnUpdateToolCommand(ui);
     }
 }

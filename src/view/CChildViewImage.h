@@ -11,8 +11,12 @@
 #include <memory>
 
 class CMyImage;
+class CPolygon;
+class CScale;
+class CShape;
 class Graphics;
 class QMenu;
+class ShapeEditor;
 
 // The Document page's view of the document: the page centred when it is smaller
 // than the window, scroll bars when it is larger, zoom from 10 % to 400 %, the
@@ -43,11 +47,52 @@ public:
     // Zooms by steps tenths keeping the page point under the client point.
     void ZoomAt(QPoint page, QPoint client, int steps);
     QPoint ClientToPage(QPoint client) const { return m_mapping.ClientToPage(client); }
+    // Inside the page on screen, right and bottom edges excluded.
+    bool InsidePage(QPoint client) const;
 
     const PageMapping& Mapping() const { return m_mapping; }
     // The checked zoom command, -1 for a zoom between the presets.
     int ZoomCommand() const { return m_zoomCommand; }
-    ViewTool& Tool() const { return *m_activeTool; }
+    // The tool of m_tool.
+    ViewTool& Tool() const;
+
+    // The current tool becomes another one (a tool command after its checks); the
+    // counters dialog opens with the counters tool and closes with any other.
+    void SetTool(int tool);
+    // Ends the gesture under way: the shape being made is finished and selected, and
+    // the selection tool is current again.
+    void EndOperation();
+    // Another window took the mouse: the drag stops, nothing is recorded.
+    void CaptureLost() { m_dragging = false; }
+    // The counters dialog was closed by the user: back to the selection tool.
+    void CountersClosed();
+
+    // The group (0 to 4) new counters count in, the counters dialog's choice.
+    void SetCounterGroup(int group);
+    int CounterGroup() const { return m_counterGroup; }
+    // Where the property editors and the counters dialog come from, not owned; null
+    // (the start) for none: every edit cancelled, no dialog shown.
+    void SetShapeEditor(ShapeEditor* editor);
+
+    // Shape commands. Properties and Delete act on the lowest selected shape.
+    void Properties();
+    void Delete();
+    // The default font dialog; nothing recorded, no existing shape changed.
+    void EditDefaultFont();
+    // Opens the shape's editor and records a confirmed edit as one step; a scale is then
+    // offered to the recent scales whatever the answer.
+    void EditProperties(CShape& shape);
+    // Takes the shape into the document and records its creation; the shape, or null
+    // when it could not be kept.
+    CShape* CreateShape(std::unique_ptr<CShape> shape);
+    // Puts a new scale on the page as one step, replacing the page's scale if it has one.
+    CShape* PutScale(std::unique_ptr<CShape> scale);
+    // The stored scale at that index of the recent scales goes on the page.
+    void PutRecentScale(int index);
+    // The default font fields into a new shape.
+    void ApplyDefaultFont(CShape& shape) const;
+    // The area tool's polygon while it is being built, else null.
+    CPolygon* PolygonUnderWay() const;
 
     void Undo();
     void Redo();
@@ -57,6 +102,17 @@ public:
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CmdUI& ui) override;
+
+    // The gesture under way: the press point, the shape being made or grabbed and its
+    // handle, the handle's anchor at the press and where the drag has taken it.
+    QPoint m_pressPoint;
+    CShape* m_activeShape = nullptr;
+    int m_activeHandle = -1;
+    QPoint m_anchorPoint;
+    QPoint m_dragPoint;
+    bool m_dragging = false;
+    // The client position of the mouse event being handled.
+    QPoint m_eventClient;
 
     // Editing state the tools start from.
     int m_tool = 0;
@@ -80,13 +136,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void OnDocumentChanged(DocChanges what);
     void ScrollTo(Qt::Orientation orientation, int position);
     void DrawPageImage(Graphics& graphics, const CMyImage& image);
-    QPoint EventPage(const QMouseEvent& event) const;
+    QPoint EventPage(const QMouseEvent& event);
+    void UpdateCursor(QPoint client);
+    // The gesture's shape is forgotten without finishing it (an undo may take it away).
+    void ForgetGesture();
+    CShape* FirstSelected() const;
+    bool OnToolCommand(int id);
+    bool OnUpdateToolCommand(CmdUI& ui) const;
+    void ToolChanged();
 
     PageMapping m_mapping;
     int m_zoomCommand = -1;
@@ -94,7 +159,11 @@ private:
     int m_wheelRemainder = 0;
     CommandLayer* m_commands = nullptr;
     std::unique_ptr<QMenu> m_contextMenu;
-    std::unique_ptr<ViewTool> m_activeTool;
+    std::array<std::unique_ptr<ViewTool>, 11> m_tools; // by command, from Cmd::kToolSelect
+    ShapeEditor* m_editor = nullptr;
+    int m_counterGroup = 0;
+    QPoint m_lastDrag; // the page point the drag has reached
+    bool m_repaintOnChange = true; // off while a drag repaints what it changed itself
     int m_cursorIndex = 0; // the arrow, the window's own cursor
 
     // Copies of the image drawn in its place: smoothly reduced below 100 %, upright

@@ -1,15 +1,15 @@
 #pragma once
 #include "view/ViewTool.h"
 
-// The tool the view starts with: picks and moves shapes. Picking comes with the
-// editing tools; until then it leaves the page as it is.
+// Picks shapes, moves them by their body and resizes them by their handles; one move
+// command per drag that ends elsewhere than it started.
 class SelectionTool : public ViewTool {
 public:
-    void Press(QPoint, Qt::KeyboardModifiers) override {}
-    void Move(QPoint, bool) override {}
-    void Release(QPoint) override {}
-    void DoubleClick(QPoint) override {}
-    void RightPress(QPoint) override {}
+    using ViewTool::ViewTool;
+    void Press(QPoint page) override;
+    void Drag(QPoint page) override;
+    void Release(QPoint page) override;
+    void DoubleClick(QPoint page) override;
+    void RightPress(QPoint page) override;
     int Cursor(QPoint page) const override;
-    void Cancel() override {}
 };

@@ -1,20 +1,35 @@
 #pragma once
-#include <QPoint>
-#include <Qt>
+#include "app/SharedResources.h"
 
-// One editing tool of the image view: the view owns the mouse plumbing and the page
-// mapping, and hands the tool each step of a gesture in page coordinates.
+#include <QPoint>
+
+class CChildViewImage;
+
+// One editing tool of the image view. The view owns the mouse plumbing (the page
+// rectangle, the capture, the repaint) and hands the tool each step of a gesture in
+// page coordinates; the gesture's state lives in the view, where every tool and
+// the shape commands see it.
 class ViewTool {
 public:
+    explicit ViewTool(CChildViewImage& view) : m_view(view) {}
     virtual ~ViewTool() = default;
-    virtual void Press(QPoint page, Qt::KeyboardModifiers modifiers) = 0;
-    // buttonDown: the left button is held (a drag), else the mouse hovers.
-    virtual void Move(QPoint page, bool buttonDown) = 0;
-    virtual void Release(QPoint page) = 0;
-    virtual void DoubleClick(QPoint page) = 0;
-    virtual void RightPress(QPoint page) = 0;
-    // The index in g_cursors of the cursor to show over that page point.
-    virtual int Cursor(QPoint page) const = 0;
-    // Escape, a lost mouse capture or another tool: the gesture under way ends.
-    virtual void Cancel() = 0;
+    ViewTool(const ViewTool&) = delete;
+    ViewTool& operator=(const ViewTool&) = delete;
+
+    // A left press inside the page; a drag follows until the release.
+    virtual void Press(QPoint) {}
+    // A move while the left button is held since a press.
+    virtual void Drag(QPoint) {}
+    // A move without a drag.
+    virtual void Hover(QPoint) {}
+    // The release that ends the drag; the view has already let the mouse go.
+    virtual void Release(QPoint) {}
+    virtual void DoubleClick(QPoint) {}
+    virtual void RightPress(QPoint) {}
+    virtual void RightDoubleClick(QPoint) {}
+    // The index in g_cursors of the cursor over that point of the page.
+    virtual int Cursor(QPoint) const { return kCursorCross; }
+
+protected:
+    CChildViewImage& m_view;
 };

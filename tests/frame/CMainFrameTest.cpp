@@ -108,7 +108,8 @@ TEST_F(MainFrameTest, EnablesWhatThePageInFrontHandles)
     CMainFrame& frame = Frame();
     ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.png"_s, 40, 30)));
     const int documentCommands[] = {Cmd::kFileSave, Cmd::kFilePrint, Cmd::kCopyDocument, Cmd::kZoomIn,
-                                    Cmd::kZoom100, Cmd::kDefineScale, Cmd::kImageCorrection, Cmd::kFileSaveAs};
+                                    Cmd::kZoom100, Cmd::kDefineScale, Cmd::kImageCorrection, Cmd::kFileSaveAs,
+                                    Cmd::kToolPencil, Cmd::kToolZoom};
     struct PageCase {
         int page;
         bool documentEnabled;
@@ -123,7 +124,6 @@ TEST_F(MainFrameTest, EnablesWhatThePageInFrontHandles)
                              Cmd::kFilePrintSetup, Cmd::kAppExit, Cmd::kVideoPreview})
             EXPECT_TRUE(Enabled(id)) << "page " << c.page << " command " << id;
         EXPECT_FALSE(Enabled(Cmd::kVideoSettings)) << c.page;
-        EXPECT_FALSE(Enabled(Cmd::kToolPencil)) << c.page;
     }
     // The toolbar shows the same states, a disabled button unchecked.
     frame.SelectPage(CMainFrame::kLibraryPage);

@@ -162,15 +162,16 @@ TEST_F(ImageViewTest, KeysAndWheelScroll)
 TEST_F(ImageViewTest, EmptyDocumentDisablesItsCommandsAndResetKeepsTheStartState)
 {
     for (const int id : {Cmd::kZoomIn, Cmd::kZoom100, Cmd::kZoomFit, Cmd::kFileSave, Cmd::kFilePrint,
-                         Cmd::kCopyDocument, Cmd::kEditUndo})
+                         Cmd::kCopyDocument, Cmd::kEditUndo, Cmd::kToolSelect, Cmd::kToolZoom,
+                         Cmd::kRecentScaleFirst})
         EXPECT_FALSE(Enabled(id)) << id;
     OpenPicture();
     for (const int id : {Cmd::kZoomIn, Cmd::kZoom100, Cmd::kFileSave, Cmd::kFileSaveAs, Cmd::kFilePrint,
                          Cmd::kFilePrintPreview, Cmd::kCopyDocument})
         EXPECT_TRUE(Enabled(id)) << id;
-    // Tools and shape commands are not the view's yet: they stay unhandled.
-    CmdUI tool{Cmd::kToolPencil};
-    EXPECT_FALSE(m_view.OnUpdateCommand(tool));
+    // The tools need a page; the shape commands a selected shape.
+    EXPECT_TRUE(Enabled(Cmd::kToolPencil));
+    EXPECT_FALSE(Enabled(Cmd::kProperties));
 
     m_view.OnCommand(Cmd::kZoom300);
     m_view.Reset();

@@ -1,0 +1,19 @@
+#pragma once
+#include "view/ViewTool.h"
+
+class CPolygon;
+
+// Measures an area: the press starts a polygon, each release adds a vertex, a drag
+// draws the outline freehand and the last vertex follows the mouse in between (the
+// rubber band). A double click, a right click or Escape ends it without that last
+// vertex.
+class AreaTool : public ViewTool {
+public:
+    using ViewTool::ViewTool;
+    void Press(QPoint page) override;
+    void Drag(QPoint page) override;
+    void Hover(QPoint page) override;
+    void Release(QPoint page) override;
+    void DoubleClick(QPoint page) override;
+    void RightPress(QPoint page) override;
+};

@@ -1,0 +1,258 @@
+// The image view's tools and shape commands: choosing a tool, ending a gesture, and
+// what Properties, Delete and the recent-scale items do to the page.
+#include "view/CChildViewImage.h"
+
+#include "app/CommandIds.h"
+#include "app/NumberFormat.h"
+#include "app/Strings.h"
+#include "document/CCreateCommand.h"
+#include "document/CDeleteCommand.h"
+#include "document/CDoc.h"
+#include "document/CEditCommand.h"
+#include "document/ReplaceCommand.h"
+#include "platform/Prompts.h"
+#include "scales/RecentScales.h"
+#include "scales/ScalesStore.h"
+#include "shapes/CPolygon.h"
+#include "shapes/CScale.h"
+#include "view/ShapeEditor.h"
+#include "view/ViewTool.h"
+
+ViewTool& CChildViewImage::Tool() const
+{
+    const int index = m_tool - Cmd::kToolSelect;
+    return *m_tools[index >= 0 && index < int(m_tools.size()) ? size_t(index) : 0];
+}
+
+void CChildViewImage::ToolChanged()
+{
+    if (m_commands)
+        m_commands->RequestUpdate();
+    viewport()->update();
+}
+
+void CChildViewImage::SetTool(int tool)
+{
+    // A polygon left half built would keep its rubber band: it is finished first.
+    if (tool != m_tool && PolygonUnderWay())
+        EndOperation();
+    if (m_editor)
+        m_editor->ShowCounters(tool == Cmd::kToolCounters);
+    m_tool = tool;
+    ToolChanged();
+}
+
+void CChildViewImage::EndOperation()
+{
+    const CDoc::ChangeScope scope(g_doc);
+    if (CPolygon* polygon = PolygonUnderWay(); polygon && polygon->pointCount() > 0)
+        polygon->RemoveLastPoint(); // the rubber band
+    if (CShape* shape = m_activeShape) {
+        if (!shape->completed) {
+            shape->FinishCreation();
+            shape->completed = 1;
+        }
+        g_doc.SelectOnly(shape);
+        g_doc.Changed(DocChange::Shapes);
+        m_activeShape = nullptr;
+        m_activeHandle = -1;
+    } else {
+        g_doc.DeselectAll();
+    }
+    if (m_editor)
+        m_editor->ShowCounters(false);
+    m_tool = Cmd::kToolSelect;
+    g_doc.RefreshMeasurements();
+    ToolChanged();
+}
+
+void CChildViewImage::ForgetGesture()
+{
+    m_activeShape = nullptr;
+    m_activeHandle = -1;
+    m_dragging = false;
+}
+
+void CChildViewImage::CountersClosed()
+{
+    if (m_editor)
+        m_editor->ShowCounters(false);
+    m_tool = Cmd::kToolSelect;
+    ToolChanged();
+}
+
+void CChildViewImage::SetCounterGroup(int group)
+{
+    m_counterGroup = group >= 0 && group < 5 ? group : 0;
+}
+
+void CChildViewImage::SetShapeEditor(ShapeEditor* editor)
+{
+    m_editor = editor;
+}
+
+CPolygon* CChildViewImage::PolygonUnderWay() const
+{
+    // Only the area tool's own polygon, never a shape another tool left active.
+    if (m_tool != Cmd::kToolArea || !m_activeShape || m_activeShape->kind != kKindPolygon || m_activeShape->completed)
+        return nullptr;
+    return dynamic_cast<CPolygon*>(m_activeShape);
+}
+
+void CChildViewImage::ApplyDefaultFont(CShape& shape) const
+{
+    shape.fontName = m_fontName;
+    shape.fontSize = m_fontSize;
+    shape.bold = m_fontBold;
+    shape.italic = m_fontItalic;
+    shape.underline = m_fontUnderline;
+}
+
+CShape* CChildViewImage::CreateShape(std::unique_ptr<CShape> shape)
+{
+    CShape* kept = g_doc.AdoptShape(std::move(shape));
+    if (kept)
+        g_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(kept));
+    return kept;
+}
+
+CShape* CChildViewImage::PutScale(std::unique_ptr<CShape> scale)
+{
+    CShape* kept = g_doc.AdoptShape(std::move(scale));
+    if (!kept)
+        return nullptr;
+    if (g_doc.m_scale)
+        g_doc.ExecuteAndRecord(std::make_unique<ReplaceCommand>(g_doc.m_scale, kept));
+    else
+        g_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(kept));
+    return kept;
+}
+
+void CChildViewImage::PutRecentScale(int index)
+{
+    const auto& scales = g_recentScales->scales;
+    if (index < 0 || size_t(index) >= scales.size() || g_doc.m_empty || !AskReplaceDocumentScale())
+        return;
+    auto scale = std::make_unique<CScale>();
+    scale->CopyFrom(*scales[size_t(index)]);
+    PutScale(std::move(scale));
+    SetTool(Cmd::kToolSelect);
+}
+
+CShape* CChildViewImage::FirstSelected() const
+{
+    for (const auto& shape : g_doc.m_shapes)
+        if (shape->selected)
+            return shape.get();
+    return nullptr;
+}
+
+void CChildViewImage::EditProperties(CShape& shape)
+{
+    const QString before = shape.GetState();
+    const bool confirmed = m_editor && m_editor->EditShape(shape);
+    const CDoc::ChangeScope scope(g_doc);
+    if (confirmed) {
+        g_doc.Record(std::make_unique<CEditCommand>(&shape, before, shape.GetState()));
+        g_doc.Changed(DocChange::Shapes);
+    }
+    if (shape.kind == kKindScale)
+        if (const auto* scale = dynamic_cast<const CScale*>(&shape))
+            OfferToRecent(*scale);
+    if (confirmed)
+        g_doc.RefreshMeasurements();
+    viewport()->update();
+}
+
+void CChildViewImage::Properties()
+{
+    CShape* shape = FirstSelected();
+    if (!shape)
+        return;
+    if (shape->kind == kKindCounter)
+        ShowInformationMessage(UiString(Str::NoProperties));
+    else
+        EditProperties(*shape);
+    viewport()->update();
+}
+
+void CChildViewImage::Delete()
+{
+    CShape* shape = FirstSelected();
+    if (!shape)
+        return;
+    if (shape->kind == kKindScale) {
+        const auto* scale = dynamic_cast<const CScale*>(shape);
+        if (!ConfirmChoice(FormatText(UiString(Str::DeleteScaleQuestion), {scale ? scale->objectiveLabel : QString()}),
+                           UiString(Str::Delete), UiString(Str::DontDelete)))
+            return;
+    }
+    if (shape == m_activeShape)
+        ForgetGesture();
+    g_doc.ExecuteAndRecord(std::make_unique<CDeleteCommand>(shape));
+    viewport()->update();
+}
+
+void CChildViewImage::EditDefaultFont()
+{
+    DefaultFont font{m_fontName, m_fontSize, m_fontBold, m_fontItalic, m_fontUnderline, m_drawColor};
+    if (!m_editor || !m_editor->EditDefaultFont(font))
+        return;
+    m_fontName = font.name;
+    m_fontSize = font.size;
+    m_fontBold = font.bold;
+    m_fontItalic = font.italic;
+    m_fontUnderline = font.underline;
+    m_drawColor = font.color;
+}
+
+bool CChildViewImage::OnToolCommand(int id)
+{
+    if (id >= Cmd::kRecentScaleFirst && id <= Cmd::kRecentScaleLast) {
+        PutRecentScale(id - Cmd::kRecentScaleFirst);
+        return true;
+    }
+    switch (id) {
+    case Cmd::kProperties: Properties(); return true;
+    case Cmd::kDelete: Delete(); return true;
+    case Cmd::kDefaultFont: EditDefaultFont(); return true;
+    default: break;
+    }
+    if (id < Cmd::kToolSelect || id > Cmd::kToolZoom)
+        return false;
+    if (g_doc.m_empty)
+        return true;
+    if (id == Cmd::kToolNewScale && !AskReplaceDocumentScale())
+        return true;
+    if ((id == Cmd::kToolRuler || id == Cmd::kToolArea) && !g_doc.m_scale) {
+        ShowWarningMessage(UiString(Str::MeasureWithoutScale));
+        return true;
+    }
+    SetTool(id);
+    return true;
+}
+
+bool CChildViewImage::OnUpdateToolCommand(CmdUI& ui) const
+{
+    const bool hasPage = !g_doc.m_empty;
+    if (ui.id >= Cmd::kRecentScaleFirst && ui.id <= Cmd::kRecentScaleLast) {
+        const auto& scales = g_recentScales->scales;
+        const size_t index = size_t(ui.id - Cmd::kRecentScaleFirst);
+        ui.Enable(hasPage && index < scales.size());
+        ui.SetRadio(hasPage && g_doc.m_scale && index < scales.size() && scales[index]->SameAs(*g_doc.m_scale));
+        return true;
+    }
+    if (ui.id >= Cmd::kToolSelect && ui.id <= Cmd::kToolZoom) {
+        ui.Enable(hasPage);
+        ui.SetRadio(m_tool == ui.id);
+        return true;
+    }
+    switch (ui.id) {
+    case Cmd::kProperties:
+    case Cmd::kDelete:
+        ui.Enable(FirstSelected() != nullptr);
+        return true;
+    case Cmd::kDefaultFont: ui.Enable(); return true;
+    default: return false;
+    }
+}
