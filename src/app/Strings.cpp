@@ -211,6 +211,8 @@ extern constexpr StringTable kFrenchStrings = {
     u"Aperçu vidéo", // 203
     u"Impossible d'enregistrer le fichier %s", // 204
     u"Impossible d'ouvrir le fichier %s", // 205
+    u"Exporter les mesures...", // 206
+    u"Exporter les mesures", // 207
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -420,6 +422,8 @@ extern constexpr StringTable kEnglishStrings = {
     u"Video preview", // 203
     u"Cannot save the file %s", // 204
     u"Cannot open the file %s", // 205
+    u"Export measurements...", // 206
+    u"Export measurements", // 207
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,6 +6,7 @@
 #include "app/Strings.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "document/MeasurementsCsv.h"
 #include "platform/DibClipboard.h"
 #include "platform/DibImage.h"
 #include "platform/Graphics.h"
@@ -149,6 +150,28 @@ bool DocumentCommands::SaveAs()
     return true;
 }
 
+bool DocumentCommands::ExportMeasurements()
+{
+    FileDialog picker;
+    picker.mode = FileDialog::Mode::Save;
+    picker.title = UiString(Str::ExportMeasurementsTitle);
+    picker.filterParts = {QStringLiteral("CSV"), QStringLiteral("*.csv")};
+    picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
+    picker.defaultExtension = QStringLiteral("csv");
+    picker.overwritePrompt = true;
+    const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
+    if (!answer.accepted)
+        return false;
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    if (!WriteMeasurementsCsv(g_doc, path)) {
+        ShowCannotSave(path);
+        return false;
+    }
+    return true;
+}
+
 void DocumentCommands::CopyDocument()
 {
     WaitCursor wait;
@@ -218,6 +241,7 @@ bool DocumentCommands::OnCommand(int id)
     switch (id) {
     case Cmd::kFileSave: Save(); return true;
     case Cmd::kFileSaveAs: SaveAs(); return true;
+    case Cmd::kExportMeasurements: ExportMeasurements(); return true;
     case Cmd::kCopyDocument: CopyDocument(); return true;
     case Cmd::kFilePrint: Print(); return true;
     case Cmd::kFilePrintPreview: Q_EMIT PreviewRequested(); return true;
@@ -234,6 +258,9 @@ bool DocumentCommands::OnUpdateCommand(CmdUI& ui)
     case Cmd::kFilePrint:
     case Cmd::kFilePrintPreview:
         ui.Enable(!g_doc.m_empty);
+        return true;
+    case Cmd::kExportMeasurements:
+        ui.Enable(!g_doc.m_empty && HasExportableMeasurements(g_doc));
         return true;
     default:
         return false;
