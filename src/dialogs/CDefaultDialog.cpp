@@ -5,7 +5,6 @@
 #include "dialogs/CColorComboBox.h"
 #include "frame/DialogUnits.h"
 
-#include <QPushButton>
 
 namespace {
 
@@ -27,15 +26,8 @@ CDefaultDialog::CDefaultDialog(const ShapeDefaults& values, QWidget* parent)
 {
     setWindowTitle(UiString(Str::DefaultFontTitle));
     const DialogUnits units(font());
-    auto* ok = new QPushButton(UiString(Str::Ok), this);
-    ok->setDefault(true);
-    ok->setGeometry(units.ToPixels(92, 93, 50, 14));
-    auto* cancel = new QPushButton(UiString(Str::Cancel), this);
-    cancel->setAutoDefault(false);
-    cancel->setGeometry(units.ToPixels(146, 93, 50, 14));
+    PlaceOkCancel(*this, units, 203, 93);
     setFixedSize(units.X(203), units.Y(113));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_color->SelectColor(values.color);
     m_fields.Show(values.font);

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 
 CLineDialog::CLineDialog(const CShape& shape, QWidget* parent)
     : QDialog(parent)
@@ -25,15 +24,8 @@ CLineDialog::CLineDialog(const CShape& shape, QWidget* parent)
     PlaceRow(*this, units, 6, UiString(Str::ThicknessLabel), m_thickness, 54);
     PlaceRow(*this, units, 24, UiString(Str::ColorLabel), m_color, 132);
     QLabel* styleLabel = PlaceRow(*this, units, 42, UiString(Str::StyleLabel), m_style, 54);
-    auto* ok = new QPushButton(UiString(Str::Ok), this);
-    ok->setDefault(true);
-    ok->setGeometry(units.ToPixels(92, 70, 50, 14));
-    auto* cancel = new QPushButton(UiString(Str::Cancel), this);
-    cancel->setAutoDefault(false);
-    cancel->setGeometry(units.ToPixels(146, 70, 50, 14));
+    PlaceOkCancel(*this, units, 203, 70);
     setFixedSize(units.X(203), units.Y(90));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     for (Str::Slot slot : {Str::Thin, Str::MediumThickness, Str::Thick})
         m_thickness->addItem(UiString(slot));

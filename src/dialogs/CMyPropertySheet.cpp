@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 CMyPropertySheet::CMyPropertySheet(QWidget* parent)
     : QDialog(parent)
@@ -60,34 +61,42 @@ void RecordShapeEdit(CShape& shape, const QString& before)
     g_doc.RefreshMeasurements();
 }
 
-bool CMyPropertySheet::EditComment(CComment& comment, QWidget* parent)
+namespace {
+
+// The sheet of a shape: its own page, then its font page. On OK, apply reads the own
+// page (the pages live as long as the sheet), then the font fields are written.
+bool RunSheet(QWidget* parent, QWidget* page, int titleSlot, CShape& shape, const std::function<void()>& apply)
 {
     CMyPropertySheet sheet(parent);
-    auto* page = new CCommentPage(CommentValues::Of(comment));
-    auto* fonts = new CFontPage(FontValues::Of(comment));
-    sheet.AddPage(page, UiString(Str::TextBoxPage));
+    auto* fonts = new CFontPage(FontValues::Of(shape));
+    sheet.AddPage(page, UiString(titleSlot));
     sheet.AddPage(fonts, UiString(Str::FontPage));
     if (sheet.exec() != QDialog::Accepted)
         return false;
-    const QString before = comment.GetState();
-    page->Read().ApplyTo(comment);
-    fonts->Read().ApplyTo(comment);
+    apply();
+    fonts->Read().ApplyTo(shape);
+    return true;
+}
+
+} // namespace
+
+bool CMyPropertySheet::EditComment(CComment& comment, QWidget* parent)
+{
+    auto* page = new CCommentPage(CommentValues::Of(comment));
+    QString before;
+    if (!RunSheet(parent, page, Str::TextBoxPage, comment, [&] {
+            before = comment.GetState();
+            page->Read().ApplyTo(comment);
+        }))
+        return false;
     RecordShapeEdit(comment, before);
     return true;
 }
 
 bool CMyPropertySheet::RunScaleSheet(CScale& scale, QWidget* parent)
 {
-    CMyPropertySheet sheet(parent);
     auto* page = new CScalePage(ScaleValues::Of(scale));
-    auto* fonts = new CFontPage(FontValues::Of(scale));
-    sheet.AddPage(page, UiString(Str::ScalePage));
-    sheet.AddPage(fonts, UiString(Str::FontPage));
-    if (sheet.exec() != QDialog::Accepted)
-        return false;
-    page->Read().ApplyTo(scale);
-    fonts->Read().ApplyTo(scale);
-    return true;
+    return RunSheet(parent, page, Str::ScalePage, scale, [&] { page->Read().ApplyTo(scale); });
 }
 
 bool CMyPropertySheet::EditScale(CScale& scale, QWidget* parent)
@@ -102,16 +111,13 @@ bool CMyPropertySheet::EditScale(CScale& scale, QWidget* parent)
 
 bool CMyPropertySheet::EditMeasurement(CShape& shape, QWidget* parent)
 {
-    CMyPropertySheet sheet(parent);
     auto* page = new CRulerPage(shape.color);
-    auto* fonts = new CFontPage(FontValues::Of(shape));
-    sheet.AddPage(page, UiString(Str::MeasurementPage));
-    sheet.AddPage(fonts, UiString(Str::FontPage));
-    if (sheet.exec() != QDialog::Accepted)
+    QString before;
+    if (!RunSheet(parent, page, Str::MeasurementPage, shape, [&] {
+            before = shape.GetState();
+            shape.color = page->Read();
+        }))
         return false;
-    const QString before = shape.GetState();
-    shape.color = page->Read();
-    fonts->Read().ApplyTo(shape);
     RecordShapeEdit(shape, before);
     return true;
 }

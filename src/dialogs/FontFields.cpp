@@ -6,6 +6,7 @@
 #include "frame/DialogUnits.h"
 #include "shapes/CShape.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -34,6 +35,18 @@ QLabel* PlaceRow(QWidget& parent, const DialogUnits& units, int row, const QStri
     field->setParent(&parent);
     field->setGeometry(units.ToPixels(66, row, fieldWidth, fieldHeight));
     return text;
+}
+
+void PlaceOkCancel(QDialog& dialog, const DialogUnits& units, int width, int y)
+{
+    auto* ok = new QPushButton(UiString(Str::Ok), &dialog);
+    ok->setDefault(true);
+    ok->setGeometry(units.ToPixels(width - 111, y, 50, 14));
+    auto* cancel = new QPushButton(UiString(Str::Cancel), &dialog);
+    cancel->setAutoDefault(false);
+    cancel->setGeometry(units.ToPixels(width - 57, y, 50, 14));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 }
 
 FontFields::FontFields(QWidget& parent, const DialogUnits& units, int firstRow)

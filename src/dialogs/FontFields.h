@@ -4,6 +4,7 @@
 class CFontNameComboBox;
 class CFontSizeComboBox;
 class DialogUnits;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -41,3 +42,7 @@ public:
 // keeps the order it was made in for Tab. Gives the label.
 QLabel* PlaceRow(QWidget& parent, const DialogUnits& units, int row, const QString& label, QWidget* field,
               int fieldWidth, int fieldHeight = 14);
+
+// OK (the default button, Enter) and Cancel (Escape) at the bottom right of a dialog
+// width units wide, their tops at y.
+void PlaceOkCancel(QDialog& dialog, const DialogUnits& units, int width, int y);

@@ -45,12 +45,9 @@ bool ExportRecentScales(const RecentScales& recent)
     picker.filterParts = UiStringList(Str::ScalesExportFilter);
     picker.fileName = QFileInfo(UiString(Str::ScalesFileName)).completeBaseName();
     picker.overwritePrompt = true;
-    const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
-    if (!answer.accepted)
+    const QString path = AskSavePath(picker, QStringLiteral("xml"));
+    if (path.isEmpty())
         return false;
-    QString path = answer.path;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xml");
     if (!SaveScales(path, recent)) {
         ShowErrorMessage(FormatText(UiString(Str::CannotSaveFile), {QFileInfo(path).fileName()}));
         return false;

@@ -159,12 +159,9 @@ bool DocumentCommands::ExportMeasurements()
     picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
     picker.defaultExtension = QStringLiteral("csv");
     picker.overwritePrompt = true;
-    const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
-    if (!answer.accepted)
+    const QString path = AskSavePath(picker, QStringLiteral("csv"));
+    if (path.isEmpty())
         return false;
-    QString path = answer.path;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
     if (!WriteMeasurementsCsv(g_doc, path)) {
         ShowCannotSave(path);
         return false;

@@ -15,7 +15,9 @@
 #include "shapes/CCounter.h"
 #include "shapes/CLine.h"
 #include "shapes/CRectangle.h"
+#include "shapes/CRuler.h"
 #include "shapes/CScale.h"
+#include "scales/RecentScales.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -231,6 +233,43 @@ TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefaul
     CommentValues{QString(), 0, true}.ApplyTo(*shape);
     EXPECT_EQ(shape->text, u"New text box"_s);
     EXPECT_EQ(shape->background, CComment::kTransparent);
+}
+
+TEST_F(PropertyDialogsTest, ScaleAndRulerSheetsRecordOneStepEachAndTheScaleIsOffered)
+{
+    CScale* scale = Put(TestSupport::MakeScale(40, 10));
+    scale->objective = 97; // an objective no stored scale has
+    scale->UpdateObjectiveLabel();
+    auto ruler = std::make_unique<CRuler>();
+    ruler->SetPoints({150, 200}, {175, 200});
+    CRuler* measured = Put(std::move(ruler));
+    ASSERT_EQ(measured->text, u"2,5 µm"_s);
+
+    PressInNextDialog(Qt::Key_Return, [](QDialog& dialog) {
+        auto* sheet = static_cast<CMyPropertySheet*>(&dialog);
+        EXPECT_EQ(sheet->Tabs()->tabText(0), u"Échelle"_s);
+        auto* page = static_cast<CScalePage*>(sheet->Tabs()->widget(0));
+        EXPECT_EQ(page->ValueField()->text(), u"10"_s);
+        page->ValueField()->setText(u"2,5"_s);
+        page->ValueField()->setFocus();
+    });
+    ASSERT_TRUE(EditShapeProperties(*scale, nullptr));
+    EXPECT_DOUBLE_EQ(scale->size, 2.5);
+    EXPECT_EQ(measured->text, u"0,63 µm"_s); // measurements follow the new calibration
+    ASSERT_NE(g_recentScales->Find(97), nullptr);
+    EXPECT_DOUBLE_EQ(g_recentScales->Find(97)->size, 2.5);
+
+    PressInNextDialog(Qt::Key_Return, [](QDialog& dialog) {
+        auto* sheet = static_cast<CMyPropertySheet*>(&dialog);
+        EXPECT_EQ(sheet->Tabs()->tabText(0), u"Mesure"_s);
+    });
+    ASSERT_TRUE(EditShapeProperties(*measured, nullptr));
+    EXPECT_EQ(g_doc.m_undoList.size(), 2u);
+    ASSERT_TRUE(g_doc.Undo());
+    ASSERT_TRUE(g_doc.Undo());
+    EXPECT_DOUBLE_EQ(scale->size, 10);
+    EXPECT_EQ(measured->text, u"2,5 µm"_s);
+    g_recentScales->scales.clear();
 }
 
 TEST_F(PropertyDialogsTest, PropertiesOfACounterShowTheMessageAndChangeNothing)

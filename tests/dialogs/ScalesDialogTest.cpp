@@ -19,16 +19,8 @@ class ScalesDialogTest : public DialogTest {
 protected:
     ScalesDialogTest()
     {
-        for (int objective : {10, 60}) {
-            auto scale = std::make_unique<CScale>();
-            scale->objective = objective;
-            scale->size = objective;
-            scale->unit = u"µm"_s;
-            scale->SetFrame(150, 400, 100, 0);
-            scale->UpdateObjectiveLabel();
-            scale->UpdateLabel();
-            m_recent.Insert(std::move(scale));
-        }
+        for (int objective : {10, 60})
+            m_recent.Insert(TestSupport::MakeScale(objective, objective));
     }
     QStringList Shown(const ScalesDialog& dialog) const
     {

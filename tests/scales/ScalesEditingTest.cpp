@@ -13,24 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::unique_ptr<CScale> Scale(int objective, double size)
-{
-    auto scale = std::make_unique<CScale>();
-    scale->objective = objective;
-    scale->size = size;
-    scale->unit = u"µm"_s;
-    scale->SetFrame(150, 400, 100, 0);
-    scale->UpdateObjectiveLabel();
-    scale->UpdateLabel();
-    return scale;
-}
-
 class ScalesEditingTest : public ::testing::Test {
 protected:
     ScalesEditingTest()
     {
         for (auto [objective, size] : {std::pair{10, 50.0}, {40, 12.5}, {60, 8.0}})
-            m_recent.Insert(Scale(objective, size));
+            m_recent.Insert(TestSupport::MakeScale(objective, size));
     }
     std::vector<std::pair<int, double>> StoredNow() const
     {
@@ -122,7 +110,7 @@ TEST_F(ScalesEditingTest, ExportAndImportGoThroughThePickers)
     file.write("<Sorvik/>");
     file.close();
     RecentScales imported{QString()};
-    imported.Insert(Scale(4, 100));
+    imported.Insert(TestSupport::MakeScale(4, 100));
     m_prompts.AnswerFileDialog(broken);
     EXPECT_FALSE(ImportRecentScales(imported));
     EXPECT_EQ(m_prompts.askedPickers.at(1).title, u"Importer"_s);
