@@ -17,4 +17,16 @@ QByteArray ReadAll(const QString& path)
     return file.readAll();
 }
 
+std::unique_ptr<CScale> MakeScale(int objective, double size)
+{
+    auto scale = std::make_unique<CScale>();
+    scale->objective = objective;
+    scale->size = size;
+    scale->unit = QStringLiteral("µm");
+    scale->SetFrame(150, 400, 100, 0);
+    scale->UpdateObjectiveLabel();
+    scale->UpdateLabel();
+    return scale;
+}
+
 } // namespace TestSupport

@@ -2,8 +2,11 @@
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 
+#include "shapes/CScale.h"
+
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 // Small helpers shared by the test programs.
 namespace TestSupport {
@@ -13,6 +16,9 @@ QString DataPath(const QString& relative);
 
 // Whole content of a file; empty when it cannot be read.
 QByteArray ReadAll(const QString& path);
+
+// A scale of that objective and size in µm, 100 pixels long, its labels made.
+std::unique_ptr<CScale> MakeScale(int objective, double size);
 
 } // namespace TestSupport
 

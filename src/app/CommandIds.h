@@ -51,6 +51,7 @@ constexpr int kDefineScale = 32896;
 constexpr int kImportScales = 32899;
 constexpr int kExportScales = 32900;
 constexpr int kManageScales = 32902;
+constexpr int kExportMeasurements = 32903;
 constexpr int kRecentScaleFirst = 40000;  // one per recent scale, up to kRecentScaleLast
 constexpr int kRecentScaleLast = 40099;
 } // namespace Cmd

@@ -223,6 +223,8 @@ extern constexpr StringTable kFrenchStrings = {
     u"Le dossier %s n'existe pas.", // 215
     u"Vous n'avez pas le droit d'écrire dans ce dossier ou ce fichier.", // 216
     u"Le disque est plein.", // 217
+    u"Exporter les mesures...", // 218
+    u"Exporter les mesures", // 219
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -444,6 +446,8 @@ extern constexpr StringTable kEnglishStrings = {
     u"The folder %s does not exist.", // 215
     u"You are not allowed to write in this folder or this file.", // 216
     u"The disk is full.", // 217
+    u"Export measurements...", // 218
+    u"Export measurements", // 219
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 218;
+inline constexpr int kStringCount = 220;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -27,7 +27,10 @@ enum Slot : int {
     LibraryLocationLabel = 11,
     OptionsTitle = 12,
     VideoSettings = 16,
+    ExportTitle = 28,
+    ScalesFileName = 29,
     ScalesExportFilter = 30,
+    ImportTitle = 31,
     ScalesImportFilter = 32,
     DontShowAgain = 33,
     ContinueQuestion = 34,
@@ -53,10 +56,31 @@ enum Slot : int {
     CopyDocument = 54,
     LocaleName = 55,
     Properties = 56,
+    OpaqueItem = 96,
+    TransparentItem = 97,
+    BackgroundLabel = 98,
+    ColorLabel = 99,
+    TextLabel = 100,
+    TextBoxPage = 101,
+    CountersTitle = 102,
+    UnderlineLetter = 103,
+    ItalicLetter = 104,
+    BoldLetter = 105,
+    StyleLabel = 106,
+    SizeLabel = 107,
+    FontLabel = 108,
+    DefaultFontTitle = 109,
     Untitled = 110,
+    FontPage = 111,
     CameraNotConnected = 114,
     CannotPreviewVideo = 117,
     CapturedVideoName = 122,
+    ArrowStyle = 130,
+    LineStyle = 131,
+    Thick = 132,
+    MediumThickness = 133,
+    Thin = 134,
+    ThicknessLabel = 135,
     PreviewTwoPages = 136,
     PreviewClose = 137,
     PreviewZoomOut = 138,
@@ -64,9 +88,16 @@ enum Slot : int {
     PreviewPreviousPage = 140,
     PreviewNextPage = 141,
     PreviewPrint = 142,
+    MeasurementPage = 143,
+    ObjectiveLabel = 144,
+    UnitLabel = 145,
+    ValueLabel = 146,
+    ScalePage = 147,
     Micrometre = 148,
     UnknownMeasure = 149,
     ImageCorrection = 152,
+    DeleteRecentScaleQuestion = 155,
+    RecentScalesTitle = 156,
     HelpIndexPath = 157,
     Copyright = 158,
     Version = 159,
@@ -128,6 +159,8 @@ enum Slot : int {
     FolderNotFound = 215,
     NoPermissionToWrite = 216,
     DiskFull = 217,
+    ExportMeasurements = 218,
+    ExportMeasurementsTitle = 219,
 };
 } // namespace Str
 

@@ -7,6 +7,7 @@
 #include "cli/JsonWriter.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "document/MeasurementsCsv.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CScale.h"
@@ -184,6 +185,15 @@ int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
     return 0;
 }
 
+int RunMeasure(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    CDoc doc;
+    if (!OpenIntoDocument(doc, arguments[0]))
+        return FileError(err, Str::CannotOpenFile, arguments[0]);
+    out << MeasurementsCsv(doc);
+    return 0;
+}
+
 const std::map<QString, ToolCommand>& Commands()
 {
     static const std::map<QString, ToolCommand> commands = {
@@ -211,6 +221,15 @@ const std::map<QString, ToolCommand>& Commands()
                          "file's order of objectives: objective, size, unit and the segment's length\n"
                          "in pixels."),
           1, RunScales}},
+        {QStringLiteral("measure"),
+         {QStringLiteral("measure FILE [--lang fr|en]"),
+          QStringLiteral("Opens a document (.zelv, .tvi) and prints its measurements as CSV (UTF-8,\n"
+                         "comma-separated, RFC 4180 quoting, CR LF line ends), the table that\n"
+                         "File > Export measurements... writes. Header n,kind,value,unit,percent,group,text;\n"
+                         "one line per distance and area in drawing order, then one per counter group\n"
+                         "that has dots (kind count, group 1 to 5). value uses \".\" as decimal separator;\n"
+                         "text is the label the page shows, in French unless --lang en."),
+          1, RunMeasure}},
     };
     return commands;
 }

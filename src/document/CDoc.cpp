@@ -257,6 +257,13 @@ ShapeHit CDoc::HitTest(QPoint point) const
     return {};
 }
 
+std::optional<QSize> CDoc::MeasuredImageSize() const
+{
+    if (const CMyImage* image = CurrentImage(); image && !image->IsEmpty())
+        return QSize(image->Width(), image->Height());
+    return std::nullopt;
+}
+
 void CDoc::RefreshMeasurements()
 {
     Changed(DocChange::Measurements);
@@ -265,9 +272,7 @@ void CDoc::RefreshMeasurements()
         if (shape->kind == kKindScale && (m_scale = dynamic_cast<CScale*>(shape.get())))
             break;
     }
-    std::optional<QSize> imageSize;
-    if (const CMyImage* image = CurrentImage(); image && !image->IsEmpty())
-        imageSize = QSize(image->Width(), image->Height());
+    const std::optional<QSize> imageSize = MeasuredImageSize();
 
     std::fill(std::begin(m_counterCounts), std::end(m_counterCounts), 0);
     m_counterTotal = 0;

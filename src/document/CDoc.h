@@ -6,10 +6,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CScale;
@@ -78,6 +80,8 @@ public:
     void SelectOnly(CShape* shape);
     ShapeHit HitTest(QPoint point) const;
 
+    // The size of the current image as the measurements see it; nothing without one.
+    std::optional<QSize> MeasuredImageSize() const;
     // The scale, the rulers' and polygons' texts and the counter tallies, from the shapes
     // and the current image.
     void RefreshMeasurements();

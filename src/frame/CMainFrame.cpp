@@ -57,7 +57,7 @@ const MenuDef kMenus[] = {
     {Str::FileMenu,
      {Item(Cmd::kFileNewFromClipboard, Str::CreateFromClipboard), Item(Cmd::kFileOpen, Str::OpenWithKey),
       Item(Cmd::kFileClose, Str::Close), kSep, Item(Cmd::kFileSave, Str::SaveWithKey),
-      Item(Cmd::kFileSaveAs, Str::SaveAs), kSep, Item(Cmd::kFilePrintSetup, Str::PrintSetup),
+      Item(Cmd::kFileSaveAs, Str::SaveAs), Item(Cmd::kExportMeasurements, Str::ExportMeasurements), kSep, Item(Cmd::kFilePrintSetup, Str::PrintSetup),
       Item(Cmd::kFilePrintPreview, Str::PrintPreview), Item(Cmd::kFilePrint, Str::PrintWithKey), kSep,
       Item(Cmd::kAppExit, Str::Exit)}},
     {Str::EditMenu,

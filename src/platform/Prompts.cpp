@@ -1,5 +1,7 @@
 #include "platform/Prompts.h"
 
+#include <QFileInfo>
+
 namespace {
 
 class NoPrompts : public Prompts {
@@ -60,4 +62,15 @@ bool ConfirmChoice(const QString& message, const QString& firstText, const QStri
     dialog.cancellable = true;
     const TaskDialogAnswer answer = CurrentPrompts().ShowTaskDialog(dialog);
     return answer.shown && answer.result == kIdYes;
+}
+
+QString AskSavePath(const FileDialog& dialog, const QString& extension)
+{
+    const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(dialog);
+    if (!answer.accepted)
+        return {};
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u'.' + extension;
+    return path;
 }

@@ -87,3 +87,7 @@ void ShowInformationMessage(const QString& mainInstruction, const QString& conte
 // A warning with two command buttons, the first the default; true only when
 // the first was chosen.
 bool ConfirmChoice(const QString& message, const QString& firstText, const QString& secondText);
+
+// A save picker whose answer gets "." + extension when the typed name has none; empty
+// when cancelled.
+QString AskSavePath(const FileDialog& dialog, const QString& extension);

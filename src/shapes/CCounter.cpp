@@ -1,5 +1,6 @@
 #include "shapes/CCounter.h"
 
+#include "app/NumberFormat.h"
 #include "platform/Graphics.h"
 #include "shapes/CounterColors.h"
 #include "shapes/ShapeValues.h"
@@ -58,4 +59,9 @@ bool CCounter::ReadXml(const CXMLElement& element)
 void CCounter::Draw(Graphics& graphics) const
 {
     graphics.FillEllipse(ToArgb(color), x, y, dx, dy);
+}
+
+int CounterShare(int count, int total)
+{
+    return total != 0 ? RoundHalfAway(double(count) / total * 100.0) : 0;
 }

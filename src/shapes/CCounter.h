@@ -21,3 +21,7 @@ public:
 
     int colorIndex = 0;
 };
+
+// A group's share of all the counters in whole percent, halves away from zero, as the
+// counters dialog shows it; 0 when there is no counter.
+int CounterShare(int count, int total);

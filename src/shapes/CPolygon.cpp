@@ -62,18 +62,26 @@ double CPolygon::Area() const
     return std::abs(spilled + double(sum)) * 0.5;
 }
 
+std::optional<double> CPolygon::MeasuredArea(const CScale* scale) const
+{
+    if (!scale)
+        return std::nullopt;
+    const double ppu = scale->PixelsPerUnit();
+    return RoundToHundredths(ppu * ppu != 0 ? Area() / (ppu * ppu) : 0.0);
+}
+
+std::optional<double> CPolygon::ImageShare(std::optional<QSize> image) const
+{
+    if (!image)
+        return std::nullopt;
+    const double imageArea = double(image->width()) * std::abs(double(image->height()));
+    return RoundToHundredths(imageArea != 0 ? Area() / imageArea * 100.0 : 0.0);
+}
+
 void CPolygon::UpdateArea(const CScale* scale, std::optional<QSize> image)
 {
-    text = UiString(Str::UnknownMeasure);
-    const double area = Area();
-    if (scale) {
-        const double ppu = scale->PixelsPerUnit();
-        const double value = ppu * ppu != 0 ? area / (ppu * ppu) : 0.0;
-        text = FormatText(u"%g %s\u00B2", {RoundToHundredths(value), scale->unit});
-    }
-    if (image) {
-        const double imageArea = double(image->width()) * std::abs(double(image->height()));
-        const double percent = imageArea != 0 ? area / imageArea * 100.0 : 0.0;
-        text += FormatText(u" (%g %%)", {RoundToHundredths(percent)});
-    }
+    const std::optional<double> value = MeasuredArea(scale);
+    text = value ? FormatText(u"%g %s\u00B2", {*value, scale->unit}) : UiString(Str::UnknownMeasure);
+    if (const std::optional<double> percent = ImageShare(image))
+        text += FormatText(u" (%g %%)", {*percent});
 }

@@ -73,12 +73,16 @@ double CRuler::Length() const
     return std::sqrt(double(dx) * dx + double(dy) * dy);
 }
 
+std::optional<double> CRuler::MeasuredLength(const CScale* scale) const
+{
+    if (!scale)
+        return std::nullopt;
+    const double ppu = scale->PixelsPerUnit();
+    return RoundToHundredths(ppu != 0 ? Length() / ppu : 0.0);
+}
+
 void CRuler::UpdateMeasurement(const CScale* scale)
 {
-    text = UiString(Str::UnknownMeasure);
-    if (!scale)
-        return;
-    const double ppu = scale->PixelsPerUnit();
-    const double value = ppu != 0 ? Length() / ppu : 0.0;
-    text = FormatText(u"%g %s", {RoundToHundredths(value), scale->unit});
+    const std::optional<double> value = MeasuredLength(scale);
+    text = value ? FormatText(u"%g %s", {*value, scale->unit}) : UiString(Str::UnknownMeasure);
 }

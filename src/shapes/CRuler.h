@@ -1,6 +1,8 @@
 #pragma once
 #include "shapes/BaseLine.h"
 
+#include <optional>
+
 class CScale;
 
 // A distance ruler: a segment with a bar across each end and, beside its middle, its
@@ -17,6 +19,9 @@ public:
 
     // The segment's length in page pixels.
     double Length() const;
+    // The length in the scale's unit, rounded to hundredths as the label shows it;
+    // nothing without a scale.
+    std::optional<double> MeasuredLength(const CScale* scale) const;
     // text = the length in the scale's unit, or "?" without a scale.
     void UpdateMeasurement(const CScale* scale);
 

@@ -7,6 +7,7 @@
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
 #include "document/FileProblems.h"
+#include "document/MeasurementsCsv.h"
 #include "document/PickerFolders.h"
 #include "platform/DibClipboard.h"
 #include "platform/DibImage.h"
@@ -159,6 +160,25 @@ bool DocumentCommands::SaveAs()
     return true;
 }
 
+bool DocumentCommands::ExportMeasurements()
+{
+    FileDialog picker;
+    picker.mode = FileDialog::Mode::Save;
+    picker.title = UiString(Str::ExportMeasurementsTitle);
+    picker.filterParts = {QStringLiteral("CSV"), QStringLiteral("*.csv")};
+    picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
+    picker.defaultExtension = QStringLiteral("csv");
+    picker.overwritePrompt = true;
+    const QString path = AskSavePath(picker, QStringLiteral("csv"));
+    if (path.isEmpty())
+        return false;
+    if (!WriteMeasurementsCsv(g_doc, path)) {
+        ShowCannotSave(path);
+        return false;
+    }
+    return true;
+}
+
 void DocumentCommands::CopyDocument()
 {
     WaitCursor wait;
@@ -243,6 +263,7 @@ bool DocumentCommands::OnCommand(int id)
     switch (id) {
     case Cmd::kFileSave: Save(); return true;
     case Cmd::kFileSaveAs: SaveAs(); return true;
+    case Cmd::kExportMeasurements: ExportMeasurements(); return true;
     case Cmd::kCopyDocument: CopyDocument(); return true;
     case Cmd::kFilePrint: Print(); return true;
     case Cmd::kFilePrintPreview: Q_EMIT PreviewRequested(); return true;
@@ -259,6 +280,9 @@ bool DocumentCommands::OnUpdateCommand(CmdUI& ui)
     case Cmd::kFilePrint:
     case Cmd::kFilePrintPreview:
         ui.Enable(!g_doc.m_empty);
+        return true;
+    case Cmd::kExportMeasurements:
+        ui.Enable(!g_doc.m_empty && HasExportableMeasurements(g_doc));
         return true;
     default:
         return false;

@@ -24,6 +24,8 @@ public:
     // and untitled documents).
     bool Save();
     bool SaveAs();
+    // The measurements as a CSV file named through the file picker.
+    bool ExportMeasurements();
     // The page as a 24-bit bitmap on the clipboard.
     void CopyDocument();
     // A new document from the picture on the clipboard, after the unsaved-changes prompt;

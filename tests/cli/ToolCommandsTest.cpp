@@ -142,6 +142,36 @@ TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
     EXPECT_FALSE(QFile::exists(m_dir.path() + u"/page.gif"_s));
 }
 
+TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
+{
+    const QString path = MakeDocument();
+    const std::pair<QStringList, QString> cases[] = {
+        {{u"measure"_s, path},
+         u"n,kind,value,unit,percent,group,text\r\n1,distance,6.6,µm,,,\"6,6 µm\"\r\n2,count,2,,100,3,= 2\r\n"_s},
+        {{u"measure"_s, u"--lang"_s, u"en"_s, path},
+         u"n,kind,value,unit,percent,group,text\r\n1,distance,6.6,µm,,,6.6 µm\r\n2,count,2,,100,3,= 2\r\n"_s},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        const ToolRun run = Invoke(arguments);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, expected);
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+
+    const std::tuple<QStringList, int, QString> failures[] = {
+        {{u"measure"_s, Write(u"notes.txt"_s, "hello")}, 1, u"Impossible d'ouvrir le fichier notes.txt\n"_s},
+        {{u"measure"_s}, 2, u"usage: zelvio-tool measure FILE [--lang fr|en]\n"_s},
+        {{u"measure"_s, path, path}, 2, u"usage: zelvio-tool measure FILE [--lang fr|en]\n"_s},
+        {{u"measure"_s, path, u"--lang"_s}, 2, u"usage: zelvio-tool measure FILE [--lang fr|en]\n"_s},
+    };
+    for (const auto& [arguments, status, message] : failures) {
+        const ToolRun run = Invoke(arguments);
+        EXPECT_EQ(run.status, status) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.err, message);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 TEST_F(ToolTest, ScalesPrintsTheStoreAsJson)
 {
     const QString path = Write(u"Scales.xml"_s,

@@ -299,7 +299,8 @@ TEST_F(MainFrameTest, MenusAndToolbarCarryTheTableInEnglish)
     for (QAction* item : frame.menuBar()->actions().front()->menu()->actions())
         file << (item->isSeparator() ? u"-"_s : item->text());
     EXPECT_EQ(file, (QStringList{u"Create from clipboard"_s, u"&Open...\tCtrl+O"_s, u"Close"_s, u"-"_s,
-                                 u"&Save\tCtrl+S"_s, u"Save as..."_s, u"-"_s, u"Print setup"_s, u"Print preview"_s,
+                                 u"&Save\tCtrl+S"_s, u"Save as..."_s, u"Export measurements..."_s, u"-"_s,
+                                 u"Print setup"_s, u"Print preview"_s,
                                  u"&Print...\tCtrl+P"_s, u"-"_s, u"E&xit"_s}));
     EXPECT_EQ(frame.Commands().Action(Cmd::kEditUndo)->shortcuts(),
               (QList<QKeySequence>{QKeySequence(u"Ctrl+Z"_s), QKeySequence(u"Alt+Backspace"_s)}));

@@ -3,6 +3,8 @@
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "shapes/CComment.h"
+#include "shapes/CRuler.h"
+#include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
 
@@ -108,6 +110,51 @@ TEST_F(DocumentCommandsTest, AFailedOpenKeepsTheModifiedDocumentAtItsZoom)
         EXPECT_EQ(m_view.ZoomCommand(), Cmd::kZoom200);
         EXPECT_EQ(m_prompts.askedDialogs.back().icon, PromptIcon::Error) << path.toStdString();
     }
+}
+
+TEST_F(DocumentCommandsTest, MeasurementsExportNeedsAScaleAndAMeasureAndWritesTheChosenFile)
+{
+    const auto enabled = [this] {
+        CmdUI ui{Cmd::kExportMeasurements};
+        EXPECT_TRUE(m_files.OnUpdateCommand(ui));
+        return ui.enabled;
+    };
+    EXPECT_FALSE(enabled());
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"cells.png"_s, 64, 48)));
+    auto ruler = std::make_unique<CRuler>();
+    ruler->SetPoints({110, 110}, {140, 110});
+    CRuler* rulerOnPage = ruler.get();
+    g_doc.AddShape(std::move(ruler));
+    EXPECT_FALSE(enabled()); // a distance without a scale
+    auto scale = std::make_unique<CScale>();
+    scale->SetPoints({110, 120}, {120, 120});
+    scale->size = 2;
+    scale->unit = u"mm"_s;
+    g_doc.AddShape(std::move(scale));
+    EXPECT_TRUE(enabled());
+    g_doc.RemoveShape(rulerOnPage);
+    EXPECT_FALSE(enabled()); // a scale alone
+    g_doc.AddShape(rulerOnPage);
+    ASSERT_TRUE(enabled());
+
+    // A name typed without extension gets ".csv"; the document stays as it was.
+    g_doc.m_modified = false;
+    m_prompts.AnswerFileDialog(m_dir.filePath(u"results"_s));
+    ASSERT_TRUE(m_files.OnCommand(Cmd::kExportMeasurements));
+    ASSERT_EQ(m_prompts.askedPickers.size(), 1u);
+    const FileDialog& picker = m_prompts.askedPickers[0];
+    EXPECT_EQ(picker.mode, FileDialog::Mode::Save);
+    EXPECT_EQ(picker.title, u"Exporter les mesures"_s);
+    EXPECT_EQ(picker.filterParts, (QStringList{u"CSV"_s, u"*.csv"_s}));
+    EXPECT_EQ(picker.fileName, u"Sans titre"_s);
+    EXPECT_TRUE(picker.overwritePrompt);
+    EXPECT_EQ(TestSupport::ReadAll(m_dir.filePath(u"results.csv"_s)),
+              "n,kind,value,unit,percent,group,text\r\n1,distance,6,mm,,,6 mm\r\n");
+    EXPECT_FALSE(g_doc.m_modified);
+
+    m_prompts.AnswerFileDialog(m_dir.filePath(u"gone/results.csv"_s));
+    EXPECT_FALSE(m_files.ExportMeasurements());
+    EXPECT_EQ(m_prompts.askedDialogs.back().mainInstruction, u"Impossible d'enregistrer le fichier results.csv"_s);
 }
 
 TEST_F(DocumentCommandsTest, FailuresNameTheFile)

@@ -1,0 +1,43 @@
+#pragma once
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QRadioButton;
+
+// "Counters": the modeless window of the counter tool. It chooses the group new dots
+// take and shows each group's count and share of the total, following every change of
+// the document (new dots, undo, redo). Closing it asks the view to leave the tool.
+class CCountDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kGroupCount = 5;
+
+    explicit CCountDialog(QWidget* parent = nullptr);
+
+    // The group new dots take, 0 to 4.
+    int CurrentIndex() const { return m_currentIndex; }
+    void SetCurrentIndex(int index);
+
+    // Copies the document's counts and shows them.
+    void Refresh();
+
+    QRadioButton* GroupButton(int group) const { return m_buttons[group]; }
+    QLabel* CountLabel(int group) const { return m_counts[group]; }
+    QLabel* ShareLabel(int group) const { return m_shares[group]; }
+    QLabel* TotalLabel() const { return m_total; }
+
+Q_SIGNALS:
+    // The user closed the window (close box or Escape, both of which reject it).
+    void Closed();
+
+protected:
+    void reject() override;
+
+private:
+    std::array<QRadioButton*, kGroupCount> m_buttons{};
+    std::array<QLabel*, kGroupCount> m_counts{};
+    std::array<QLabel*, kGroupCount> m_shares{};
+    QLabel* m_total;
+    int m_currentIndex = 0;
+};

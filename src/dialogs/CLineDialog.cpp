@@ -1,0 +1,62 @@
+#include "dialogs/CLineDialog.h"
+
+#include "app/SharedResources.h"
+#include "app/Strings.h"
+#include "dialogs/CColorComboBox.h"
+#include "dialogs/CMyPropertySheet.h"
+#include "dialogs/FontFields.h"
+#include "dialogs/PropertyValues.h"
+#include "frame/DialogUnits.h"
+#include "shapes/CArrow.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+CLineDialog::CLineDialog(const CShape& shape, QWidget* parent)
+    : QDialog(parent)
+    , m_thickness(new QComboBox(this))
+    , m_color(new CColorComboBox(this))
+    , m_style(new QComboBox(this))
+{
+    setWindowTitle(UiString(Str::Properties));
+    setFont(g_messageFont);
+    const DialogUnits units(font());
+    PlaceRow(*this, units, 6, UiString(Str::ThicknessLabel), m_thickness, 54);
+    PlaceRow(*this, units, 24, UiString(Str::ColorLabel), m_color, 132);
+    QLabel* styleLabel = PlaceRow(*this, units, 42, UiString(Str::StyleLabel), m_style, 54);
+    PlaceOkCancel(*this, units, 203, 70);
+    setFixedSize(units.X(203), units.Y(90));
+
+    for (Str::Slot slot : {Str::Thin, Str::MediumThickness, Str::Thick})
+        m_thickness->addItem(UiString(slot));
+    m_style->addItem(UiString(Str::LineStyle));
+    m_style->addItem(UiString(Str::ArrowStyle));
+    m_thickness->setCurrentIndex(ThicknessIndexOf(shape.lineWidth));
+    m_color->SelectColor(shape.color);
+    const auto* arrow = shape.kind == kKindArrow ? dynamic_cast<const CArrow*>(&shape) : nullptr;
+    m_style->setCurrentIndex(arrow && arrow->arrowHead != 0 ? 1 : 0);
+    if (!arrow) {
+        m_style->hide();
+        styleLabel->hide();
+    }
+    m_thickness->setFocus();
+}
+
+void CLineDialog::ApplyTo(CShape& shape) const
+{
+    shape.lineWidth = LineWidthOf(m_thickness->currentIndex());
+    shape.color = m_color->Color();
+    if (auto* arrow = shape.kind == kKindArrow ? dynamic_cast<CArrow*>(&shape) : nullptr)
+        arrow->arrowHead = m_style->currentIndex() == 1 ? 1 : 0;
+}
+
+bool CLineDialog::Edit(CShape& shape, QWidget* parent)
+{
+    CLineDialog dialog(shape, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString before = shape.GetState();
+    dialog.ApplyTo(shape);
+    RecordShapeEdit(shape, before);
+    return true;
+}

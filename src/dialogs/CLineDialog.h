@@ -1,0 +1,31 @@
+#pragma once
+#include <QDialog>
+
+class CColorComboBox;
+class CShape;
+class QComboBox;
+
+// "Properties" of a freehand line, rectangle, ellipse or arrow: thickness, colour and,
+// for an arrow, whether it has a head.
+class CLineDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Shows the shape's values; the style row only for an arrow.
+    explicit CLineDialog(const CShape& shape, QWidget* parent = nullptr);
+
+    // Writes the chosen values into the shape.
+    void ApplyTo(CShape& shape) const;
+
+    // Opens the dialog on the shape; on OK writes the values and records one undoable
+    // edit. True when confirmed.
+    static bool Edit(CShape& shape, QWidget* parent);
+
+    QComboBox* ThicknessList() const { return m_thickness; }
+    CColorComboBox* ColorList() const { return m_color; }
+    QComboBox* StyleList() const { return m_style; }
+
+private:
+    QComboBox* m_thickness;
+    CColorComboBox* m_color;
+    QComboBox* m_style;
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include <QDialog>
+
+class CComment;
+class CScale;
+class CShape;
+class QTabWidget;
+
+// "Properties": a modal dialog of tabbed pages with OK and Cancel. The static editors
+// build the sheet of a shape, write its values back on OK and record one undoable edit.
+class CMyPropertySheet : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMyPropertySheet(QWidget* parent = nullptr);
+    void AddPage(QWidget* page, const QString& title);
+    QTabWidget* Tabs() const { return m_tabs; }
+
+    // Text box: its text, colour, background and font. True when confirmed and recorded.
+    static bool EditComment(CComment& comment, QWidget* parent);
+    // Scale: objective, value, unit, colour and font; the scale is offered to the recent
+    // scales afterwards, whether the sheet was confirmed or not.
+    static bool EditScale(CScale& scale, QWidget* parent);
+    // Distance or area: colour and font.
+    static bool EditMeasurement(CShape& shape, QWidget* parent);
+    // The scale sheet on a scale of no document (the recent scales): the values are
+    // written on OK, nothing is recorded.
+    static bool RunScaleSheet(CScale& scale, QWidget* parent);
+
+private:
+    QTabWidget* m_tabs;
+};
+
+// Records a change already made to a shape through its dialog as one undoable step,
+// from its state before; the measurements are refreshed and the view told.
+void RecordShapeEdit(CShape& shape, const QString& before);

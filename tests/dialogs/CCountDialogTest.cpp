@@ -1,0 +1,71 @@
+#include "DialogTesting.h"
+
+#include "dialogs/CCountDialog.h"
+#include "document/CCreateCommand.h"
+#include "shapes/CCounter.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using namespace DialogTesting;
+
+namespace {
+
+class CountDialogTest : public DialogTest {
+protected:
+    void AddDot(int group)
+    {
+        auto counter = std::make_unique<CCounter>();
+        counter->SetColorIndex(group);
+        counter->CenterOn({120 + 12 * g_doc.m_counterTotal, 150});
+        CShape* shape = g_doc.AdoptShape(std::move(counter));
+        g_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(shape));
+    }
+    QStringList Shown(const CCountDialog& dialog) const
+    {
+        QStringList texts;
+        for (int i = 0; i < CCountDialog::kGroupCount; ++i)
+            texts << dialog.CountLabel(i)->text() + u' ' + dialog.ShareLabel(i)->text();
+        return texts << dialog.TotalLabel()->text();
+    }
+};
+
+TEST_F(CountDialogTest, SharesFollowTheDocumentThroughUndoAndRedo)
+{
+    CCountDialog dialog;
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_EQ(dialog.windowTitle(), u"Compteurs"_s);
+    EXPECT_EQ(Shown(dialog), (QStringList{u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0"_s}));
+
+    for (int group : {0, 0, 1, 0})
+        AddDot(group);
+    EXPECT_EQ(Shown(dialog), (QStringList{u"= 3 75 %"_s, u"= 1 25 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 4"_s}));
+
+    // Undoing the last red dot: 2 of 3 is 66.67, shown rounded.
+    ASSERT_TRUE(g_doc.Undo());
+    EXPECT_EQ(Shown(dialog)[0], u"= 2 67 %"_s);
+    EXPECT_EQ(Shown(dialog)[1], u"= 1 33 %"_s);
+    ASSERT_TRUE(g_doc.Redo());
+    EXPECT_EQ(Shown(dialog)[0], u"= 3 75 %"_s);
+}
+
+TEST_F(CountDialogTest, ButtonsChooseTheGroupAndEscapeTellsTheView)
+{
+    CCountDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.CurrentIndex(), 0);
+    EXPECT_TRUE(dialog.GroupButton(0)->isChecked());
+    EXPECT_FALSE(dialog.GroupButton(3)->icon().isNull());
+    QTest::mouseClick(dialog.GroupButton(3), Qt::LeftButton);
+    EXPECT_EQ(dialog.CurrentIndex(), 3);
+
+    QSignalSpy closed(&dialog, &CCountDialog::Closed);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
