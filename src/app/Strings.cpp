@@ -211,6 +211,14 @@ extern constexpr StringTable kFrenchStrings = {
     u"Aperçu vidéo", // 203
     u"Impossible d'enregistrer le fichier %s", // 204
     u"Impossible d'ouvrir le fichier %s", // 205
+    u"Ouvrir avec le programme par défaut", // 206
+    u"Afficher dans le gestionnaire de fichiers", // 207
+    u"Renommer", // 208
+    u"Mettre à la corbeille", // 209
+    u"Copier", // 210
+    u"Impossible de renommer le fichier %s", // 211
+    u"Impossible de mettre le fichier %s à la corbeille", // 212
+    u"Le dossier de la bibliothèque %s est introuvable ou illisible. Pour modifier l'emplacement de la bibliothèque, cliquez sur Options dans le menu Outils.", // 213
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -420,6 +428,14 @@ extern constexpr StringTable kEnglishStrings = {
     u"Video preview", // 203
     u"Cannot save the file %s", // 204
     u"Cannot open the file %s", // 205
+    u"Open with the default program", // 206
+    u"Show in the file manager", // 207
+    u"Rename", // 208
+    u"Move to the trash", // 209
+    u"Copy", // 210
+    u"Cannot rename the file %s", // 211
+    u"Cannot move the file %s to the trash", // 212
+    u"The library folder %s cannot be found or read. To modify the library location, click Options on the Tools menu.", // 213
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 206;
+inline constexpr int kStringCount = 214;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -62,6 +62,8 @@ enum Slot : int {
     Micrometre = 148,
     UnknownMeasure = 149,
     ImageCorrection = 152,
+    LibraryEmpty = 153,
+    OpenWithZelvio = 154,
     HelpIndexPath = 157,
     Copyright = 158,
     Version = 159,
@@ -111,6 +113,14 @@ enum Slot : int {
     VideoPreview = 203,
     CannotSaveFile = 204,
     CannotOpenFile = 205,
+    OpenWithDefaultProgram = 206,
+    ShowInFileManager = 207,
+    Rename = 208,
+    MoveToTrash = 209,
+    Copy = 210,
+    CannotRenameFile = 211,
+    CannotMoveToTrash = 212,
+    LibraryFolderUnusable = 213,
 };
 } // namespace Str
 
