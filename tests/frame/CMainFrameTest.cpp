@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -435,6 +436,17 @@ TEST_F(MainFrameTest, LibraryOpensFilesAndFollowsTheOptions)
         EXPECT_EQ(library.Folder(), ok ? second.path() : m_dir.path()) << ok;
     }
     EXPECT_TRUE(shows(u"other.png"_s));
+
+    // Delete is the document's command, greyed here: the key reaches the page, which
+    // moves the file to the trash.
+    ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(library.SelectFile(u"other.png"_s));
+    library.setFocus();
+    QTest::keyClick(&library, Qt::Key_Delete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return library.FileNames().isEmpty(); }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(second.filePath(u"other.png"_s)));
     g_album->libraryPath = savedFolder;
 }
 
