@@ -225,6 +225,14 @@ extern constexpr StringTable kFrenchStrings = {
     u"Le disque est plein.", // 217
     u"Exporter les mesures...", // 218
     u"Exporter les mesures", // 219
+    u"Ouvrir avec le programme par défaut", // 220
+    u"Afficher dans le gestionnaire de fichiers", // 221
+    u"Renommer", // 222
+    u"Mettre à la corbeille", // 223
+    u"Copier", // 224
+    u"Impossible de renommer le fichier %s", // 225
+    u"Impossible de mettre le fichier %s à la corbeille", // 226
+    u"Le dossier de la bibliothèque %s est introuvable ou illisible. Pour modifier l'emplacement de la bibliothèque, cliquez sur Options dans le menu Outils.", // 227
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -448,6 +456,14 @@ extern constexpr StringTable kEnglishStrings = {
     u"The disk is full.", // 217
     u"Export measurements...", // 218
     u"Export measurements", // 219
+    u"Open with the default program", // 220
+    u"Show in the file manager", // 221
+    u"Rename", // 222
+    u"Move to the trash", // 223
+    u"Copy", // 224
+    u"Cannot rename the file %s", // 225
+    u"Cannot move the file %s to the trash", // 226
+    u"The library folder %s cannot be found or read. To modify the library location, click Options on the Tools menu.", // 227
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 220;
+inline constexpr int kStringCount = 228;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -96,6 +96,8 @@ enum Slot : int {
     Micrometre = 148,
     UnknownMeasure = 149,
     ImageCorrection = 152,
+    LibraryEmpty = 153,
+    OpenWithZelvio = 154,
     DeleteRecentScaleQuestion = 155,
     RecentScalesTitle = 156,
     HelpIndexPath = 157,
@@ -161,6 +163,14 @@ enum Slot : int {
     DiskFull = 217,
     ExportMeasurements = 218,
     ExportMeasurementsTitle = 219,
+    OpenWithDefaultProgram = 220,
+    ShowInFileManager = 221,
+    Rename = 222,
+    MoveToTrash = 223,
+    Copy = 224,
+    CannotRenameFile = 225,
+    CannotMoveToTrash = 226,
+    LibraryFolderUnusable = 227,
 };
 } // namespace Str
 

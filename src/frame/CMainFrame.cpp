@@ -12,6 +12,7 @@
 #include "frame/CStatusBarCtrl.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
+#include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
@@ -339,8 +340,9 @@ void CMainFrame::CreatePages()
     m_videoHost->SetMainView(m_videoView, nullptr);
     m_cameraPane->hide();
 
-    m_libraryView = new QWidget;
-    m_libraryView->setObjectName(QStringLiteral("libraryView"));
+    m_libraryView = new LibraryView;
+    m_libraryView->SetFolder(g_album->libraryPath);
+    connect(m_libraryView, &LibraryView::OpenRequested, this, [this](const QString& path) { OpenPath(path); });
 
     m_documentHost = new ChildView;
     m_documentHost->setObjectName(QStringLiteral("documentPage"));
@@ -379,11 +381,9 @@ std::vector<CommandTarget*> CMainFrame::Route()
     // until it is closed, so that nothing changes the page it shows.
     if (m_printView)
         return {&m_application};
-    CommandTarget* page = nullptr;
-    if (m_currentPage == kVideoPage)
-        page = m_videoHost;
-    else if (m_currentPage == kDocumentPage)
+    if (m_currentPage == kDocumentPage)
         return {m_documentHost, m_documentCommands, this, &m_application};
+    CommandTarget* page = m_currentPage == kVideoPage ? static_cast<CommandTarget*>(m_videoHost) : m_libraryView;
     return {page, this, &m_application};
 }
 

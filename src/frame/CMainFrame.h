@@ -12,6 +12,7 @@ class CStatusBarCtrl;
 class CChildViewImage;
 class ChildView;
 class DocumentCommands;
+class LibraryView;
 class Pane;
 class QMenu;
 class QMimeData;
@@ -50,6 +51,7 @@ public:
     QTabWidget& Tabs() const { return *m_tabs; }
     ChildView& VideoHost() const { return *m_videoHost; }
     ChildView& DocumentHost() const { return *m_documentHost; }
+    LibraryView& Library() const { return *m_libraryView; }
     Pane& CameraPane() const { return *m_cameraPane; }
     Pane& ImagePane() const { return *m_imagePane; }
     QMenu& ScaleMenu() const { return *m_scaleMenu; }
@@ -98,7 +100,7 @@ private:
     ChildView* m_videoHost = nullptr;
     Pane* m_cameraPane = nullptr;
     QWidget* m_videoView = nullptr;
-    QWidget* m_libraryView = nullptr;
+    LibraryView* m_libraryView = nullptr;
     ChildView* m_documentHost = nullptr;
     Pane* m_imagePane = nullptr;
     CChildViewImage* m_imageView = nullptr;

@@ -1,5 +1,6 @@
 #include "frame/CMainFrame.h"
 
+#include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "app/NumberFormat.h"
 #include "app/SharedResources.h"
@@ -11,6 +12,7 @@
 #include "frame/CAlbumDialog.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
+#include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
@@ -130,8 +132,8 @@ void CMainFrame::OnCreateFromClipboard()
 void CMainFrame::OnOptions()
 {
     CAlbumDialog dialog(this);
-    dialog.exec();
-    // The Library page follows the chosen folder once it exists.
+    if (dialog.exec() == QDialog::Accepted)
+        m_libraryView->SetFolder(g_album->libraryPath);
 }
 
 QString CMainFrame::HelpFilePath() const

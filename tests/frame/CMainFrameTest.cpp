@@ -5,12 +5,14 @@
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "document/CDoc.h"
+#include "frame/CAlbumDialog.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMyToolBarCtrl.h"
 #include "frame/CPrintView.h"
 #include "frame/CStatusBarCtrl.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
+#include "library/LibraryView.h"
 #include "platform/ScriptedPrompts.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -437,6 +440,55 @@ TEST_F(MainFrameTest, OptionsRunsModallyOverTheWindow)
         EXPECT_EQ(owner, &frame);
         EXPECT_EQ(g_album->modified, ok ? 1 : 0);
     }
+}
+
+// The Library page shows the library folder, opens what is double-clicked on
+// the page of its kind, and shows the folder chosen in the options at once.
+TEST_F(MainFrameTest, LibraryOpensFilesAndFollowsTheOptions)
+{
+    const QString savedFolder = g_album->libraryPath;
+    QTemporaryDir second;
+    WritePicture(m_dir, u"photo.png"_s, 40, 30);
+    WritePicture(second, u"other.png"_s, 40, 30);
+    g_album->libraryPath = m_dir.path();
+    CMainFrame& frame = Frame();
+    frame.resize(900, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.SelectPage(CMainFrame::kLibraryPage);
+    LibraryView& library = frame.Library();
+    auto shows = [&](const QString& name) {
+        return QTest::qWaitFor([&] { return library.FileNames() == QStringList{name}; }, 10000);
+    };
+    ASSERT_TRUE(shows(u"photo.png"_s));
+    QTest::mouseDClick(library.viewport(), Qt::LeftButton, {}, library.ItemRect(u"photo.png"_s).center());
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
+    EXPECT_FALSE(g_doc.m_empty);
+
+    for (const bool ok : {false, true}) {
+        m_prompts.AnswerFileDialog(second.path());
+        QTimer::singleShot(0, &frame, [&] {
+            if (auto* dialog = qobject_cast<CAlbumDialog*>(QApplication::activeModalWidget())) {
+                dialog->OnBrowse();
+                ok ? dialog->accept() : dialog->reject();
+            }
+        });
+        frame.Commands().Execute(Cmd::kOptions);
+        EXPECT_EQ(library.Folder(), ok ? second.path() : m_dir.path()) << ok;
+    }
+    EXPECT_TRUE(shows(u"other.png"_s));
+
+    // Delete is the document's command, greyed here: the key reaches the page, which
+    // moves the file to the trash.
+    ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(library.SelectFile(u"other.png"_s));
+    library.setFocus();
+    QTest::keyClick(&library, Qt::Key_Delete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return library.FileNames().isEmpty(); }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(second.filePath(u"other.png"_s)));
+    g_album->libraryPath = savedFolder;
 }
 
 TEST_F(MainFrameTest, HelpOpensThePageOfTheLanguageAndExitCloses)

@@ -1,0 +1,154 @@
+#include "library/ThumbnailLoader.h"
+
+#include "document/CDoc.h"
+#include "document/CMyImage.h"
+#include "document/DocumentFiles.h"
+#include "platform/DibImage.h"
+
+#include <QImageReader>
+
+namespace {
+
+// Long enough that a scroll or a resize in progress starts nothing, short enough not to be seen.
+constexpr int kPauseMs = 60;
+// About 480 thumbnails of 256 × 192: several screens, whatever the folder holds.
+constexpr int kCacheKiB = 96 * 1024;
+
+QString KeyOf(const QString& path, qint64 modified)
+{
+    return path + u'\n' + QString::number(modified);
+}
+
+} // namespace
+
+ThumbnailLoader::ThumbnailLoader(QObject* parent)
+    : QObject(parent)
+    , m_cache(kCacheKiB)
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(kPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &ThumbnailLoader::StartWanted);
+    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+}
+
+ThumbnailLoader::~ThumbnailLoader()
+{
+    Clear();
+    m_pool.waitForDone();
+}
+
+void ThumbnailLoader::Clear()
+{
+    for (const auto& cancelled : std::as_const(m_running))
+        *cancelled = true;
+    m_pool.clear();
+    m_running.clear();
+    m_runningPath.clear();
+    m_wanted.clear();
+    m_cache.clear();
+    m_failed.clear();
+}
+
+ThumbnailLoader::State ThumbnailLoader::Lookup(const QString& path, qint64 modified, QImage& thumbnail)
+{
+    const PathKind kind = ClassifyPath(path);
+    if (kind != PathKind::Image && kind != PathKind::Document)
+        return State::NoPicture;
+    const QString key = KeyOf(path, modified);
+    if (const QImage* found = m_cache.object(key)) {
+        thumbnail = *found;
+        return State::Ready;
+    }
+    if (m_failed.contains(key))
+        return State::NoPicture;
+    if (!m_running.contains(key)
+        && std::none_of(m_wanted.cbegin(), m_wanted.cend(), [&](const Request& r) { return r.key == key; })) {
+        m_wanted.append({path, key});
+        // Started once, not restarted by every paint, so a busy view still gets its pictures.
+        if (!m_pause.isActive())
+            m_pause.start();
+    }
+    return State::Waiting;
+}
+
+bool ThumbnailLoader::Holds(const QString& path, qint64 modified) const
+{
+    return m_cache.contains(KeyOf(path, modified));
+}
+
+void ThumbnailLoader::Postpone()
+{
+    if (!m_wanted.isEmpty() || !m_running.isEmpty())
+        m_pause.start();
+}
+
+void ThumbnailLoader::StartWanted()
+{
+    // What scrolled away is not made: queued jobs are cancelled before they decode.
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        if (m_stillWanted && !m_stillWanted(m_runningPath.value(it.key()))) {
+            *it.value() = true;
+            m_runningPath.remove(it.key());
+            it = m_running.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const QList<Request> wanted = std::exchange(m_wanted, {});
+    for (const Request& request : wanted) {
+        if (m_stillWanted && !m_stillWanted(request.path))
+            continue;
+        auto cancelled = std::make_shared<std::atomic_bool>(false);
+        m_running.insert(request.key, cancelled);
+        m_runningPath.insert(request.key, request.path);
+        m_pool.start([this, request, cancelled] {
+            if (*cancelled)
+                return;
+            const QImage image = Make(request.path);
+            QMetaObject::invokeMethod(
+                this, [this, request, image, cancelled] {
+                    if (!*cancelled)
+                        Finish(request.path, request.key, image);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void ThumbnailLoader::Finish(const QString& path, const QString& key, const QImage& image)
+{
+    m_running.remove(key);
+    m_runningPath.remove(key);
+    if (image.isNull())
+        m_failed.insert(key);
+    else
+        m_cache.insert(key, new QImage(image), int(qMax<qsizetype>(1, image.sizeInBytes() / 1024)));
+    Q_EMIT Ready(path);
+}
+
+QImage ThumbnailLoader::Make(const QString& path, int size)
+{
+    if (ClassifyPath(path) == PathKind::Document) {
+        // The page as it prints: image, margins and shapes. A document of its own, never g_doc.
+        CDoc document;
+        CMyImage page;
+        if (!document.Read(path) || !document.RenderToImage(page))
+            return {};
+        return DibToImage(page.Header(), page.Bits())
+            .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    // JPEG decodes straight at an eighth, a quarter or half of its size.
+    if (full.isValid() && (full.width() > size || full.height() > size))
+        reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > size || image.height() > size)
+        image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Drawn as it is, without a conversion on the interface thread.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}

@@ -1,0 +1,456 @@
+#include "TestSupport.h"
+
+#include "document/CDoc.h"
+#include "document/CMyImage.h"
+#include "library/LibraryFilter.h"
+#include "library/LibraryView.h"
+#include "library/ThumbnailLoader.h"
+#include "platform/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, kWaitMs);
+}
+
+class LibraryViewTest : public ::testing::Test {
+protected:
+    QString Touch(const QString& name, const QByteArray& content = "x")
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(content);
+        return file.fileName();
+    }
+    QString Picture(const QString& name, int width = 64, int height = 48)
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(QColor(30, 120, 200));
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(picture.save(path, "JPEG"));
+        return path;
+    }
+    // Shows the view on the temporary folder and waits for its listing.
+    void Show(int width = 900, int height = 700)
+    {
+        m_view.resize(width, height);
+        m_view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+        m_view.SetFolder(m_dir.path());
+        ASSERT_TRUE(WaitFor([&] { return m_view.Loaded(); }));
+        // The listing comes first, the files' details (and so the rows) just after.
+        const int files = int(QDir(m_dir.path()).entryList(m_patterns, QDir::Files).size());
+        ASSERT_TRUE(WaitFor([&] { return m_view.FileNames().size() >= files; }));
+        QCoreApplication::processEvents();
+    }
+    bool ShowsExactly(const QStringList& names)
+    {
+        return WaitFor([&] { return m_view.FileNames() == names; });
+    }
+    qint64 Modified(const QString& name) const
+    {
+        return QFileInfo(m_dir.filePath(name)).lastModified().toMSecsSinceEpoch();
+    }
+
+    const QStringList m_patterns{u"*.jpg"_s, u"*.png"_s, u"*.mp4"_s};
+    InterfaceLanguage m_french{false};
+    ScriptedPrompts m_prompts;
+    QTemporaryDir m_dir;
+    LibraryView m_view;
+};
+
+TEST_F(LibraryViewTest, ShowsOnlyFilesOfTheOpenedKindsIgnoringCase)
+{
+    struct NameCase {
+        const char16_t* name;
+        bool shown;
+    };
+    const NameCase names[] = {
+        {u"photo.JPG", true},   {u"clip.mp4", true},       {u"scan.Tiff", true},  {u"film.WmV", true},
+        {u"page.ZELV", true},   {u"old.jfif", true},       {u"raw.mp4v", true},   {u"notes.txt", false},
+        {u"old.tvi", false},    {u"OLD2.TVI", false},      {u"noextension", false}, {u"photo.jpg.txt", false},
+        {u"photo.jpgx", false},
+    };
+    QStringList expected;
+    for (const NameCase& c : names) {
+        Touch(QString::fromUtf16(c.name));
+        if (c.shown)
+            expected.append(QString::fromUtf16(c.name));
+    }
+    // A subfolder is never shown, even one named like a picture.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"folder.jpg"_s));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"sub"_s));
+    Show();
+    expected.sort(Qt::CaseInsensitive);
+    auto shown = [&] {
+        QStringList names = m_view.FileNames();
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    };
+    EXPECT_TRUE(WaitFor([&] { return shown() == expected; }));
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(m_view.PlaceholderText(), QString());
+}
+
+// By name, ignoring case, numbers compared as numbers (as the desktop's file
+// managers sort): plain character order would differ on both counts.
+TEST_F(LibraryViewTest, SortsByNameAscending)
+{
+    for (const QString& name : {u"b10.jpg"_s, u"a1.png"_s, u"B9.jpg"_s, u"A2.zelv"_s, u"c.mp4"_s})
+        Touch(name);
+    Show();
+    EXPECT_TRUE(ShowsExactly({u"a1.png"_s, u"A2.zelv"_s, u"B9.jpg"_s, u"b10.jpg"_s, u"c.mp4"_s}))
+        << m_view.FileNames().join(u' ').toStdString();
+}
+
+TEST(LibraryNameOrder, NumbersByValueTheRestIgnoringCase)
+{
+    struct OrderCase {
+        const char16_t* first;
+        const char16_t* second;
+    };
+    // Each pair in order; plain character order would swap most of them.
+    const OrderCase cases[] = {
+        {u"b9.jpg", u"b10.jpg"},
+        {u"img_2.jpg", u"IMG_10.jpg"},
+        {u"a.jpg", u"a1.jpg"},
+        {u"9", u"10"},
+        {u"p7x", u"p07y"},                               // zeros do not count...
+        {u"p007", u"p7"},                                // ...unless all else is equal
+        {u"A.jpg", u"a.jpg"},                            // equal ignoring case: still one order
+        {u"a99999999999999999999", u"a100000000000000000000"}, // past 64 bits
+        {u"20240305_image.jpg", u"20240305_image (2).jpg"},
+        {u"20240305_image (2).jpg", u"20240305_image (10).jpg"},
+    };
+    for (const OrderCase& c : cases) {
+        const QString first = QString::fromUtf16(c.first), second = QString::fromUtf16(c.second);
+        EXPECT_LT(LibraryFilter::CompareNames(first, second), 0) << first.toStdString() << " < " << second.toStdString();
+        EXPECT_GT(LibraryFilter::CompareNames(second, first), 0) << second.toStdString() << " > " << first.toStdString();
+    }
+    EXPECT_EQ(LibraryFilter::CompareNames(u"same.jpg", u"same.jpg"), 0);
+}
+
+TEST_F(LibraryViewTest, FollowsChangesMadeByOtherPrograms)
+{
+    // Files it does not show leave the page as empty as no file at all.
+    Touch(u"notes.txt"_s);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"sub"_s));
+    Show();
+    EXPECT_EQ(m_view.PlaceholderText(),
+              u"La bibliothèque est vide. Pour modifier l'emplacement de la bibliothèque, cliquez sur Options dans le menu Outils."_s);
+
+    Picture(u"capture.jpg"_s);
+    EXPECT_TRUE(ShowsExactly({u"capture.jpg"_s}));
+    EXPECT_EQ(m_view.PlaceholderText(), QString());
+
+    ASSERT_TRUE(QFile::rename(m_dir.filePath(u"capture.jpg"_s), m_dir.filePath(u"renamed.png"_s)));
+    EXPECT_TRUE(ShowsExactly({u"renamed.png"_s}));
+    // Renamed to a kind it does not open: gone from the page.
+    ASSERT_TRUE(QFile::rename(m_dir.filePath(u"renamed.png"_s), m_dir.filePath(u"renamed.txt"_s)));
+    EXPECT_TRUE(ShowsExactly({}));
+    EXPECT_TRUE(WaitFor([&] { return m_view.PlaceholderText() == UiString(Str::LibraryEmpty); }));
+
+    Touch(u"clip.mp4"_s);
+    EXPECT_TRUE(ShowsExactly({u"clip.mp4"_s}));
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(u"clip.mp4"_s)));
+    EXPECT_TRUE(ShowsExactly({}));
+}
+
+TEST_F(LibraryViewTest, AFolderThatCannotBeShownSaysSoAndTheNextOneShows)
+{
+    const QString missing = m_dir.filePath(u"missing"_s);
+    const QString notAFolder = Touch(u"photo.jpg"_s);
+    Show();
+    for (const QString& folder : {missing, notAFolder, QString()}) {
+        m_view.SetFolder(folder);
+        EXPECT_EQ(m_view.FileNames(), QStringList()) << folder.toStdString();
+        EXPECT_EQ(m_view.SelectedPaths(), QStringList()) << folder.toStdString();
+        const QString text = m_view.PlaceholderText();
+        EXPECT_TRUE(text.startsWith(u"Le dossier de la bibliothèque "_s + folder + u" est introuvable"_s))
+            << text.toStdString();
+        // Nothing to act on: the keys do nothing.
+        QTest::keyClick(&m_view, Qt::Key_Delete);
+        QTest::keyClick(m_view.viewport(), Qt::Key_Return);
+    }
+    EXPECT_TRUE(QFileInfo::exists(notAFolder));
+
+    m_view.SetFolder(m_dir.path());
+    EXPECT_TRUE(ShowsExactly({u"photo.jpg"_s}));
+    EXPECT_EQ(m_view.PlaceholderText(), QString());
+}
+
+TEST_F(LibraryViewTest, DoubleClickAndEnterAskToOpenTheFile)
+{
+    const QString photo = Picture(u"photo.jpg"_s);
+    const QString clip = Touch(u"clip.mp4"_s);
+    Show();
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+
+    QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, m_view.ItemRect(u"photo.jpg"_s).center());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.takeFirst().at(0).toString(), photo);
+
+    ASSERT_TRUE(m_view.SelectFile(u"clip.mp4"_s));
+    m_view.setFocus();
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.takeFirst().at(0).toString(), clip);
+
+    // A double click beside the items opens nothing.
+    QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, QPoint(m_view.viewport()->width() - 5, m_view.viewport()->height() - 5));
+    EXPECT_EQ(opened.size(), 0);
+}
+
+TEST_F(LibraryViewTest, ContextMenuOpensWithTheProgramByDefault)
+{
+    const QString photo = Picture(u"photo.jpg"_s);
+    Picture(u"other.jpg"_s);
+    Show();
+    ASSERT_TRUE(m_view.SelectFile(u"photo.jpg"_s));
+    for (const bool english : {false, true}) {
+        InterfaceLanguage language(english);
+        QMenu menu;
+        m_view.FillContextMenu(menu);
+        ASSERT_NE(menu.defaultAction(), nullptr);
+        EXPECT_EQ(menu.defaultAction(), menu.actions().front());
+        EXPECT_EQ(menu.defaultAction()->text(), english ? u"Open with Zelvio"_s : u"Ouvrir avec Zelvio"_s);
+    }
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    QMenu menu;
+    m_view.FillContextMenu(menu);
+    menu.defaultAction()->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().at(0).toString(), photo);
+
+    // Two files: what acts on one file is greyed, copy and trash are not.
+    ASSERT_TRUE(m_view.SelectFile(u"other.jpg"_s, QItemSelectionModel::Select));
+    QMenu two;
+    m_view.FillContextMenu(two);
+    QStringList enabled;
+    for (QAction* action : two.actions())
+        if (!action->isSeparator() && action->isEnabled())
+            enabled.append(action->text());
+    EXPECT_EQ(enabled, (QStringList{UiString(Str::ShowInFileManager), UiString(Str::Copy), UiString(Str::MoveToTrash)}));
+}
+
+TEST_F(LibraryViewTest, DesktopOpeningFailuresAreReported)
+{
+    Picture(u"photo.jpg"_s);
+    Show();
+    QList<QUrl> asked;
+    m_view.SetUrlOpener([&](const QUrl& url) {
+        asked.append(url);
+        return false;
+    });
+    ASSERT_TRUE(m_view.SelectFile(u"photo.jpg"_s));
+    m_view.OpenWithDefaultProgram();
+    m_view.ShowInFileManager();
+    EXPECT_EQ(asked, (QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath(u"photo.jpg"_s)), QUrl::fromLocalFile(m_dir.path())}));
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 2u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'ouvrir le fichier photo.jpg"_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Error);
+
+    m_view.SetUrlOpener([](const QUrl&) { return true; });
+    m_view.OpenWithDefaultProgram();
+    EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
+}
+
+TEST_F(LibraryViewTest, DeleteMovesTheSelectedFilesToTheTrash)
+{
+    for (const QString& name : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s})
+        Touch(name, name.toUtf8());
+    // The trash lives in the data folder, which a desktop always has.
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + u"/Trash/files/"_s;
+    ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")));
+    Show();
+    ASSERT_TRUE(m_view.SelectFile(u"a.jpg"_s));
+    ASSERT_TRUE(m_view.SelectFile(u"c.jpg"_s, QItemSelectionModel::Select));
+    m_view.setFocus();
+    QTest::keyClick(&m_view, Qt::Key_Delete);
+    EXPECT_TRUE(ShowsExactly({u"b.jpg"_s}));
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+    // In the trash, whole, not deleted.
+
+    EXPECT_EQ(TestSupport::ReadAll(trash + u"a.jpg"_s), QByteArray("a.jpg"));
+    EXPECT_EQ(TestSupport::ReadAll(trash + u"c.jpg"_s), QByteArray("c.jpg"));
+}
+
+TEST_F(LibraryViewTest, AFileThatCannotGoToTheTrashIsNamed)
+{
+    const QString gone = Touch(u"gone.jpg"_s);
+    Touch(u"kept.jpg"_s);
+    Show();
+    ASSERT_TRUE(m_view.SelectFile(u"gone.jpg"_s));
+    ASSERT_TRUE(m_view.SelectFile(u"kept.jpg"_s, QItemSelectionModel::Select));
+    // Removed behind the view's back before it has heard of it.
+    ASSERT_TRUE(QFile::remove(gone));
+    m_view.MoveSelectionToTrash();
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible de mettre le fichier gone.jpg à la corbeille"_s);
+    EXPECT_TRUE(ShowsExactly({}));
+}
+
+TEST_F(LibraryViewTest, CopyPutsTheSelectedFilesOnTheClipboard)
+{
+    Touch(u"a.jpg"_s);
+    Touch(u"b.png"_s);
+    Touch(u"c.png"_s);
+    Show();
+    ASSERT_TRUE(m_view.SelectFile(u"a.jpg"_s));
+    ASSERT_TRUE(m_view.SelectFile(u"c.png"_s, QItemSelectionModel::Select));
+    m_view.setFocus();
+    QTest::keyClick(&m_view, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QList<QUrl> urls{QUrl::fromLocalFile(m_dir.filePath(u"a.jpg"_s)), QUrl::fromLocalFile(m_dir.filePath(u"c.png"_s))};
+    QStringList copied;
+    for (const QUrl& url : data->urls())
+        copied.append(url.toString());
+    EXPECT_EQ(copied, (QStringList{urls[0].toString(), urls[1].toString()}));
+    EXPECT_EQ(data->data(u"x-special/gnome-copied-files"_s),
+              "copy\n" + urls[0].toEncoded() + "\n" + urls[1].toEncoded());
+}
+
+TEST_F(LibraryViewTest, RenamesInPlaceAndNeverOverAnotherFile)
+{
+    struct RenameCase {
+        const char16_t* name;
+        const char16_t* typed; // replaces the name without its extension
+        const char16_t* result; // the file's name afterwards
+        bool reported;
+    };
+    const RenameCase cases[] = {
+        {u"photo1.jpg", u"renamed", u"renamed.jpg", false},
+        {u"photo2.jpg", u"other", u"photo2.jpg", true}, // other.jpg exists
+        {u"photo3.jpg", u"a/b", u"photo3.jpg", true},
+    };
+    Touch(u"other.jpg"_s, "other");
+    for (const RenameCase& c : cases)
+        Touch(QString::fromUtf16(c.name), QString::fromUtf16(c.name).toUtf8());
+    Show();
+    for (const RenameCase& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const QString result = QString::fromUtf16(c.result);
+        m_prompts.askedDialogs.clear();
+        ASSERT_TRUE(m_view.SelectFile(name));
+        m_view.setFocus();
+        QTest::keyClick(&m_view, Qt::Key_F2);
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << name.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return editor->selectedText() == name.chopped(4); })) << editor->selectedText().toStdString();
+        QTest::keyClicks(editor, QString::fromUtf16(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return !editor; }));
+        EXPECT_TRUE(WaitFor([&] {
+            const QStringList shown = m_view.FileNames();
+            return shown.contains(result) && (result == name || !shown.contains(name));
+        })) << name.toStdString();
+        EXPECT_EQ(TestSupport::ReadAll(m_dir.filePath(result)), name.toUtf8());
+        EXPECT_EQ(TestSupport::ReadAll(m_dir.filePath(u"other.jpg"_s)), QByteArray("other"));
+        ASSERT_EQ(m_prompts.askedDialogs.size(), c.reported ? 1u : 0u) << name.toStdString();
+        if (c.reported) {
+            EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible de renommer le fichier "_s + name);
+        }
+    }
+}
+
+// Adds an EXIF block whose orientation says "turn 90° clockwise to show".
+QByteArray WithExifOrientation6(QByteArray jpeg)
+{
+    const QByteArray exif = QByteArray::fromHex("FFE10022"
+                                                "457869660000"       // Exif
+                                                "4D4D002A00000008"   // big-endian TIFF header
+                                                "0001"               // one entry
+                                                "011200030000000100060000" // orientation 6
+                                                "00000000");
+    return jpeg.insert(2, exif);
+}
+
+TEST_F(LibraryViewTest, ThumbnailsFitTheSquareUprightWithoutEnlarging)
+{
+    struct SizeCase {
+        QSize stored;
+        QSize thumbnail;
+    };
+    const SizeCase cases[] = {
+        {{1000, 500}, {256, 128}}, {{256, 256}, {256, 256}}, {{257, 257}, {256, 256}},
+        {{100, 50}, {100, 50}},    {{2592, 1944}, {256, 192}},
+    };
+    for (const SizeCase& c : cases) {
+        const QString path = Picture(u"p.jpg"_s, c.stored.width(), c.stored.height());
+        EXPECT_EQ(ThumbnailLoader::Make(path).size(), c.thumbnail) << c.stored.width() << "x" << c.stored.height();
+    }
+    const QString turned = Picture(u"turned.jpg"_s, 400, 200);
+    const QByteArray bytes = TestSupport::ReadAll(turned);
+    QFile file(turned);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(WithExifOrientation6(bytes));
+    file.close();
+    EXPECT_EQ(ThumbnailLoader::Make(turned).size(), QSize(128, 256));
+    EXPECT_TRUE(ThumbnailLoader::Make(Touch(u"broken.jpg"_s, "not a picture")).isNull());
+
+    // A document shows its page, margins included: 600 × 600 around a 400 × 300 image.
+    CDoc document;
+    auto image = std::make_unique<CMyImage>();
+    ASSERT_TRUE(image->Create(400, 300, 24));
+    document.PushImage(std::move(image));
+    const QString page = m_dir.filePath(u"page.zelv"_s);
+    ASSERT_TRUE(document.Write(page));
+    EXPECT_EQ(ThumbnailLoader::Make(page).size(), QSize(256, 256));
+    EXPECT_TRUE(ThumbnailLoader::Make(Touch(u"broken.zelv"_s, "<zelv")).isNull());
+}
+
+// Only what is on screen is made; a file changed on the disk gets a new thumbnail.
+TEST_F(LibraryViewTest, MakesThumbnailsOfVisibleItemsAndRemakesChangedOnes)
+{
+    for (int i = 0; i < 30; ++i)
+        Picture(QString::asprintf("p%02d.jpg", i), 640, 480);
+    Show(320, 320); // about one item on screen
+    ThumbnailLoader& thumbnails = m_view.Thumbnails();
+    const QString first = m_dir.filePath(u"p00.jpg"_s);
+    const QString last = m_dir.filePath(u"p29.jpg"_s);
+    ASSERT_TRUE(WaitFor([&] { return thumbnails.Holds(first, Modified(u"p00.jpg"_s)); }));
+    ASSERT_TRUE(WaitFor([&] { return thumbnails.Busy() == 0; }));
+    EXPECT_FALSE(thumbnails.Holds(last, Modified(u"p29.jpg"_s)));
+
+    m_view.scrollToBottom();
+    EXPECT_TRUE(WaitFor([&] { return thumbnails.Holds(last, Modified(u"p29.jpg"_s)); }));
+
+    // Saved again as programs save, a new file renamed over the old one: its old picture no
+    // longer serves.
+    m_view.scrollToTop();
+    const qint64 before = Modified(u"p00.jpg"_s);
+    const QString replacement = Picture(u"p00.new"_s, 300, 300);
+    QFile touched(replacement);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::fromMSecsSinceEpoch(before + 5000), QFileDevice::FileModificationTime));
+    touched.close();
+    ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(first).constData()), 0);
+    const qint64 after = Modified(u"p00.jpg"_s);
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(WaitFor([&] { return thumbnails.Holds(first, after); }));
+}
+
+} // namespace
