@@ -13,6 +13,7 @@ class CChildViewImage;
 class ChildView;
 class DocumentCommands;
 class Pane;
+class ImagePane;
 class QMenu;
 class QMimeData;
 class QTabWidget;
@@ -51,7 +52,7 @@ public:
     ChildView& VideoHost() const { return *m_videoHost; }
     ChildView& DocumentHost() const { return *m_documentHost; }
     Pane& CameraPane() const { return *m_cameraPane; }
-    Pane& ImagePane() const { return *m_imagePane; }
+    ::ImagePane& ImagePane() const { return *m_imagePane; }
     QMenu& ScaleMenu() const { return *m_scaleMenu; }
     CPrintView* PrintPreview() const { return m_printView; }
 
@@ -100,7 +101,7 @@ private:
     QWidget* m_videoView = nullptr;
     QWidget* m_libraryView = nullptr;
     ChildView* m_documentHost = nullptr;
-    Pane* m_imagePane = nullptr;
+    ::ImagePane* m_imagePane = nullptr;
     CChildViewImage* m_imageView = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
     QMenu* m_scaleMenu = nullptr;
