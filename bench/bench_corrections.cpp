@@ -46,14 +46,17 @@ void MakePicture()
         std::memcpy(g_mat.ptr(y), g_picture.Bits() + int64_t(kHeight - 1 - y) * g_picture.RowBytes(), size_t(kWidth) * 3);
 }
 
-// Our corrections change the picture in place: each run starts from a fresh copy, which
-// the OpenCV side pays too by writing a new matrix.
+// Our corrections change the picture in place: each run starts from the picture's bytes
+// copied into the same image, as the OpenCV side writes into the same output matrix
+// (fresh 15 MB blocks would measure this machine's page faults more than the filters).
 template <typename Step>
 void RunOurs(benchmark::State& state, Step step)
 {
     CMyImage image;
+    image.CopyFrom(g_picture);
+    const size_t bytes = size_t(g_picture.RowBytes()) * kHeight;
     for (auto _ : state) {
-        image.CopyFrom(g_picture);
+        std::memcpy(image.Bits(), g_picture.Bits(), bytes);
         step(image);
         benchmark::DoNotOptimize(image.Bits());
     }
@@ -156,7 +159,14 @@ void BM_OurWholePane(benchmark::State& state)
     params.blurRadius = 10;
     params.grayscale = 1;
     params.sketch = 1;
-    RunOurs(state, [&](CMyImage& image) { ApplyCorrectionSteps(image, params); });
+    // A version is a new image, and the sketch makes it 8-bit: a fresh copy each time, as
+    // CDoc::ApplyCorrections makes it.
+    for (auto _ : state) {
+        CMyImage image;
+        image.CopyFrom(g_picture);
+        ApplyCorrectionSteps(image, params);
+        benchmark::DoNotOptimize(image.Bits());
+    }
 }
 
 void BM_CvWholePane(benchmark::State& state)

@@ -93,6 +93,13 @@ void FilterInPlace(CMyImage& image, float sigma, float gain)
     });
 }
 
+void SetGreyTable(CMyImage& image)
+{
+    RgbQuad* table = image.ColorTable();
+    for (int i = 0; i < 256; ++i)
+        table[i] = RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+}
+
 uint8_t GreyOfMatrix(uint8_t red, uint8_t green, uint8_t blue)
 {
     const float value = float(red) * 0.299f + float(green) * 0.587f + float(blue) * 0.114f;
@@ -184,9 +191,7 @@ bool GreyConversionImage(CMyImage& target, const CMyImage& source)
         target.Clear();
         return false;
     }
-    RgbQuad* table = target.ColorTable();
-    for (int i = 0; i < 256; ++i)
-        table[i] = RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    SetGreyTable(target);
     const auto in = PlaneOf(source);
     if (in && in->channels > 1) {
         LumaTruncated(*in, *PlaneOf(target), source.Header()->height < 0);
@@ -226,8 +231,16 @@ void ApplyCorrectionSteps(CMyImage& image, const EffectParams& params)
     }
     if (params.sketch) {
         CMyImage edges, inverted, grey;
-        if (EdgeMagnitudeImage(edges, image) && InvertImage(inverted, edges) && GreyConversionImage(grey, inverted))
+        const auto plane = PlaneOf(image);
+        if (plane && grey.Create(image.Width(), image.Height(), 8)) {
+            // The three steps in one pass over the picture, without the two images between.
+            SetGreyTable(grey);
+            SketchToGrey(*plane, *PlaneOf(grey), image.Header()->height < 0);
             image.CopyFrom(grey);
+        } else if (EdgeMagnitudeImage(edges, image) && InvertImage(inverted, edges)
+                   && GreyConversionImage(grey, inverted)) {
+            image.CopyFrom(grey);
+        }
         image.m_sketch = 1;
         image.m_corrected = 1;
     }

@@ -247,18 +247,68 @@ void InvertChannels(const PixelPlane& plane)
     });
 }
 
+namespace {
+
+// The products of the truncated grey in double as the rule writes them, added in its order.
+struct LumaTables {
+    double red[256], green[256], blue[256];
+    uint8_t grey[256]; // of a grey level repeated in the three channels
+
+    LumaTables()
+    {
+        for (int v = 0; v < 256; ++v) {
+            red[v] = v * 0.299;
+            green[v] = v * 0.587;
+            blue[v] = v * 0.114;
+            grey[v] = uint8_t(std::clamp(int(green[v] + red[v] + blue[v]), 0, 255));
+        }
+    }
+    uint8_t Of(const uint8_t* bgr) const
+    {
+        return uint8_t(std::clamp(int(green[bgr[1]] + red[bgr[2]] + blue[bgr[0]]), 0, 255));
+    }
+};
+
+} // namespace
+
+void SketchToGrey(const PixelPlane& source, const PixelPlane& target, bool flipRows)
+{
+    static const LumaTables luma;
+    const int channels = source.channels;
+    ParallelRows(source.rows, [&](int first, int end) {
+        std::vector<uint8_t> edges(source.RowBytes());
+        for (int y = first; y < end; ++y) {
+            if (y > 0 && y + 1 < source.rows && source.width > 2) {
+                EdgeRowInterior(edges.data(), source.Row(y - 1), source.Row(y), source.Row(y + 1), channels,
+                                source.RowBytes());
+                EdgePixel(source, edges.data(), 0, y);
+                EdgePixel(source, edges.data(), source.width - 1, y);
+            } else {
+                for (int x = 0; x < source.width; ++x)
+                    EdgePixel(source, edges.data(), x, y);
+            }
+            uint8_t* out = target.Row(flipRows ? source.rows - 1 - y : y);
+            if (channels == 1) {
+                for (int x = 0; x < source.width; ++x)
+                    out[x] = luma.grey[255 - edges[x]];
+                continue;
+            }
+            for (int x = 0; x < source.width; ++x) {
+                const uint8_t* e = edges.data() + x * channels;
+                const uint8_t inverted[3] = {uint8_t(255 - e[0]), uint8_t(255 - e[1]), uint8_t(255 - e[2])};
+                out[x] = luma.Of(inverted);
+            }
+        }
+    });
+}
+
 void LumaTruncated(const PixelPlane& source, const PixelPlane& target, bool flipRows)
 {
-    // The products in double as the rule writes them, added in its order.
-    double red[256], green[256], blue[256];
-    for (int v = 0; v < 256; ++v) {
-        red[v] = v * 0.299;
-        green[v] = v * 0.587;
-        blue[v] = v * 0.114;
-    }
-    uint8_t grey[256];
-    for (int v = 0; v < 256; ++v)
-        grey[v] = uint8_t(std::clamp(int(green[v] + red[v] + blue[v]), 0, 255));
+    static const LumaTables luma;
+    const double* red = luma.red;
+    const double* green = luma.green;
+    const double* blue = luma.blue;
+    const uint8_t* grey = luma.grey;
     const int channels = source.channels;
     ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {

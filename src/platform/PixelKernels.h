@@ -45,3 +45,7 @@ void LumaTruncated(const PixelPlane& source, const PixelPlane& target, bool flip
 // In place: blue, green and red each become round(0.299 red + 0.587 green + 0.114 blue)
 // computed in single precision, clamped; a fourth channel is kept.
 void GreyMatrix(const PixelPlane& plane);
+
+// The three steps above in one pass: the edge magnitude of every channel, inverted, then
+// the truncated grey of the result, into a one-channel target (flipRows as above).
+void SketchToGrey(const PixelPlane& source, const PixelPlane& target, bool flipRows);

@@ -374,3 +374,25 @@ TEST(GaussianEffects, BlurSpreadsSymmetricallyAndSharpenSteepens)
     EXPECT_EQ(sharp->GetIndex(19, 0), sharp->GetIndex(21, 0));
     EXPECT_EQ(sharp->GetIndex(0, 0), 100);
 }
+
+// A version's sketch is made in one pass; it must give the bytes of the three steps in a row.
+TEST(Sketch, OnePassEqualsTheThreeSteps)
+{
+    struct Size {
+        int width, height;
+    };
+    for (int bits : {8, 16, 24, 32})
+        for (const Size size : {Size{1, 1}, Size{2, 1}, Size{3, 2}, Size{7, -5}, Size{13, 70}}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits " << size.width << "x" << size.height);
+            auto image = Noise(size.width, size.height, bits, quint32(bits + size.width * 7));
+            CMyImage edges, inverted, expected;
+            ASSERT_TRUE(EdgeMagnitudeImage(edges, *image));
+            ASSERT_TRUE(InvertImage(inverted, edges));
+            ASSERT_TRUE(GreyConversionImage(expected, inverted));
+            EffectParams sketch;
+            sketch.sketch = 1;
+            ApplyCorrectionSteps(*image, sketch);
+            ASSERT_EQ(image->PackedBytes(), expected.PackedBytes());
+            EXPECT_EQ(std::memcmp(image->PackedData(), expected.PackedData(), size_t(expected.PackedBytes())), 0);
+        }
+}
