@@ -114,7 +114,10 @@ void ApplyBrightnessContrast(CMyImage& image, int brightness, int contrast)
     uint8_t table[256];
     for (int v = 0; v < 256; ++v)
         table[v] = uint8_t(std::clamp<long>(std::lround((v + brightness - 128) * factor + 128), 0, 255));
-    if (!WithChannels(image, [&](const PixelPlane& plane) { ApplyByteTable(plane, table, 3); })) {
+    // The table is the line v × factor + (brightness − 128) × factor + 128.5, truncated.
+    const float slope = float(factor);
+    const float offset = float((brightness - 128) * factor + 128.5);
+    if (!WithChannels(image, [&](const PixelPlane& plane) { ApplyLinearByteTable(plane, table, 3, slope, offset); })) {
         ForEachTableEntry(image, [&](RgbQuad& entry) {
             entry.red = table[entry.red];
             entry.green = table[entry.green];

@@ -55,6 +55,43 @@ void ApplyByteTable(const PixelPlane& plane, const uint8_t table[256], int mappe
 
 namespace {
 
+inline uint8_t LinearByte(uint8_t value, float slope, float offset)
+{
+    return uint8_t(std::clamp(int(float(value) * slope + offset), 0, 255));
+}
+
+ZELVIO_VECTOR_CLONES
+void LinearBytes(uint8_t* row, int count, float slope, float offset, bool keepFourth)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint8_t mapped = LinearByte(row[i], slope, offset);
+        row[i] = keepFourth && (i & 3) == 3 ? row[i] : mapped;
+    }
+}
+
+} // namespace
+
+void ApplyLinearByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels, float slope,
+                          float offset)
+{
+    for (int v = 0; v < 256; ++v)
+        if (LinearByte(uint8_t(v), slope, offset) != table[v]) {
+            ApplyByteTable(plane, table, mappedChannels);
+            return;
+        }
+    if (mappedChannels < plane.channels && plane.channels != 4) {
+        ApplyByteTable(plane, table, mappedChannels);
+        return;
+    }
+    const bool keepFourth = mappedChannels < plane.channels;
+    ParallelRows(plane.rows, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            LinearBytes(plane.Row(y), plane.RowBytes(), slope, offset, keepFourth);
+    });
+}
+
+namespace {
+
 // Weights in 1/16384 for taps 0..half (symmetric), summing to exactly 16384.
 std::vector<int32_t> GaussianWeights(float sigma)
 {
@@ -327,24 +364,43 @@ void LumaTruncated(const PixelPlane& source, const PixelPlane& target, bool flip
     });
 }
 
+namespace {
+
+// Single precision products and sums in the matrix's order, the same on every path (no
+// fused multiply-add: the file is built with contraction off).
+template <int Channels>
+inline void GreyMatrixPixels(uint8_t* row, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint8_t* p = row + x * Channels;
+        const float value = float(p[2]) * 0.299f + float(p[1]) * 0.587f + float(p[0]) * 0.114f;
+        const uint8_t grey = uint8_t(std::clamp(int(value + 0.5f), 0, 255));
+        p[0] = p[1] = p[2] = grey;
+    }
+}
+
+ZELVIO_VECTOR_CLONES
+void GreyMatrixRow3(uint8_t* row, int width)
+{
+    GreyMatrixPixels<3>(row, width);
+}
+
+ZELVIO_VECTOR_CLONES
+void GreyMatrixRow4(uint8_t* row, int width)
+{
+    GreyMatrixPixels<4>(row, width);
+}
+
+} // namespace
+
 void GreyMatrix(const PixelPlane& plane)
 {
-    float red[256], green[256], blue[256];
-    for (int v = 0; v < 256; ++v) {
-        red[v] = float(v) * 0.299f;
-        green[v] = float(v) * 0.587f;
-        blue[v] = float(v) * 0.114f;
-    }
-    const int channels = plane.channels;
     ParallelRows(plane.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            uint8_t* row = plane.Row(y);
-            for (int x = 0; x < plane.width; ++x) {
-                uint8_t* p = row + x * channels;
-                const float value = red[p[2]] + green[p[1]] + blue[p[0]];
-                const uint8_t grey = uint8_t(std::clamp(int(value + 0.5f), 0, 255));
-                p[0] = p[1] = p[2] = grey;
-            }
+            if (plane.channels == 4)
+                GreyMatrixRow4(plane.Row(y), plane.width);
+            else
+                GreyMatrixRow3(plane.Row(y), plane.width);
         }
     });
 }

@@ -24,6 +24,11 @@ void ParallelRows(int rows, const std::function<void(int, int)>& work);
 // Every byte of the first `mappedChannels` channels of each pixel through a table.
 void ApplyByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels);
 
+// The same for a table that is a straight line, v' = clamp(trunc(v × slope + offset)):
+// computed in vector arithmetic when that gives the table's every entry, else looked up.
+void ApplyLinearByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels, float slope,
+                          float offset);
+
 // Gaussian filter of standard deviation sigma from source into target (same size, not the
 // same memory), every channel. With gain 0 the target is the blurred picture; otherwise the
 // unsharp mask source + gain × (source − blurred). Pixels beyond the edges repeat the edge.

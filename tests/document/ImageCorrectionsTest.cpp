@@ -396,3 +396,54 @@ TEST(Sketch, OnePassEqualsTheThreeSteps)
             EXPECT_EQ(std::memcmp(image->PackedData(), expected.PackedData(), size_t(expected.PackedBytes())), 0);
         }
 }
+
+// Whole rows go through the vector path: every pixel as the single-precision matrix gives it.
+TEST(GreyMatrix, WideRowsMatchThePixelRule)
+{
+    for (int bits : {24, 32}) {
+        auto image = Noise(101, 3, bits, quint32(bits));
+        CMyImage original;
+        ASSERT_TRUE(original.CopyFrom(*image));
+        ApplyGreyMatrix(*image);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 101; ++x) {
+                const int color = original.GetPixel(x, y);
+                const float value = float(color & 0xFF) * 0.299f + float(color >> 8 & 0xFF) * 0.587f
+                                    + float(color >> 16 & 0xFF) * 0.114f;
+                ASSERT_EQ(image->GetPixel(x, y), int(value + 0.5f) * 0x010101) << bits << ": " << x << "," << y;
+            }
+    }
+}
+
+// Every level in wide rows (the vector path) against the rule, the fourth byte kept.
+TEST(BrightnessContrast, EveryLevelInWideRows)
+{
+    struct Setting {
+        int brightness, contrast;
+    };
+    for (int bits : {24, 32})
+        for (const Setting s : {Setting{40, 20}, Setting{-77, -33}, Setting{255, 0}, Setting{13, 100}, Setting{0, -50}}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << s.brightness << "/" << s.contrast);
+            auto image = Blank(256, 2, bits);
+            for (int v = 0; v < 256; ++v) {
+                image->SetPixel(v, 0, uint32_t(v) * 0x010101u);
+                image->SetPixel(v, 1, uint32_t(255 - v) | uint32_t(v) << 8);
+            }
+            if (bits == 32)
+                for (int64_t i = 3; i < image->RowBytes() * 2; i += 4)
+                    image->Bits()[i] = uint8_t(i);
+            ApplyBrightnessContrast(*image, s.brightness, s.contrast);
+            const double factor = s.contrast < 0 ? (100.0 + s.contrast) / 100.0 : 100.0 / (100.0 - 0.9 * s.contrast);
+            const auto rule = [&](int v) {
+                return int(std::clamp<long>(std::lround((v + s.brightness - 128) * factor + 128), 0, 255));
+            };
+            for (int v = 0; v < 256; ++v) {
+                ASSERT_EQ(image->GetPixel(v, 0), rule(v) * 0x010101) << v;
+                ASSERT_EQ(image->GetPixel(v, 1), rule(255 - v) | rule(v) << 8 | rule(0) << 16) << v;
+            }
+            if (bits == 32) {
+                for (int64_t i = 3; i < image->RowBytes() * 2; i += 4)
+                    ASSERT_EQ(image->Bits()[i], uint8_t(i));
+            }
+        }
+}
