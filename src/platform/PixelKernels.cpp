@@ -247,6 +247,19 @@ void EdgePixel(const PixelPlane& source, uint8_t* out, int x, int y)
     }
 }
 
+// The edge magnitudes of one row, the border pixels by the rule for missing neighbours.
+void EdgeRow(const PixelPlane& source, uint8_t* out, int y)
+{
+    if (y > 0 && y + 1 < source.rows && source.width > 2) {
+        EdgeRowInterior(out, source.Row(y - 1), source.Row(y), source.Row(y + 1), source.channels, source.RowBytes());
+        EdgePixel(source, out, 0, y);
+        EdgePixel(source, out, source.width - 1, y);
+    } else {
+        for (int x = 0; x < source.width; ++x)
+            EdgePixel(source, out, x, y);
+    }
+}
+
 } // namespace
 
 void EdgeMagnitude(const PixelPlane& source, const PixelPlane& target)
@@ -255,14 +268,7 @@ void EdgeMagnitude(const PixelPlane& source, const PixelPlane& target)
     ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             uint8_t* out = target.Row(y);
-            if (y > 0 && y + 1 < source.rows && source.width > 2) {
-                EdgeRowInterior(out, source.Row(y - 1), source.Row(y), source.Row(y + 1), channels, source.RowBytes());
-                EdgePixel(source, out, 0, y);
-                EdgePixel(source, out, source.width - 1, y);
-            } else {
-                for (int x = 0; x < source.width; ++x)
-                    EdgePixel(source, out, x, y);
-            }
+            EdgeRow(source, out, y);
             if (channels == 4)
                 for (int x = 0; x < source.width; ++x)
                     out[4 * x + 3] = 0;
@@ -315,15 +321,7 @@ void SketchToGrey(const PixelPlane& source, const PixelPlane& target, bool flipR
     ParallelRows(source.rows, [&](int first, int end) {
         std::vector<uint8_t> edges(source.RowBytes());
         for (int y = first; y < end; ++y) {
-            if (y > 0 && y + 1 < source.rows && source.width > 2) {
-                EdgeRowInterior(edges.data(), source.Row(y - 1), source.Row(y), source.Row(y + 1), channels,
-                                source.RowBytes());
-                EdgePixel(source, edges.data(), 0, y);
-                EdgePixel(source, edges.data(), source.width - 1, y);
-            } else {
-                for (int x = 0; x < source.width; ++x)
-                    EdgePixel(source, edges.data(), x, y);
-            }
+            EdgeRow(source, edges.data(), y);
             uint8_t* out = target.Row(flipRows ? source.rows - 1 - y : y);
             if (channels == 1) {
                 for (int x = 0; x < source.width; ++x)
