@@ -10,6 +10,7 @@ ZELVIO_PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   libavformat-dev libavcodec-dev linux-libc-dev
   libgtest-dev libbenchmark-dev libexpat1-dev clang-14 libclang-rt-14-dev
+  libopencv-imgproc-dev libopencv-imgcodecs-dev
 )
 
 # Installs whatever is missing of ZELVIO_PACKAGES, through sudo when not root.

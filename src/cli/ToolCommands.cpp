@@ -8,6 +8,7 @@
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
 #include "document/MeasurementsCsv.h"
+#include "document/EffectParams.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CScale.h"
@@ -22,6 +23,7 @@ struct ToolCommand {
     QString usage;
     QString help;
     int minArguments;
+    int maxArguments; // options past the fixed arguments, checked by the command
     std::function<int(const QStringList&, QTextStream&, QTextStream&)> run;
 };
 
@@ -194,6 +196,57 @@ int RunMeasure(const QStringList& arguments, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+const QString kCorrectUsage = QStringLiteral(
+    "correct FILE OUT [--brightness S] [--contrast S] [--sharpness S] [--grey] [--sketch]");
+
+// The correction options as the pane's controls; false for an unknown option or a slider
+// value that is not a whole number in -100..100.
+bool TakeCorrections(const QStringList& options, CorrectionControls& controls)
+{
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString& option = options[i];
+        if (option == u"--grey") {
+            controls.grey = true;
+            continue;
+        }
+        if (option == u"--sketch") {
+            controls.sketch = true;
+            continue;
+        }
+        int* slider = option == u"--brightness" ? &controls.brightness
+                      : option == u"--contrast" ? &controls.contrast
+                      : option == u"--sharpness" ? &controls.sharpness
+                                                 : nullptr;
+        if (!slider || i + 1 >= options.size())
+            return false;
+        bool ok = false;
+        const int value = options[++i].toInt(&ok);
+        if (!ok || value < -100 || value > 100)
+            return false;
+        *slider = value;
+    }
+    return true;
+}
+
+int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
+{
+    CorrectionControls controls;
+    const QString& target = arguments[1];
+    const bool document = QFileInfo(target).suffix().compare(u"zelv", Qt::CaseInsensitive) == 0;
+    const QString mimeType = document ? QString() : ExportMimeTypeForPath(target);
+    if (!TakeCorrections(arguments.mid(2), controls) || (!document && mimeType.isEmpty())) {
+        err << "usage: zelvio-tool " << kCorrectUsage << '\n';
+        return 2;
+    }
+    CDoc doc;
+    if (!OpenIntoDocument(doc, arguments[0]) || !doc.CurrentImage())
+        return FileError(err, Str::CannotOpenFile, arguments[0]);
+    doc.ApplyCorrections(RecordFromControls(controls));
+    if (document ? !doc.Write(target) : !ExportPage(doc, target, mimeType))
+        return FileError(err, Str::CannotSaveFile, target);
+    return 0;
+}
+
 const std::map<QString, ToolCommand>& Commands()
 {
     static const std::map<QString, ToolCommand> commands = {
@@ -203,24 +256,35 @@ const std::map<QString, ToolCommand>& Commands()
                          "one JSON object: file, kind (-1 image or new, 0 older document, 1 document),\n"
                          "page and image sizes, the scale, the shapes in drawing order with the text\n"
                          "they show (French unless --lang en), and the counter tallies."),
-          1, RunInfo}},
+          1, 1, RunInfo}},
         {QStringLiteral("export"),
          {QStringLiteral("export FILE OUT [--lang fr|en]"),
           QStringLiteral("Renders the page of FILE (the image with its margins and every shape) and\n"
                          "writes it as a picture, BMP, JPEG, PNG or TIFF after OUT's extension\n"
                          "(.bmp, .jpg, .jpeg, .png, .tif, .tiff)."),
-          2, RunExport}},
+          2, 2, RunExport}},
+        {QStringLiteral("correct"),
+         {kCorrectUsage,
+          QStringLiteral("Opens FILE (a document or an image file), corrects its picture as the image\n"
+                         "correction pane does with its sliders at S (-100..100, 0 when not given) and\n"
+                         "its check boxes, and writes OUT after its extension: .zelv saves the document\n"
+                         "with its shapes and the corrected picture as a new version (undoable in Zelvio);\n"
+                         ".bmp, .jpg, .jpeg, .png, .tif, .tiff export the page. Brightness S is level\n"
+                         "S x 2.55 (-255..255), contrast S, sharpness below 0 blurs with radius -S / 10,\n"
+                         "above 0 sharpens with amount S; --grey makes the picture grey, --sketch turns it\n"
+                         "into a drawing (8-bit grey)."),
+          2, 10, RunCorrect}},
         {QStringLiteral("convert"),
          {QStringLiteral("convert FILE OUT.zelv"),
           QStringLiteral("Opens FILE (an older .tvi document, a .zelv document or an image file) and\n"
                          "saves it as a Zelvio document, so older documents come out in the current form."),
-          2, RunConvert}},
+          2, 2, RunConvert}},
         {QStringLiteral("scales"),
          {QStringLiteral("scales FILE [--lang fr|en]"),
           QStringLiteral("Reads a recent-scales file and prints its scales as a JSON array, in the\n"
                          "file's order of objectives: objective, size, unit and the segment's length\n"
                          "in pixels."),
-          1, RunScales}},
+          1, 1, RunScales}},
         {QStringLiteral("measure"),
          {QStringLiteral("measure FILE [--lang fr|en]"),
           QStringLiteral("Opens a document (.zelv, .tvi) and prints its measurements as CSV (UTF-8,\n"
@@ -229,7 +293,7 @@ const std::map<QString, ToolCommand>& Commands()
                          "one line per distance and area in drawing order, then one per counter group\n"
                          "that has dots (kind count, group 1 to 5). value uses \".\" as decimal separator;\n"
                          "text is the label the page shows, in French unless --lang en."),
-          1, RunMeasure}},
+          1, 1, RunMeasure}},
     };
     return commands;
 }
@@ -268,13 +332,16 @@ int RunTool(const QStringList& commandLine, QTextStream& out, QTextStream& err)
         out << "usage: zelvio-tool " << command.usage << "\n\n" << command.help << '\n';
         return 0;
     }
-    for (const QString& argument : arguments)
-        if (argument.startsWith(u'-') && argument.size() > 1 && argument != u"--lang") {
-            err << "zelvio-tool: unknown option '" << argument << "'\n";
-            err << "usage: zelvio-tool " << command.usage << '\n';
-            return 2;
-        }
-    if (!TakeLanguage(arguments) || arguments.size() != command.minArguments) {
+    // Commands with options of their own (correct) check and name them themselves.
+    if (command.maxArguments == command.minArguments)
+        for (const QString& argument : arguments)
+            if (argument.startsWith(u'-') && argument.size() > 1 && argument != u"--lang") {
+                err << "zelvio-tool: unknown option '" << argument << "'\n";
+                err << "usage: zelvio-tool " << command.usage << '\n';
+                return 2;
+            }
+    if (!TakeLanguage(arguments) || arguments.size() < command.minArguments
+        || arguments.size() > command.maxArguments) {
         err << "usage: zelvio-tool " << command.usage << '\n';
         return 2;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "document/CCommand.h"
 #include "document/DocEvents.h"
+#include "document/EffectParams.h"
 #include "document/CMyImage.h"
 #include "shapes/CShape.h"
 
@@ -64,6 +65,9 @@ public:
     // Takes the image off the history, keeping it for a redo.
     void PopImage(CMyImage* image);
     void UpdateSize();
+    // A new version computed from the base image with the whole record, recorded as one
+    // undoable step; the neutral record records an unchanged copy. Nothing without an image.
+    void ApplyCorrections(const EffectParams& params);
 
     // Takes a new shape into the document, off the page until AddShape(CShape*) puts it
     // there; null (the shape deleted) when memory runs out.

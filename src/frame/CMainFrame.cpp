@@ -5,6 +5,7 @@
 #include "app/NumberFormat.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
+#include "correction/ImagePane.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
 #include "frame/CMyToolBarCtrl.h"
@@ -346,7 +347,7 @@ void CMainFrame::CreatePages()
 
     m_documentHost = new ChildView;
     m_documentHost->setObjectName(QStringLiteral("documentPage"));
-    m_imagePane = new Pane(m_documentHost);
+    m_imagePane = new ::ImagePane(m_documentHost);
     m_imageView = new CChildViewImage(m_documentHost);
     m_imageView->SetCommandLayer(&m_commands);
     m_documentCommands = new DocumentCommands(*m_imageView, this);

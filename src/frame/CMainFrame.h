@@ -14,6 +14,7 @@ class ChildView;
 class DocumentCommands;
 class LibraryView;
 class Pane;
+class ImagePane;
 class QMenu;
 class QMimeData;
 class QTabWidget;
@@ -53,7 +54,7 @@ public:
     ChildView& DocumentHost() const { return *m_documentHost; }
     LibraryView& Library() const { return *m_libraryView; }
     Pane& CameraPane() const { return *m_cameraPane; }
-    Pane& ImagePane() const { return *m_imagePane; }
+    ::ImagePane& ImagePane() const { return *m_imagePane; }
     QMenu& ScaleMenu() const { return *m_scaleMenu; }
     CPrintView* PrintPreview() const { return m_printView; }
 
@@ -102,7 +103,7 @@ private:
     QWidget* m_videoView = nullptr;
     LibraryView* m_libraryView = nullptr;
     ChildView* m_documentHost = nullptr;
-    Pane* m_imagePane = nullptr;
+    ::ImagePane* m_imagePane = nullptr;
     CChildViewImage* m_imageView = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
     QMenu* m_scaleMenu = nullptr;

@@ -5,6 +5,7 @@
 #include "app/NumberFormat.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
+#include "correction/ImagePane.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
 #include "document/FileProblems.h"

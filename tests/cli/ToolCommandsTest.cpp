@@ -4,6 +4,8 @@
 #include "app/Strings.h"
 #include "cli/ToolCommands.h"
 #include "document/CDoc.h"
+#include "document/DocumentFiles.h"
+#include "document/EffectParams.h"
 #include "shapes/CCounter.h"
 #include "shapes/CScale.h"
 
@@ -14,6 +16,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -244,6 +247,61 @@ TEST_F(ToolTest, MessagesFollowTheSettingsLanguage)
     settings.sync();
     EXPECT_EQ(english.err, u"Cannot open the file none.zelv\n"_s);
     EXPECT_EQ(Invoke({u"info"_s, m_dir.path() + u"/none.zelv"_s}).err, u"Impossible d'ouvrir le fichier none.zelv\n"_s);
+}
+
+// The command corrects as the pane would with the same slider positions: the saved picture
+// is the version the pane records, and an export shows it on the page.
+TEST_F(ToolTest, CorrectAppliesThePanesCorrections)
+{
+    QImage picture(12, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            picture.setPixel(x, y, qRgb(x * 20, y * 30, x < 6 ? 40 : 220));
+    const QString input = m_dir.filePath(u"in.png"_s);
+    ASSERT_TRUE(picture.save(input));
+    CDoc expected;
+    ASSERT_TRUE(OpenIntoDocument(expected, input));
+    expected.ApplyCorrections(RecordFromControls({50, -20, -30, true, false}));
+    const CMyImage& version = *expected.CurrentImage();
+
+    const QString saved = m_dir.filePath(u"out.zelv"_s);
+    const QString exported = m_dir.filePath(u"out.png"_s);
+    for (const QString& out : {saved, exported}) {
+        const ToolRun run = Invoke({u"correct"_s, input, out, u"--brightness"_s, u"50"_s, u"--contrast"_s, u"-20"_s,
+                                    u"--sharpness"_s, u"-30"_s, u"--grey"_s});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    CDoc reread;
+    ASSERT_TRUE(reread.Read(saved));
+    const CMyImage& image = *reread.CurrentImage();
+    ASSERT_EQ(image.PackedBytes(), version.PackedBytes());
+    EXPECT_EQ(std::memcmp(image.PackedData(), version.PackedData(), size_t(image.PackedBytes())), 0);
+    const QImage page(exported);
+    for (const QPoint at : {QPoint(0, 0), QPoint(5, 3), QPoint(11, 7)}) {
+        const int color = version.GetPixel(at.x(), at.y());
+        EXPECT_EQ(page.pixel(at + QPoint(CDoc::kMargin, CDoc::kMargin)), qRgb(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF));
+    }
+
+    // Slider ends are accepted, anything else is a wrong command line; files that cannot be
+    // read or written fail on the input.
+    const std::tuple<QStringList, int> cases[] = {
+        {{u"--brightness"_s, u"100"_s, u"--sharpness"_s, u"-100"_s, u"--sketch"_s}, 0},
+        {{u"--contrast"_s, u"-100"_s}, 0},
+        {{u"--brightness"_s, u"101"_s}, 2},
+        {{u"--contrast"_s, u"-101"_s}, 2},
+        {{u"--sharpness"_s, u"1.5"_s}, 2},
+        {{u"--sharpness"_s}, 2},
+        {{u"--blur"_s, u"3"_s}, 2},
+    };
+    for (const auto& [options, status] : cases) {
+        const ToolRun run = Invoke(QStringList{u"correct"_s, input, saved} + options);
+        EXPECT_EQ(run.status, status) << options.join(u' ').toStdString();
+        EXPECT_EQ(run.err.startsWith(u"usage: zelvio-tool correct"_s), status == 2);
+    }
+    EXPECT_EQ(Invoke({u"correct"_s, input, m_dir.filePath(u"out.txt"_s)}).status, 2);
+    EXPECT_EQ(Invoke({u"correct"_s, m_dir.filePath(u"none.png"_s), saved}).status, 1);
+    EXPECT_EQ(Invoke({u"correct"_s, input, m_dir.filePath(u"missing/out.zelv"_s)}).status, 1);
 }
 
 } // namespace

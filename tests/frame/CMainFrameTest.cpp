@@ -4,6 +4,7 @@
 
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
+#include "correction/ImagePane.h"
 #include "document/CDoc.h"
 #include "frame/CAlbumDialog.h"
 #include "frame/CMainFrame.h"

@@ -1,0 +1,216 @@
+// The image corrections on a 5-megapixel 24-bit camera picture, each against the OpenCV
+// operation that does the same work, with the same number of threads: brightness-contrast
+// against convertTo, blur radius 3.3 against GaussianBlur, sharpen 100 against an unsharp
+// mask of GaussianBlur and addWeighted, grey against cvtColor, the edge magnitude against
+// Sobel and magnitude, and the whole pane at its heaviest against all of those in a row.
+#include "BenchRatio.h"
+#include "document/CMyImage.h"
+#include "document/ImageCorrections.h"
+
+#include <QGuiApplication>
+#include <QThreadPool>
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr int kWidth = 2592, kHeight = 1944;
+
+CMyImage g_picture;
+cv::Mat g_mat; // the same pixels, top-down as OpenCV keeps them
+
+// Shading, cells and sensor noise: edges and flat parts as a microscope field has them.
+void MakePicture()
+{
+    g_picture.Create(kWidth, kHeight, 24);
+    uint32_t noise = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        uint8_t* row = g_picture.Bits() + int64_t(y) * g_picture.RowBytes();
+        for (int x = 0; x < kWidth; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int(noise >> 28) - 8;
+            const int shade = int(120 + 60 * std::sin(x * 0.004) * std::cos(y * 0.005));
+            const bool cell = ((x / 97) + (y / 83)) % 5 == 0;
+            row[3 * x] = uint8_t(std::clamp(255 - shade + grain - (cell ? 60 : 0), 0, 255));
+            row[3 * x + 1] = uint8_t(std::clamp(shade + grain, 0, 255));
+            row[3 * x + 2] = uint8_t(std::clamp(shade + grain + 40, 0, 255));
+        }
+    }
+    g_mat = cv::Mat(kHeight, kWidth, CV_8UC3);
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(g_mat.ptr(y), g_picture.Bits() + int64_t(kHeight - 1 - y) * g_picture.RowBytes(), size_t(kWidth) * 3);
+}
+
+// Our corrections change the picture in place: each run starts from the picture's bytes
+// copied into the same image, as the OpenCV side writes into the same output matrix
+// (fresh 15 MB blocks would measure this machine's page faults more than the filters).
+template <typename Step>
+void RunOurs(benchmark::State& state, Step step)
+{
+    CMyImage image;
+    image.CopyFrom(g_picture);
+    const size_t bytes = size_t(g_picture.RowBytes()) * kHeight;
+    for (auto _ : state) {
+        std::memcpy(image.Bits(), g_picture.Bits(), bytes);
+        step(image);
+        benchmark::DoNotOptimize(image.Bits());
+    }
+}
+
+void BM_OurBrightnessContrast(benchmark::State& state)
+{
+    RunOurs(state, [](CMyImage& image) { ApplyBrightnessContrast(image, 40, 20); });
+}
+
+void BM_CvConvertTo(benchmark::State& state)
+{
+    cv::Mat out;
+    for (auto _ : state) {
+        g_mat.convertTo(out, -1, 100.0 / 82.0, (40 - 128) * 100.0 / 82.0 + 128);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void BM_OurBlur(benchmark::State& state)
+{
+    RunOurs(state, [](CMyImage& image) { ApplyBlur(image, 3.3f); });
+}
+
+void BM_CvGaussianBlur(benchmark::State& state)
+{
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::GaussianBlur(g_mat, out, cv::Size(), 3.3 / 2);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void BM_OurSharpen(benchmark::State& state)
+{
+    RunOurs(state, [](CMyImage& image) { ApplySharpen(image, 10, 100); });
+}
+
+void CvUnsharpMask(const cv::Mat& in, cv::Mat& blurred, cv::Mat& out)
+{
+    cv::GaussianBlur(in, blurred, cv::Size(), 2.0);
+    cv::addWeighted(in, 2.0, blurred, -1.0, 0, out);
+}
+
+void BM_CvUnsharpMask(benchmark::State& state)
+{
+    cv::Mat blurred, out;
+    for (auto _ : state) {
+        CvUnsharpMask(g_mat, blurred, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void BM_OurGrey(benchmark::State& state)
+{
+    RunOurs(state, [](CMyImage& image) { ApplyGreyMatrix(image); });
+}
+
+void BM_CvCvtColor(benchmark::State& state)
+{
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::cvtColor(g_mat, out, cv::COLOR_BGR2GRAY);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void BM_OurEdgeMagnitude(benchmark::State& state)
+{
+    CMyImage edges;
+    for (auto _ : state) {
+        EdgeMagnitudeImage(edges, g_picture);
+        benchmark::DoNotOptimize(edges.Bits());
+    }
+}
+
+void CvEdgeMagnitude(const cv::Mat& in, cv::Mat& gx, cv::Mat& gy, cv::Mat& magnitude, cv::Mat& out)
+{
+    cv::Sobel(in, gx, CV_32F, 1, 0, 3, 0.25, 0, cv::BORDER_REPLICATE);
+    cv::Sobel(in, gy, CV_32F, 0, 1, 3, 0.25, 0, cv::BORDER_REPLICATE);
+    cv::magnitude(gx.reshape(1), gy.reshape(1), magnitude);
+    magnitude.convertTo(out, CV_8U);
+}
+
+void BM_CvSobelMagnitude(benchmark::State& state)
+{
+    cv::Mat gx, gy, magnitude, out;
+    for (auto _ : state) {
+        CvEdgeMagnitude(g_mat, gx, gy, magnitude, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+// Brightness, contrast, blur 10, grey and sketch at once, as a version is made.
+void BM_OurWholePane(benchmark::State& state)
+{
+    EffectParams params;
+    params.brightness = 102;
+    params.contrast = 20;
+    params.blurRadius = 10;
+    params.grayscale = 1;
+    params.sketch = 1;
+    // A version is a new image, and the sketch makes it 8-bit: a fresh copy each time, as
+    // CDoc::ApplyCorrections makes it.
+    for (auto _ : state) {
+        CMyImage image;
+        image.CopyFrom(g_picture);
+        ApplyCorrectionSteps(image, params);
+        benchmark::DoNotOptimize(image.Bits());
+    }
+}
+
+void BM_CvWholePane(benchmark::State& state)
+{
+    cv::Mat adjusted, blurred, grey, grey3, gx, gy, magnitude, edges, inverted, out;
+    for (auto _ : state) {
+        g_mat.convertTo(adjusted, -1, 100.0 / 82.0, (102 - 128) * 100.0 / 82.0 + 128);
+        cv::GaussianBlur(adjusted, blurred, cv::Size(), 5.0);
+        cv::cvtColor(blurred, grey, cv::COLOR_BGR2GRAY);
+        cv::cvtColor(grey, grey3, cv::COLOR_GRAY2BGR);
+        CvEdgeMagnitude(grey3, gx, gy, magnitude, edges);
+        cv::bitwise_not(edges, inverted);
+        cv::cvtColor(inverted.reshape(3), out, cv::COLOR_BGR2GRAY);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OurBrightnessContrast)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvConvertTo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OurBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvGaussianBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OurSharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvUnsharpMask)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OurGrey)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvCvtColor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OurEdgeMagnitude)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvSobelMagnitude)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OurWholePane)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvWholePane)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    cv::setNumThreads(QThreadPool::globalInstance()->maxThreadCount());
+    MakePicture();
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_OurBrightnessContrast/real_time", "BM_CvConvertTo/real_time", 1.0},
+                                    {"BM_OurBlur/real_time", "BM_CvGaussianBlur/real_time", 1.0},
+                                    {"BM_OurSharpen/real_time", "BM_CvUnsharpMask/real_time", 1.0},
+                                    {"BM_OurGrey/real_time", "BM_CvCvtColor/real_time", 1.0},
+                                    {"BM_OurEdgeMagnitude/real_time", "BM_CvSobelMagnitude/real_time", 1.0},
+                                    {"BM_OurWholePane/real_time", "BM_CvWholePane/real_time", 1.0}});
+}

@@ -1,0 +1,141 @@
+#include "correction/ImagePane.h"
+
+#include "app/SharedResources.h"
+#include "app/Strings.h"
+#include "document/CDoc.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <cmath>
+
+ImagePane::ImagePane(QWidget* parent)
+    : Pane(parent)
+{
+    setObjectName(QStringLiteral("imagePane"));
+    m_header = new QLabel(UiString(Str::ImageCorrection), this);
+    StyleTitle(m_header);
+    const Str::Slot names[3] = {Str::Brightness, Str::Contrast, Str::Sharpness};
+    const char* ids[3] = {"brightness", "contrast", "sharpness"};
+    for (int i = 0; i < 3; ++i) {
+        m_labels[i] = new QLabel(UiString(names[i]), this);
+        m_labels[i]->setFont(g_messageFont);
+        m_sliders[i] = new QSlider(Qt::Horizontal, this);
+        m_sliders[i]->setObjectName(QLatin1String(ids[i]));
+        m_sliders[i]->setRange(-100, 100);
+        m_sliders[i]->setValue(0);
+        m_sliders[i]->setTickPosition(QSlider::NoTicks);
+        m_sliders[i]->setFocusPolicy(Qt::StrongFocus);
+        m_sliders[i]->installEventFilter(this);
+        m_labels[i]->setBuddy(m_sliders[i]);
+        connect(m_sliders[i], &QSlider::sliderReleased, this, &ImagePane::SliderMoveEnded);
+    }
+    m_grey = new QCheckBox(UiString(Str::Grayscale), this);
+    m_sketch = new QCheckBox(UiString(Str::Sketch), this);
+    m_reset = new QPushButton(UiString(Str::Reset), this);
+    for (QWidget* control : {static_cast<QWidget*>(m_grey), static_cast<QWidget*>(m_sketch), static_cast<QWidget*>(m_reset)})
+        control->setFont(g_messageFont);
+    for (QCheckBox* box : {m_grey, m_sketch})
+        connect(box, &QCheckBox::clicked, this, [this] {
+            Apply();
+            Sync();
+        });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        g_doc.ApplyCorrections(EffectParams{});
+        Sync();
+    });
+    connect(&g_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
+        if (what & (DocChange::Image | DocChange::Path))
+            Sync();
+    });
+    LayOut();
+    Sync();
+}
+
+CorrectionControls ImagePane::Controls() const
+{
+    return CorrectionControls{m_sliders[0]->value(), m_sliders[1]->value(), m_sliders[2]->value(),
+                              m_grey->isChecked(), m_sketch->isChecked()};
+}
+
+void ImagePane::Apply()
+{
+    g_doc.ApplyCorrections(RecordFromControls(Controls()));
+}
+
+void ImagePane::Sync()
+{
+    const CMyImage* version = g_doc.CurrentImage();
+    if (!version || version->IsEmpty())
+        return;
+    const CorrectionControls controls = ControlsFromVersion(*version);
+    m_sliders[0]->setValue(controls.brightness);
+    m_sliders[1]->setValue(controls.contrast);
+    m_sliders[2]->setValue(controls.sharpness);
+    m_grey->setChecked(controls.grey);
+    m_sketch->setChecked(controls.sketch);
+    m_reset->setEnabled(version->m_corrected != 0);
+}
+
+void ImagePane::SliderMoveEnded()
+{
+    const CMyImage* version = g_doc.CurrentImage();
+    if (!version || version->IsEmpty())
+        return;
+    const CorrectionControls shown = ControlsFromVersion(*version);
+    const CorrectionControls now = Controls();
+    if (now.brightness == shown.brightness && now.contrast == shown.contrast && now.sharpness == shown.sharpness)
+        return;
+    Apply();
+    Sync();
+}
+
+bool ImagePane::eventFilter(QObject* watched, QEvent* event)
+{
+    // A move by keys, a click beside the thumb or the wheel ends when the key or button
+    // is let go (or at once for the wheel); a drag ends with sliderReleased. Checked once
+    // the slider has taken the event.
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            break;
+        [[fallthrough]];
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        QTimer::singleShot(0, this, &ImagePane::SliderMoveEnded);
+        break;
+    default:
+        break;
+    }
+    return Pane::eventFilter(watched, event);
+}
+
+void ImagePane::resizeEvent(QResizeEvent* event)
+{
+    Pane::resizeEvent(event);
+    LayOut();
+}
+
+void ImagePane::LayOut()
+{
+    const int margin = DpiScaleX(11);
+    const int width = std::max(0, this->width() - 2 * margin);
+    int y = DpiScaleY(11);
+    const int headerHeight = int(std::lround(DpiScaleY(15) * 1.5));
+    m_header->setGeometry(margin, y, width, headerHeight);
+    y += headerHeight + DpiScaleY(11);
+    for (int i = 0; i < 3; ++i) {
+        m_labels[i]->setGeometry(margin, y, width, DpiScaleY(15));
+        const int sliderY = y + DpiScaleY(15) + DpiScaleY(5);
+        m_sliders[i]->setGeometry(margin, sliderY, width, DpiScaleY(24));
+        y = sliderY + DpiScaleY(24) + DpiScaleY(11);
+    }
+    m_grey->setGeometry(margin, y, width, DpiScaleY(17));
+    const int sketchY = y + DpiScaleY(17) + DpiScaleY(7);
+    m_sketch->setGeometry(margin, sketchY, width, DpiScaleY(17));
+    m_reset->setGeometry(this->width() - DpiScaleX(75) - margin, sketchY + DpiScaleY(17) + DpiScaleY(11),
+                         DpiScaleX(75), DpiScaleY(23));
+}

@@ -1,0 +1,404 @@
+#include "platform/PixelKernels.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// The inner loops are plain loops over bytes that the compiler vectorises; the hot ones
+// are also built for AVX2 and picked at run time on a processor that has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define ZELVIO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define ZELVIO_VECTOR_CLONES
+#endif
+
+void ParallelRows(int rows, const std::function<void(int, int)>& work)
+{
+    if (rows <= 0)
+        return;
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    // Bands of at least 16 rows, a few per core so that an unequal core still finishes together.
+    const int bands = std::clamp(rows / 16, 1, threads * 4);
+    if (bands == 1 || threads == 1) {
+        work(0, rows);
+        return;
+    }
+    std::vector<int> starts(bands);
+    for (int i = 0; i < bands; ++i)
+        starts[i] = int(int64_t(rows) * i / bands);
+    QtConcurrent::blockingMap(starts, [&](const int& start) {
+        const int index = int(&start - starts.data());
+        const int end = index + 1 < bands ? starts[index + 1] : rows;
+        work(start, end);
+    });
+}
+
+void ApplyByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels)
+{
+    ParallelRows(plane.rows, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uint8_t* row = plane.Row(y);
+            if (mappedChannels >= plane.channels) {
+                for (int i = 0; i < plane.RowBytes(); ++i)
+                    row[i] = table[row[i]];
+                continue;
+            }
+            for (int x = 0; x < plane.width; ++x)
+                for (int c = 0; c < mappedChannels; ++c)
+                    row[x * plane.channels + c] = table[row[x * plane.channels + c]];
+        }
+    });
+}
+
+namespace {
+
+inline uint8_t LinearByte(uint8_t value, float slope, float offset)
+{
+    return uint8_t(std::clamp(int(float(value) * slope + offset), 0, 255));
+}
+
+ZELVIO_VECTOR_CLONES
+void LinearBytes(uint8_t* row, int count, float slope, float offset, bool keepFourth)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint8_t mapped = LinearByte(row[i], slope, offset);
+        row[i] = keepFourth && (i & 3) == 3 ? row[i] : mapped;
+    }
+}
+
+} // namespace
+
+void ApplyLinearByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels, float slope,
+                          float offset)
+{
+    for (int v = 0; v < 256; ++v)
+        if (LinearByte(uint8_t(v), slope, offset) != table[v]) {
+            ApplyByteTable(plane, table, mappedChannels);
+            return;
+        }
+    if (mappedChannels < plane.channels && plane.channels != 4) {
+        ApplyByteTable(plane, table, mappedChannels);
+        return;
+    }
+    const bool keepFourth = mappedChannels < plane.channels;
+    ParallelRows(plane.rows, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            LinearBytes(plane.Row(y), plane.RowBytes(), slope, offset, keepFourth);
+    });
+}
+
+namespace {
+
+// Weights in 1/16384 for taps 0..half (symmetric), summing to exactly 16384.
+std::vector<int32_t> GaussianWeights(float sigma)
+{
+    const int half = std::max(1, int(std::ceil(3.0f * sigma)));
+    std::vector<double> exact(half + 1);
+    double total = 0;
+    for (int k = 0; k <= half; ++k) {
+        exact[k] = std::exp(-double(k) * k / (2.0 * sigma * sigma));
+        total += k == 0 ? exact[k] : 2 * exact[k];
+    }
+    std::vector<int32_t> weights(half + 1);
+    int32_t sum = 0;
+    for (int k = 1; k <= half; ++k) {
+        weights[k] = int32_t(std::lround(exact[k] / total * 16384));
+        sum += 2 * weights[k];
+    }
+    weights[0] = 16384 - sum;
+    return weights;
+}
+
+ZELVIO_VECTOR_CLONES
+void StartColumnSum(int32_t* sum, const uint8_t* row, int32_t weight, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sum[i] = weight * row[i];
+}
+
+ZELVIO_VECTOR_CLONES
+void AddColumnPair(int32_t* sum, const uint8_t* above, const uint8_t* below, int32_t weight, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sum[i] += weight * (int32_t(above[i]) + int32_t(below[i]));
+}
+
+// The column sums (1/16384) down to 1/256 steps, which fit 16 bits.
+ZELVIO_VECTOR_CLONES
+void NarrowSums(uint16_t* out, const int32_t* sum, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = uint16_t((sum[i] + 32) >> 6);
+}
+
+ZELVIO_VECTOR_CLONES
+void StartRowSum(int32_t* sum, const uint16_t* line, int32_t weight, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sum[i] = weight * line[i];
+}
+
+ZELVIO_VECTOR_CLONES
+void AddRowPair(int32_t* sum, const uint16_t* left, const uint16_t* right, int32_t weight, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sum[i] += weight * (int32_t(left[i]) + int32_t(right[i]));
+}
+
+// Blurred values are in 1/(256 × 16384).
+ZELVIO_VECTOR_CLONES
+void StoreBlurred(uint8_t* out, const int32_t* sum, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = uint8_t((sum[i] + (1 << 21)) >> 22);
+}
+
+// source + gain × (source − blurred), gain in 1/256, computed in 1/256 steps.
+ZELVIO_VECTOR_CLONES
+void StoreSharpened(uint8_t* out, const uint8_t* source, const int32_t* sum, int32_t gain, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int32_t blurred = (sum[i] + (1 << 13)) >> 14;
+        const int32_t original = int32_t(source[i]) << 8;
+        const int32_t value = (original * 256 + gain * (original - blurred) + (1 << 15)) >> 16;
+        out[i] = uint8_t(std::clamp(value, 0, 255));
+    }
+}
+
+} // namespace
+
+void GaussianFilter(const PixelPlane& source, const PixelPlane& target, float sigma, float gain)
+{
+    const std::vector<int32_t> weights = GaussianWeights(sigma);
+    const int half = int(weights.size()) - 1;
+    const int channels = source.channels;
+    const int count = source.RowBytes();
+    const int pad = half * channels;
+    const int32_t gainSteps = int32_t(std::lround(gain * 256));
+    ParallelRows(source.rows, [&](int first, int end) {
+        std::vector<int32_t> sum(count);
+        std::vector<uint16_t> line(count + 2 * pad);
+        uint16_t* middle = line.data() + pad;
+        const auto rowAt = [&](int y) { return source.Row(std::clamp(y, 0, source.rows - 1)); };
+        for (int y = first; y < end; ++y) {
+            StartColumnSum(sum.data(), rowAt(y), weights[0], count);
+            for (int k = 1; k <= half; ++k)
+                AddColumnPair(sum.data(), rowAt(y - k), rowAt(y + k), weights[k], count);
+            NarrowSums(middle, sum.data(), count);
+            for (int p = 0; p < pad; ++p) {
+                line[p] = middle[p % channels];
+                middle[count + p] = middle[count - channels + p % channels];
+            }
+            StartRowSum(sum.data(), middle, weights[0], count);
+            for (int k = 1; k <= half; ++k)
+                AddRowPair(sum.data(), middle - k * channels, middle + k * channels, weights[k], count);
+            if (gainSteps == 0)
+                StoreBlurred(target.Row(y), sum.data(), count);
+            else
+                StoreSharpened(target.Row(y), source.Row(y), sum.data(), gainSteps, count);
+        }
+    });
+}
+
+namespace {
+
+// ⌊√(gx4² + gy4²) ÷ 4⌋ clamped, for gradients still four times too large.
+inline uint8_t Magnitude(int32_t gx4, int32_t gy4)
+{
+    const int32_t square = gx4 * gx4 + gy4 * gy4;
+    int32_t root = int32_t(std::sqrt(float(square)));
+    root -= root * root > square;
+    return uint8_t(std::min(root >> 2, 255));
+}
+
+// Interior bytes of one row: every neighbour exists.
+ZELVIO_VECTOR_CLONES
+void EdgeRowInterior(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down, int channels, int count)
+{
+    for (int i = channels; i < count - channels; ++i) {
+        const int32_t left = up[i - channels] + 2 * mid[i - channels] + down[i - channels];
+        const int32_t right = up[i + channels] + 2 * mid[i + channels] + down[i + channels];
+        const int32_t top = up[i - channels] + 2 * up[i] + up[i + channels];
+        const int32_t bottom = down[i - channels] + 2 * down[i] + down[i + channels];
+        out[i] = Magnitude(right - left, bottom - top);
+    }
+}
+
+// One pixel where a neighbour may lie outside: it counts as the centre.
+void EdgePixel(const PixelPlane& source, uint8_t* out, int x, int y)
+{
+    const int channels = source.channels;
+    for (int c = 0; c < channels; ++c) {
+        const int centre = source.Row(y)[x * channels + c];
+        int v[3][3];
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                v[dy + 1][dx + 1] = nx < 0 || ny < 0 || nx >= source.width || ny >= source.rows
+                                        ? centre
+                                        : source.Row(ny)[nx * channels + c];
+            }
+        const int32_t gx4 = (v[0][2] + 2 * v[1][2] + v[2][2]) - (v[0][0] + 2 * v[1][0] + v[2][0]);
+        const int32_t gy4 = (v[2][0] + 2 * v[2][1] + v[2][2]) - (v[0][0] + 2 * v[0][1] + v[0][2]);
+        out[x * channels + c] = Magnitude(gx4, gy4);
+    }
+}
+
+// The edge magnitudes of one row, the border pixels by the rule for missing neighbours.
+void EdgeRow(const PixelPlane& source, uint8_t* out, int y)
+{
+    if (y > 0 && y + 1 < source.rows && source.width > 2) {
+        EdgeRowInterior(out, source.Row(y - 1), source.Row(y), source.Row(y + 1), source.channels, source.RowBytes());
+        EdgePixel(source, out, 0, y);
+        EdgePixel(source, out, source.width - 1, y);
+    } else {
+        for (int x = 0; x < source.width; ++x)
+            EdgePixel(source, out, x, y);
+    }
+}
+
+} // namespace
+
+void EdgeMagnitude(const PixelPlane& source, const PixelPlane& target)
+{
+    const int channels = source.channels;
+    ParallelRows(source.rows, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uint8_t* out = target.Row(y);
+            EdgeRow(source, out, y);
+            if (channels == 4)
+                for (int x = 0; x < source.width; ++x)
+                    out[4 * x + 3] = 0;
+        }
+    });
+}
+
+void InvertChannels(const PixelPlane& plane)
+{
+    ParallelRows(plane.rows, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uint8_t* row = plane.Row(y);
+            for (int i = 0; i < plane.RowBytes(); ++i)
+                row[i] = uint8_t(255 - row[i]);
+            if (plane.channels == 4)
+                for (int x = 0; x < plane.width; ++x)
+                    row[4 * x + 3] = 0;
+        }
+    });
+}
+
+namespace {
+
+// The products of the truncated grey in double as the rule writes them, added in its order.
+struct LumaTables {
+    double red[256], green[256], blue[256];
+    uint8_t grey[256]; // of a grey level repeated in the three channels
+
+    LumaTables()
+    {
+        for (int v = 0; v < 256; ++v) {
+            red[v] = v * 0.299;
+            green[v] = v * 0.587;
+            blue[v] = v * 0.114;
+            grey[v] = uint8_t(std::clamp(int(green[v] + red[v] + blue[v]), 0, 255));
+        }
+    }
+    uint8_t Of(const uint8_t* bgr) const
+    {
+        return uint8_t(std::clamp(int(green[bgr[1]] + red[bgr[2]] + blue[bgr[0]]), 0, 255));
+    }
+};
+
+} // namespace
+
+void SketchToGrey(const PixelPlane& source, const PixelPlane& target, bool flipRows)
+{
+    static const LumaTables luma;
+    const int channels = source.channels;
+    ParallelRows(source.rows, [&](int first, int end) {
+        std::vector<uint8_t> edges(source.RowBytes());
+        for (int y = first; y < end; ++y) {
+            EdgeRow(source, edges.data(), y);
+            uint8_t* out = target.Row(flipRows ? source.rows - 1 - y : y);
+            if (channels == 1) {
+                for (int x = 0; x < source.width; ++x)
+                    out[x] = luma.grey[255 - edges[x]];
+                continue;
+            }
+            for (int x = 0; x < source.width; ++x) {
+                const uint8_t* e = edges.data() + x * channels;
+                const uint8_t inverted[3] = {uint8_t(255 - e[0]), uint8_t(255 - e[1]), uint8_t(255 - e[2])};
+                out[x] = luma.Of(inverted);
+            }
+        }
+    });
+}
+
+void LumaTruncated(const PixelPlane& source, const PixelPlane& target, bool flipRows)
+{
+    static const LumaTables luma;
+    const double* red = luma.red;
+    const double* green = luma.green;
+    const double* blue = luma.blue;
+    const uint8_t* grey = luma.grey;
+    const int channels = source.channels;
+    ParallelRows(source.rows, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uint8_t* in = source.Row(y);
+            uint8_t* out = target.Row(flipRows ? source.rows - 1 - y : y);
+            if (channels == 1) {
+                for (int x = 0; x < source.width; ++x)
+                    out[x] = grey[in[x]];
+                continue;
+            }
+            for (int x = 0; x < source.width; ++x) {
+                const uint8_t* p = in + x * channels;
+                out[x] = uint8_t(std::clamp(int(green[p[1]] + red[p[2]] + blue[p[0]]), 0, 255));
+            }
+        }
+    });
+}
+
+namespace {
+
+// Single precision products and sums in the matrix's order, the same on every path (no
+// fused multiply-add: the file is built with contraction off).
+template <int Channels>
+inline void GreyMatrixPixels(uint8_t* row, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint8_t* p = row + x * Channels;
+        const float value = float(p[2]) * 0.299f + float(p[1]) * 0.587f + float(p[0]) * 0.114f;
+        const uint8_t grey = uint8_t(std::clamp(int(value + 0.5f), 0, 255));
+        p[0] = p[1] = p[2] = grey;
+    }
+}
+
+ZELVIO_VECTOR_CLONES
+void GreyMatrixRow3(uint8_t* row, int width)
+{
+    GreyMatrixPixels<3>(row, width);
+}
+
+ZELVIO_VECTOR_CLONES
+void GreyMatrixRow4(uint8_t* row, int width)
+{
+    GreyMatrixPixels<4>(row, width);
+}
+
+} // namespace
+
+void GreyMatrix(const PixelPlane& plane)
+{
+    ParallelRows(plane.rows, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            if (plane.channels == 4)
+                GreyMatrixRow4(plane.Row(y), plane.width);
+            else
+                GreyMatrixRow3(plane.Row(y), plane.width);
+        }
+    });
+}

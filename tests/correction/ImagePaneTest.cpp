@@ -1,0 +1,173 @@
+#include "TestSupport.h"
+#include "app/SharedResources.h"
+#include "correction/ImagePane.h"
+#include "document/CDoc.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Design pixels are screen pixels while a test runs (96 pixels per inch).
+class UnitDpi {
+public:
+    UnitDpi() { g_dpiScaleX = g_dpiScaleY = 1.0; }
+    ~UnitDpi()
+    {
+        g_dpiScaleX = m_x;
+        g_dpiScaleY = m_y;
+    }
+
+private:
+    double m_x = g_dpiScaleX, m_y = g_dpiScaleY;
+};
+
+// The pane shown on its own over a fresh document holding a small picture.
+class ImagePaneTest : public ::testing::Test {
+protected:
+    ImagePaneTest()
+    {
+        g_doc.Clear();
+        auto image = std::make_unique<CMyImage>();
+        EXPECT_TRUE(image->Create(16, 12, 24));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                image->SetPixel(x, y, uint32_t(x * 15) * 0x010101);
+        EXPECT_TRUE(g_doc.PushImage(std::move(image)));
+        g_doc.MarkLoaded(false);
+        m_pane.resize(290, 400);
+        m_pane.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_pane));
+    }
+    ~ImagePaneTest() override { g_doc.Clear(); }
+
+    // Waits until the document holds that many versions.
+    static bool WaitForVersions(size_t count)
+    {
+        return QTest::qWaitFor([&] { return g_doc.m_images.size() == count; }, 2000);
+    }
+
+    // Drags a slider's thumb to its right end without letting go; gives where the mouse is.
+    static QPoint DragToTheEnd(QSlider* slider)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
+        const QPoint end(slider->width() - 1, handle.center().y());
+        QTest::mouseMove(slider, end);
+        QTest::qWait(20);
+        return end;
+    }
+
+    // Clicks a check box on its box (the control is wider than its text).
+    static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+    InterfaceLanguage m_french{false};
+    UnitDpi m_dpi;
+    ImagePane m_pane;
+};
+
+} // namespace
+
+// A keyboard move records when the key is let go: 49 → 50 is level 128.
+TEST_F(ImagePaneTest, AKeyboardMoveRecordsAtItsEnd)
+{
+    EXPECT_FALSE(m_pane.ResetButton()->isEnabled());
+    QSlider* slider = m_pane.BrightnessSlider();
+    slider->setValue(49);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    ASSERT_TRUE(WaitForVersions(2));
+    EXPECT_EQ(g_doc.CurrentImage()->m_brightness, 128);
+    EXPECT_EQ(slider->value(), 50);
+    EXPECT_TRUE(m_pane.ResetButton()->isEnabled());
+    EXPECT_TRUE(g_doc.m_modified);
+}
+
+// A drag records only once it is let go, and the sharpness slider's right end sharpens fully.
+TEST_F(ImagePaneTest, ADragRecordsWhenLetGo)
+{
+    const QPoint end = DragToTheEnd(m_pane.SharpnessSlider());
+    EXPECT_EQ(m_pane.SharpnessSlider()->value(), 100);
+    EXPECT_EQ(g_doc.m_images.size(), 1u);
+    QTest::mouseRelease(m_pane.SharpnessSlider(), Qt::LeftButton, {}, end);
+    ASSERT_TRUE(WaitForVersions(2));
+    EXPECT_EQ(g_doc.CurrentImage()->m_sharpenAmount, 100.0f);
+    EXPECT_EQ(g_doc.CurrentImage()->m_blurRadius, 0.0f);
+    EXPECT_EQ(m_pane.SharpnessSlider()->value(), 100);
+    // Let go without moving: no new version.
+    QTest::mouseClick(m_pane.SharpnessSlider(), Qt::LeftButton, {}, QPoint(m_pane.SharpnessSlider()->width() - 2, 5));
+    QTest::qWait(20);
+    EXPECT_EQ(g_doc.m_images.size(), 2u);
+}
+
+// Check boxes record at once with the sliders' settings; undo and redo bring the pane along,
+// and Reset records an unchanged copy that it cannot reset again.
+TEST_F(ImagePaneTest, CheckBoxesUndoAndReset)
+{
+    m_pane.ContrastSlider()->setValue(-30);
+    Click(m_pane.GreyBox());
+    ASSERT_EQ(g_doc.m_images.size(), 2u);
+    EXPECT_EQ(g_doc.CurrentImage()->m_grayscale, 1);
+    EXPECT_EQ(g_doc.CurrentImage()->m_contrast, -30);
+    Click(m_pane.SketchBox());
+    ASSERT_EQ(g_doc.m_images.size(), 3u);
+    EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 8);
+
+    ASSERT_TRUE(g_doc.Undo());
+    EXPECT_FALSE(m_pane.SketchBox()->isChecked());
+    EXPECT_TRUE(m_pane.GreyBox()->isChecked());
+    ASSERT_TRUE(g_doc.Undo());
+    EXPECT_FALSE(m_pane.GreyBox()->isChecked());
+    EXPECT_EQ(m_pane.ContrastSlider()->value(), 0);
+    EXPECT_FALSE(m_pane.ResetButton()->isEnabled());
+    ASSERT_TRUE(g_doc.Redo());
+    EXPECT_EQ(m_pane.ContrastSlider()->value(), -30);
+    EXPECT_TRUE(m_pane.ResetButton()->isEnabled());
+
+    QTest::mouseClick(m_pane.ResetButton(), Qt::LeftButton);
+    ASSERT_EQ(g_doc.m_images.size(), 3u);
+    EXPECT_EQ(g_doc.CurrentImage()->m_corrected, 0);
+    EXPECT_EQ(m_pane.ContrastSlider()->value(), 0);
+    EXPECT_FALSE(m_pane.GreyBox()->isChecked());
+    EXPECT_FALSE(m_pane.ResetButton()->isEnabled());
+}
+
+// Without a picture the controls move freely and nothing is recorded.
+TEST_F(ImagePaneTest, WithoutAPictureNothingIsRecorded)
+{
+    g_doc.Clear();
+    Click(m_pane.GreyBox());
+    QTest::mouseRelease(m_pane.BrightnessSlider(), Qt::LeftButton, {}, DragToTheEnd(m_pane.BrightnessSlider()));
+    QTest::qWait(20);
+    EXPECT_EQ(m_pane.BrightnessSlider()->value(), 100);
+    EXPECT_TRUE(g_doc.m_images.empty());
+    EXPECT_TRUE(m_pane.GreyBox()->isChecked());
+    EXPECT_FALSE(g_doc.CanUndo());
+}
+
+// The controls stacked from the top at the design sizes, Reset on the right.
+TEST_F(ImagePaneTest, LayoutAndTexts)
+{
+    const auto at = [&](const char* name) { return m_pane.findChild<QWidget*>(QLatin1String(name))->geometry(); };
+    EXPECT_EQ(at("brightness"), QRect(11, 65, 268, 24));
+    EXPECT_EQ(at("contrast"), QRect(11, 120, 268, 24));
+    EXPECT_EQ(at("sharpness"), QRect(11, 175, 268, 24));
+    EXPECT_EQ(m_pane.GreyBox()->geometry(), QRect(11, 210, 268, 17));
+    EXPECT_EQ(m_pane.SketchBox()->geometry(), QRect(11, 234, 268, 17));
+    EXPECT_EQ(m_pane.ResetButton()->geometry(), QRect(204, 262, 75, 23));
+    EXPECT_EQ(m_pane.SketchBox()->text(), u"Croquis");
+    EXPECT_EQ(m_pane.BrightnessSlider()->minimum(), -100);
+    EXPECT_EQ(m_pane.BrightnessSlider()->maximum(), 100);
+}
