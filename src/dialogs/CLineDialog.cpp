@@ -50,13 +50,20 @@ void CLineDialog::ApplyTo(CShape& shape) const
         arrow->arrowHead = m_style->currentIndex() == 1 ? 1 : 0;
 }
 
-bool CLineDialog::Edit(CShape& shape, QWidget* parent)
+bool CLineDialog::Run(CShape& shape, QWidget* parent)
 {
     CLineDialog dialog(shape, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QString before = shape.GetState();
     dialog.ApplyTo(shape);
+    return true;
+}
+
+bool CLineDialog::Edit(CShape& shape, QWidget* parent)
+{
+    const QString before = shape.GetState();
+    if (!Run(shape, parent))
+        return false;
     RecordShapeEdit(shape, before);
     return true;
 }

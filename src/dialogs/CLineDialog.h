@@ -19,6 +19,8 @@ public:
     // Opens the dialog on the shape; on OK writes the values and records one undoable
     // edit. True when confirmed.
     static bool Edit(CShape& shape, QWidget* parent);
+    // The same without recording: the values are written on OK. True when confirmed.
+    static bool Run(CShape& shape, QWidget* parent);
 
     QComboBox* ThicknessList() const { return m_thickness; }
     CColorComboBox* ColorList() const { return m_color; }

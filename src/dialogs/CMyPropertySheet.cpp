@@ -80,14 +80,16 @@ bool RunSheet(QWidget* parent, QWidget* page, int titleSlot, CShape& shape, cons
 
 } // namespace
 
-bool CMyPropertySheet::EditComment(CComment& comment, QWidget* parent)
+bool CMyPropertySheet::RunCommentSheet(CComment& comment, QWidget* parent)
 {
     auto* page = new CCommentPage(CommentValues::Of(comment));
-    QString before;
-    if (!RunSheet(parent, page, Str::TextBoxPage, comment, [&] {
-            before = comment.GetState();
-            page->Read().ApplyTo(comment);
-        }))
+    return RunSheet(parent, page, Str::TextBoxPage, comment, [&] { page->Read().ApplyTo(comment); });
+}
+
+bool CMyPropertySheet::EditComment(CComment& comment, QWidget* parent)
+{
+    const QString before = comment.GetState();
+    if (!RunCommentSheet(comment, parent))
         return false;
     RecordShapeEdit(comment, before);
     return true;
@@ -109,14 +111,16 @@ bool CMyPropertySheet::EditScale(CScale& scale, QWidget* parent)
     return confirmed;
 }
 
-bool CMyPropertySheet::EditMeasurement(CShape& shape, QWidget* parent)
+bool CMyPropertySheet::RunMeasurementSheet(CShape& shape, QWidget* parent)
 {
     auto* page = new CRulerPage(shape.color);
-    QString before;
-    if (!RunSheet(parent, page, Str::MeasurementPage, shape, [&] {
-            before = shape.GetState();
-            shape.color = page->Read();
-        }))
+    return RunSheet(parent, page, Str::MeasurementPage, shape, [&] { shape.color = page->Read(); });
+}
+
+bool CMyPropertySheet::EditMeasurement(CShape& shape, QWidget* parent)
+{
+    const QString before = shape.GetState();
+    if (!RunMeasurementSheet(shape, parent))
         return false;
     RecordShapeEdit(shape, before);
     return true;

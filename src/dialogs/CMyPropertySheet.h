@@ -22,9 +22,11 @@ public:
     static bool EditScale(CScale& scale, QWidget* parent);
     // Distance or area: colour and font.
     static bool EditMeasurement(CShape& shape, QWidget* parent);
-    // The scale sheet on a scale of no document (the recent scales): the values are
-    // written on OK, nothing is recorded.
+    // The sheets alone: the values are written on OK, nothing is recorded (a scale of
+    // no document, or a caller that records the edit itself).
     static bool RunScaleSheet(CScale& scale, QWidget* parent);
+    static bool RunCommentSheet(CComment& comment, QWidget* parent);
+    static bool RunMeasurementSheet(CShape& shape, QWidget* parent);
 
 private:
     QTabWidget* m_tabs;

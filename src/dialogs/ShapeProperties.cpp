@@ -4,31 +4,65 @@
 #include "dialogs/CLineDialog.h"
 #include "dialogs/CMyPropertySheet.h"
 #include "platform/Prompts.h"
+#include "scales/ScalesStore.h"
 #include "shapes/CComment.h"
 #include "shapes/CScale.h"
 
-bool EditShapeProperties(CShape& shape, QWidget* parent)
+#include <QString>
+
+bool HasPropertyDialog(const CShape& shape)
 {
     switch (shape.kind) {
     case kKindLine:
     case kKindRectangle:
     case kKindEllipse:
     case kKindArrow:
-        return CLineDialog::Edit(shape, parent);
     case kKindComment:
-        if (auto* comment = dynamic_cast<CComment*>(&shape))
-            return CMyPropertySheet::EditComment(*comment, parent);
-        break;
     case kKindScale:
-        if (auto* scale = dynamic_cast<CScale*>(&shape))
-            return CMyPropertySheet::EditScale(*scale, parent);
-        break;
     case kKindRuler:
     case kKindPolygon:
-        return CMyPropertySheet::EditMeasurement(shape, parent);
+        return true;
     default:
-        break;
+        return false;
     }
-    ShowInformationMessage(UiString(Str::NoProperties));
-    return false;
+}
+
+bool CollectShapeProperties(CShape& shape, QWidget* parent)
+{
+    switch (shape.kind) {
+    case kKindLine:
+    case kKindRectangle:
+    case kKindEllipse:
+    case kKindArrow:
+        return CLineDialog::Run(shape, parent);
+    case kKindComment:
+        if (auto* comment = dynamic_cast<CComment*>(&shape))
+            return CMyPropertySheet::RunCommentSheet(*comment, parent);
+        return false;
+    case kKindScale:
+        if (auto* scale = dynamic_cast<CScale*>(&shape))
+            return CMyPropertySheet::RunScaleSheet(*scale, parent);
+        return false;
+    case kKindRuler:
+    case kKindPolygon:
+        return CMyPropertySheet::RunMeasurementSheet(shape, parent);
+    default:
+        return false;
+    }
+}
+
+bool EditShapeProperties(CShape& shape, QWidget* parent)
+{
+    if (!HasPropertyDialog(shape)) {
+        ShowInformationMessage(UiString(Str::NoProperties));
+        return false;
+    }
+    const QString before = shape.GetState();
+    const bool confirmed = CollectShapeProperties(shape, parent);
+    if (confirmed)
+        RecordShapeEdit(shape, before);
+    // A scale is offered to the recent scales whether the sheet was confirmed or not.
+    if (auto* scale = dynamic_cast<CScale*>(&shape))
+        OfferToRecent(*scale);
+    return confirmed;
 }

@@ -3,8 +3,14 @@
 class CShape;
 class QWidget;
 
-// The Properties command on one shape: the line dialog for lines, rectangles, ellipses
-// and arrows, the sheets for text boxes, scales, distances and areas, and "No properties
-// are available" for anything else. A confirmed edit is recorded as one undoable step;
-// true then.
+// Whether the shape's kind has a properties dialog (counters have none).
+bool HasPropertyDialog(const CShape& shape);
+
+// The dialog of the shape's kind: the line dialog for lines, rectangles, ellipses and
+// arrows, the sheets for text boxes, scales, distances and areas. The values are written
+// on OK and nothing is recorded; true when confirmed.
+bool CollectShapeProperties(CShape& shape, QWidget* parent);
+
+// The Properties command on one shape: its dialog, a confirmed edit recorded as one
+// undoable step (true then), "No properties are available" for a kind without one.
 bool EditShapeProperties(CShape& shape, QWidget* parent);

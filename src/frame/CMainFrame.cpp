@@ -6,6 +6,7 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "correction/ImagePane.h"
+#include "dialogs/DialogShapeEditor.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
 #include "frame/CMyToolBarCtrl.h"
@@ -351,6 +352,7 @@ void CMainFrame::CreatePages()
     m_imageView = new CChildViewImage(m_documentHost);
     m_imageView->SetCommandLayer(&m_commands);
     m_documentCommands = new DocumentCommands(*m_imageView, this);
+    m_imageView->SetShapeEditor(new DialogShapeEditor(*m_imageView, this));
     m_documentHost->SetSidePane(m_imagePane);
     m_documentHost->SetMainView(m_imageView, m_imageView);
     m_imagePane->hide();

@@ -5,6 +5,7 @@
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "correction/ImagePane.h"
+#include "dialogs/CCountDialog.h"
 #include "document/CDoc.h"
 #include "frame/CAlbumDialog.h"
 #include "frame/CMainFrame.h"
@@ -31,7 +32,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +292,37 @@ TEST_F(MainFrameTest, StandardKeysReachTheirCommandsBesideTheAccelerators)
     m_prompts.AnswerTaskDialog(kIdNo);            // don't save the picture
     QTest::keyClick(&frame, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(g_doc.m_empty);
+}
+
+// The counter tool comes with the counters window: its group is the one clicks count
+// in, and closing it returns to the selection tool.
+TEST_F(MainFrameTest, CounterToolCountsInTheGroupOfItsWindow)
+{
+    CMainFrame& frame = Frame();
+    frame.resize(900, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"cells.png"_s, 300, 200)));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame.Commands().Execute(Cmd::kToolCounters));
+    auto* counters = frame.findChild<CCountDialog*>();
+    ASSERT_NE(counters, nullptr);
+    EXPECT_TRUE(counters->isVisible());
+
+    counters->GroupButton(2)->click();
+    const PageMapping& map = frame.ImageView().Mapping();
+    const QPoint inImage(map.pageLeft + int(150 * map.zoom), map.pageTop + int(150 * map.zoom));
+    QTest::mouseClick(frame.ImageView().viewport(), Qt::LeftButton, {}, inImage);
+    EXPECT_EQ(g_doc.m_counterCounts[2], 1);
+    EXPECT_EQ(g_doc.m_counterTotal, 1);
+    EXPECT_EQ(counters->CountLabel(2)->text(), u"= 1"_s);
+
+    QTest::keyClick(counters, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.findChild<CCountDialog*>(), nullptr);
+    frame.Commands().UpdateAll();
+    EXPECT_TRUE(frame.Commands().Action(Cmd::kToolSelect)->isChecked());
 }
 
 TEST_F(MainFrameTest, MenusAndToolbarCarryTheTableInEnglish)
