@@ -2,6 +2,7 @@
 
 #include "dialogs/CCountDialog.h"
 #include "dialogs/CDefaultDialog.h"
+#include "dialogs/ScalesDialog.h"
 #include "dialogs/ShapeProperties.h"
 #include "view/CChildViewImage.h"
 
@@ -52,6 +53,11 @@ void DialogShapeEditor::ShowCounters(bool visible)
         ShowCounters(false);
     });
     m_counters->show();
+}
+
+void DialogShapeEditor::ManageRecentScales()
+{
+    ScalesDialog::Manage(m_dialogParent);
 }
 
 bool DialogShapeEditor::EditDefaultFont(DefaultFont& font)

@@ -20,6 +20,7 @@ public:
     bool EditShape(CShape& shape) override;
     void ShowCounters(bool visible) override;
     bool EditDefaultFont(DefaultFont& font) override;
+    void ManageRecentScales() override;
 
     CCountDialog* Counters() const { return m_counters; }
 

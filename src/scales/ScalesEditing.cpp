@@ -2,6 +2,8 @@
 
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
+#include "document/FileProblems.h"
+#include "document/PickerFolders.h"
 #include "platform/Prompts.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
@@ -27,11 +29,14 @@ bool ImportRecentScales(RecentScales& recent)
     picker.mode = FileDialog::Mode::Open;
     picker.title = UiString(Str::ImportTitle);
     picker.filterParts = UiStringList(Str::ScalesImportFilter);
+    picker.directory = PickerStartFolder(PickerKind::Scales);
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
     if (!answer.accepted)
         return false;
+    RememberPickerFolder(PickerKind::Scales, answer.path);
     if (!LoadScales(answer.path, recent)) {
-        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(answer.path).fileName()}));
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(answer.path).fileName()}),
+                         QFileInfo::exists(answer.path) ? UiString(Str::FileDamaged) : UiString(Str::FileNotFound));
         return false;
     }
     return true;
@@ -45,11 +50,13 @@ bool ExportRecentScales(const RecentScales& recent)
     picker.filterParts = UiStringList(Str::ScalesExportFilter);
     picker.fileName = QFileInfo(UiString(Str::ScalesFileName)).completeBaseName();
     picker.overwritePrompt = true;
+    picker.directory = PickerStartFolder(PickerKind::Scales);
     const QString path = AskSavePath(picker, QStringLiteral("xml"));
     if (path.isEmpty())
         return false;
+    RememberPickerFolder(PickerKind::Scales, path);
     if (!SaveScales(path, recent)) {
-        ShowErrorMessage(FormatText(UiString(Str::CannotSaveFile), {QFileInfo(path).fileName()}));
+        ShowErrorMessage(FormatText(UiString(Str::CannotSaveFile), {QFileInfo(path).fileName()}), WhyCannotSave(path));
         return false;
     }
     return true;

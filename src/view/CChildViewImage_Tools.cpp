@@ -12,6 +12,7 @@
 #include "document/ReplaceCommand.h"
 #include "platform/Prompts.h"
 #include "scales/RecentScales.h"
+#include "scales/ScalesEditing.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CPolygon.h"
 #include "shapes/CScale.h"
@@ -216,6 +217,12 @@ bool CChildViewImage::OnToolCommand(int id)
     case Cmd::kProperties: Properties(); return true;
     case Cmd::kDelete: Delete(); return true;
     case Cmd::kDefaultFont: EditDefaultFont(); return true;
+    case Cmd::kImportScales: ImportRecentScales(*g_recentScales); return true;
+    case Cmd::kExportScales: ExportRecentScales(*g_recentScales); return true;
+    case Cmd::kManageScales:
+        if (m_editor)
+            m_editor->ManageRecentScales();
+        return true;
     default: break;
     }
     if (id < Cmd::kToolSelect || id > Cmd::kToolZoom)
@@ -253,6 +260,11 @@ bool CChildViewImage::OnUpdateToolCommand(CmdUI& ui) const
         ui.Enable(FirstSelected() != nullptr);
         return true;
     case Cmd::kDefaultFont: ui.Enable(); return true;
+    case Cmd::kImportScales: ui.Enable(hasPage); return true;
+    case Cmd::kExportScales:
+    case Cmd::kManageScales:
+        ui.Enable(!g_recentScales->scales.empty());
+        return true;
     default: return false;
     }
 }

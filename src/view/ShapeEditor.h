@@ -25,6 +25,8 @@ public:
     virtual void ShowCounters(bool visible) = 0;
     // Edits the view's defaults; true when the user confirmed, font then holding them.
     virtual bool EditDefaultFont(DefaultFont& font) = 0;
+    // The recent-scales window: their properties, deletion.
+    virtual void ManageRecentScales() = 0;
 };
 
 // Until the real editors are plugged in: every edit is cancelled, no dialog opens.
@@ -33,4 +35,5 @@ public:
     bool EditShape(CShape&) override { return false; }
     void ShowCounters(bool) override {}
     bool EditDefaultFont(DefaultFont&) override { return false; }
+    void ManageRecentScales() override {}
 };

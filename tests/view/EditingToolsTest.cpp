@@ -1,5 +1,6 @@
 #include "ViewTesting.h"
 
+#include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "document/CEditCommand.h"
 #include "document/CMoveCommand.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -39,6 +41,7 @@ public:
         return edit && edit(shape);
     }
     void ShowCounters(bool visible) override { countersShown.push_back(visible); }
+    void ManageRecentScales() override { ++managed; }
     bool EditDefaultFont(DefaultFont& font) override
     {
         shownFont = font;
@@ -53,6 +56,7 @@ public:
     std::vector<bool> countersShown;
     DefaultFont shownFont;
     std::optional<DefaultFont> newFont; // none: cancel
+    int managed = 0;
 };
 
 class EditingToolsTest : public DocumentTest {
@@ -635,6 +639,38 @@ TEST_F(EditingToolsTest, ADragRepaintsAllItChanged)
     ASSERT_EQ(shown.size(), full.size());
     EXPECT_TRUE(shown == full);
     Release({338, 275});
+}
+
+// The recent scales' commands: Import with a page, Export and Manage with a list; the
+// pickers start in the scales' own folder and remember it.
+TEST_F(EditingToolsTest, RecentScalesCommandsImportExportAndManage)
+{
+    auto enabled = [this](int id) { return m_commands.Query(id).enabled; };
+    EXPECT_TRUE(enabled(Cmd::kImportScales));
+    EXPECT_FALSE(enabled(Cmd::kExportScales));
+    EXPECT_FALSE(enabled(Cmd::kManageScales));
+
+    const QString file = m_dir.filePath(u"mine.xml"_s);
+    {
+        QFile scales(file);
+        ASSERT_TRUE(scales.open(QIODevice::WriteOnly));
+        scales.write("<Zelvio><scale><objective>40</objective><size>10</size><unit>\xB5m</unit>"
+                     "<rect>150,400,50,0</rect></scale></Zelvio>");
+    }
+    m_prompts.AnswerFileDialog(file);
+    ASSERT_TRUE(m_commands.Execute(Cmd::kImportScales));
+    ASSERT_EQ(g_recentScales->scales.size(), 1u);
+    EXPECT_EQ(g_album->scalesFolder, m_dir.path());
+    EXPECT_TRUE(enabled(Cmd::kExportScales));
+
+    m_prompts.AnswerFileDialog(m_dir.filePath(u"copy"_s));
+    ASSERT_TRUE(m_commands.Execute(Cmd::kExportScales));
+    EXPECT_EQ(m_prompts.askedPickers.back().directory, m_dir.path());
+    EXPECT_TRUE(TestSupport::ReadAll(m_dir.filePath(u"copy.xml"_s)).contains("<objective>40</objective>"));
+
+    ASSERT_TRUE(m_commands.Execute(Cmd::kManageScales));
+    EXPECT_EQ(m_editor.managed, 1);
+    g_album->scalesFolder.clear();
 }
 
 } // namespace
