@@ -5,6 +5,8 @@
 #include "document/DocumentFiles.h"
 #include "platform/DibImage.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -95,16 +97,17 @@ void ThumbnailLoader::StartWanted()
         }
     }
     const QList<Request> wanted = std::exchange(m_wanted, {});
+    const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
     for (const Request& request : wanted) {
         if (m_stillWanted && !m_stillWanted(request.path))
             continue;
         auto cancelled = std::make_shared<std::atomic_bool>(false);
         m_running.insert(request.key, cancelled);
         m_runningPath.insert(request.key, request.path);
-        m_pool.start([this, request, cancelled] {
+        m_pool.start([this, request, cancelled, cache] {
             if (*cancelled)
                 return;
-            const QImage image = Make(request.path);
+            const QImage image = Load(request.path, cache);
             QMetaObject::invokeMethod(
                 this, [this, request, image, cancelled] {
                     if (!*cancelled)
@@ -124,6 +127,18 @@ void ThumbnailLoader::Finish(const QString& path, const QString& key, const QIma
     else
         m_cache.insert(key, new QImage(image), int(qMax<qsizetype>(1, image.sizeInBytes() / 1024)));
     Q_EMIT Ready(path);
+}
+
+QImage ThumbnailLoader::Load(const QString& path, const ThumbnailCache& cache)
+{
+    const qint64 modified = QFileInfo(path).lastModified().toSecsSinceEpoch();
+    QImage image = cache.Read(path, modified);
+    if (image.isNull()) {
+        image = Make(path);
+        // A cache that cannot be written costs the next visit its speed, nothing more.
+        cache.Write(path, modified, image);
+    }
+    return image;
 }
 
 QImage ThumbnailLoader::Make(const QString& path, int size)
