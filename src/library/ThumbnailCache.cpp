@@ -77,7 +77,10 @@ bool ThumbnailCache::Write(const QString& path, qint64 modified, const QImage& t
     entry.setText(kUriKey, QString::fromLatin1(UriOf(path)));
     entry.setText(kTimeKey, QString::number(modified));
     entry.setText(QStringLiteral("Software"), QStringLiteral("Zelvio"));
-    if (!QImageWriter(&file, "png").write(entry) || !file.flush())
+    QImageWriter writer(&file, "png");
+    // zlib's fastest level: a tenth of the default's time for a slightly larger file.
+    writer.setQuality(80);
+    if (!writer.write(entry) || !file.flush())
         return false;
     file.close();
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(EntryOf(path)).constData()) != 0)

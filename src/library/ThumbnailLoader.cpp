@@ -15,6 +15,8 @@ namespace {
 constexpr int kPauseMs = 60;
 // About 480 thumbnails of 256 × 192: several screens, whatever the folder holds.
 constexpr int kCacheKiB = 96 * 1024;
+// Below the thumbnails' own jobs (priority 0) in the pool's queue.
+constexpr int kStorePriority = -1;
 
 QString KeyOf(const QString& path, qint64 modified)
 {
@@ -41,9 +43,10 @@ ThumbnailLoader::~ThumbnailLoader()
 
 void ThumbnailLoader::Clear()
 {
+    // Cancelled jobs end as they start; the pool is not cleared, so that thumbnails made
+    // but not yet stored still reach the disk cache.
     for (const auto& cancelled : std::as_const(m_running))
         *cancelled = true;
-    m_pool.clear();
     m_running.clear();
     m_runningPath.clear();
     m_wanted.clear();
@@ -107,13 +110,22 @@ void ThumbnailLoader::StartWanted()
         m_pool.start([this, request, cancelled, cache] {
             if (*cancelled)
                 return;
-            const QImage image = Load(request.path, cache);
+            const qint64 modified = QFileInfo(request.path).lastModified().toSecsSinceEpoch();
+            QImage image = cache.Read(request.path, modified);
+            const bool made = image.isNull();
+            if (made)
+                image = Make(request.path);
             QMetaObject::invokeMethod(
                 this, [this, request, image, cancelled] {
                     if (!*cancelled)
                         Finish(request.path, request.key, image);
                 },
                 Qt::QueuedConnection);
+            // Stored once the pictures still to make are made: the screen first. A cache that
+            // cannot be written costs the next visit its speed, nothing more.
+            if (made && !image.isNull())
+                m_pool.start([cache, path = request.path, modified, image] { cache.Write(path, modified, image); },
+                             kStorePriority);
         });
     }
 }
@@ -127,18 +139,6 @@ void ThumbnailLoader::Finish(const QString& path, const QString& key, const QIma
     else
         m_cache.insert(key, new QImage(image), int(qMax<qsizetype>(1, image.sizeInBytes() / 1024)));
     Q_EMIT Ready(path);
-}
-
-QImage ThumbnailLoader::Load(const QString& path, const ThumbnailCache& cache)
-{
-    const qint64 modified = QFileInfo(path).lastModified().toSecsSinceEpoch();
-    QImage image = cache.Read(path, modified);
-    if (image.isNull()) {
-        image = Make(path);
-        // A cache that cannot be written costs the next visit its speed, nothing more.
-        cache.Write(path, modified, image);
-    }
-    return image;
 }
 
 QImage ThumbnailLoader::Make(const QString& path, int size)

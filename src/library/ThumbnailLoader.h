@@ -62,8 +62,6 @@ private:
         QString path;
         QString key;
     };
-    // The cached thumbnail while it matches the file, else a new one, stored for next time.
-    static QImage Load(const QString& path, const ThumbnailCache& cache);
     void StartWanted();
     void Finish(const QString& path, const QString& key, const QImage& image);
 
