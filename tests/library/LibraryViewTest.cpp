@@ -567,6 +567,28 @@ TEST_F(LibraryCacheTest, ASecondVisitReadsTheCacheUntilTheFileChanges)
     EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), picture);
 }
 
+// Storing comes after the screen's pictures; closing the page at once must not lose it.
+TEST_F(LibraryCacheTest, ThumbnailsShownAreStoredEvenIfThePageClosesAtOnce)
+{
+    QStringList names;
+    for (int i = 0; i < 12; ++i)
+        names.append(QFileInfo(Picture(QString::asprintf("p%02d.jpg", i), 640, 480)).fileName());
+    {
+        LibraryView view;
+        view.resize(1600, 1200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.SetFolder(m_dir.path());
+        ASSERT_TRUE(WaitFor([&] {
+            return std::all_of(names.cbegin(), names.cend(), [&](const QString& name) {
+                return view.Thumbnails().Holds(m_dir.filePath(name), Modified(name));
+            });
+        }));
+    }
+    for (const QString& name : names)
+        EXPECT_TRUE(QFileInfo::exists(EntryOf(name))) << name.toStdString();
+}
+
 TEST_F(LibraryCacheTest, ACacheThatCannotBeWrittenStillGivesThumbnails)
 {
     Picture(u"p.jpg"_s, 640, 480);
