@@ -4,7 +4,8 @@
 // thread with QImageReader (scaled as ours, and at full size) in the same run. The
 // counters give the longest the interface thread was busy in one go ("block_ms", aim
 // under 30 ms; "block_after_paint_ms" once the page is up, while thumbnails arrive) and
-// the memory the thumbnails hold.
+// the memory the thumbnails hold. Made with an empty desktop thumbnail cache, and again
+// on a second visit that reads what the first one stored.
 #include "BenchRatio.h"
 #include "library/LibraryView.h"
 #include "library/ThumbnailLoader.h"
@@ -55,53 +56,83 @@ const QTemporaryDir& Folder()
 // The files whose items the page shows in its first screen, as the last run found them.
 QStringList g_visible;
 
+struct Visit {
+    double firstScreen = 0, firstPaint = 0, block = 0, blockAfter = 0, held = 0;
+};
+
+// Shows the page on the folder until every visible item has its thumbnail; false after a
+// minute. The time ends there, before the page is closed: closing waits for the thumbnails
+// still being stored.
+bool ShowFirstScreen(const QString& folder, Visit& visit)
+{
+    LibraryView view;
+    view.resize(kWindow);
+    const auto start = Clock::now();
+    view.show();
+    view.SetFolder(folder);
+    bool painted = false;
+    QStringList visible;
+    for (;;) {
+        const auto turn = Clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double busy = Ms(Clock::now() - turn);
+        visit.block = std::max(visit.block, busy);
+        if (painted)
+            visit.blockAfter = std::max(visit.blockAfter, busy);
+        if (!painted && view.Loaded() && !view.FileNames().isEmpty()) {
+            view.viewport()->repaint();
+            painted = true;
+            visit.firstPaint += Ms(Clock::now() - start);
+            for (const QString& name : view.FileNames())
+                if (view.viewport()->rect().intersects(view.ItemRect(name)))
+                    visible.append(QDir(folder).filePath(name));
+        }
+        if (painted && !visible.isEmpty()
+            && std::all_of(visible.cbegin(), visible.cend(), [&](const QString& path) {
+                   return view.Thumbnails().Holds(path, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+               }))
+            break;
+        if (Clock::now() - start > std::chrono::seconds(60))
+            return false;
+    }
+    visit.firstScreen = Ms(Clock::now() - start);
+    visit.held = std::max(visit.held, double(view.Thumbnails().HeldBytes()));
+    g_visible = visible;
+    return true;
+}
+
+// The desktop's thumbnail folder of this run (a private one, see main).
+QDir ThumbnailFolder()
+{
+    return QDir(qEnvironmentVariable("XDG_CACHE_HOME") + u"/thumbnails"_qs);
+}
+
+// With an empty thumbnail cache (argument 0), or on a second visit, the cache filled by
+// the first (argument 1).
 void BM_LibraryFirstScreen(benchmark::State& state)
 {
+    const bool warm = state.range(0) != 0;
     const QString folder = Folder().path();
-    double firstPaint = 0, block = 0, blockAfter = 0, held = 0;
-    for (auto _ : state) {
-        LibraryView view;
-        view.resize(kWindow);
-        const auto start = Clock::now();
-        view.show();
-        view.SetFolder(folder);
-        bool painted = false;
-        QStringList visible;
-        for (;;) {
-            const auto turn = Clock::now();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const double busy = Ms(Clock::now() - turn);
-            block = std::max(block, busy);
-            if (painted)
-                blockAfter = std::max(blockAfter, busy);
-            if (!painted && view.Loaded() && !view.FileNames().isEmpty()) {
-                view.viewport()->repaint();
-                painted = true;
-                firstPaint += Ms(Clock::now() - start);
-                for (const QString& name : view.FileNames())
-                    if (view.viewport()->rect().intersects(view.ItemRect(name)))
-                        visible.append(QDir(folder).filePath(name));
-            }
-            if (painted && !visible.isEmpty()
-                && std::all_of(visible.cbegin(), visible.cend(), [&](const QString& path) {
-                       return view.Thumbnails().Holds(path, QFileInfo(path).lastModified().toMSecsSinceEpoch());
-                   }))
-                break;
-            if (Clock::now() - start > std::chrono::seconds(60)) {
-                state.SkipWithError("thumbnails did not come within a minute");
-                return;
-            }
-        }
-        held = std::max(held, double(view.Thumbnails().HeldBytes()));
-        g_visible = visible;
+    Visit visit;
+    if (warm) {
+        Visit first;
+        if (!ShowFirstScreen(folder, first))
+            return state.SkipWithError("thumbnails did not come within a minute");
     }
-    state.counters["first_paint_ms"] = firstPaint / double(state.iterations());
+    for (auto _ : state) {
+        if (!warm)
+            ThumbnailFolder().removeRecursively();
+        if (!ShowFirstScreen(folder, visit))
+            return state.SkipWithError("thumbnails did not come within a minute");
+        state.SetIterationTime(visit.firstScreen / 1000.0);
+    }
+    state.counters["first_paint_ms"] = visit.firstPaint / double(state.iterations());
     state.counters["visible"] = double(g_visible.size());
-    state.counters["block_ms"] = block;
-    state.counters["block_after_paint_ms"] = blockAfter;
-    state.counters["held_MB"] = held / (1024.0 * 1024.0);
+    state.counters["block_ms"] = visit.block;
+    state.counters["block_after_paint_ms"] = visit.blockAfter;
+    state.counters["held_MB"] = visit.held / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_LibraryFirstScreen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibraryFirstScreen)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The reference: the same visible files decoded one after another, scaled as the
 // thumbnails are (argument 1) or at full size (argument 0).
@@ -126,10 +157,15 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Thumbnails are stored in a cache of the run's own, never the user's.
+    const QTemporaryDir cacheHome;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
     QApplication application(argc, argv);
     return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_LibraryFirstScreen/iterations:3/real_time",
+                                   {{"BM_LibraryFirstScreen/0/iterations:3/manual_time",
                                      "BM_BareReaderFirstScreen/1/iterations:3/real_time", 1.0},
-                                    {"BM_LibraryFirstScreen/iterations:3/real_time",
-                                     "BM_BareReaderFirstScreen/0/iterations:3/real_time", 0.5}});
+                                    {"BM_LibraryFirstScreen/0/iterations:3/manual_time",
+                                     "BM_BareReaderFirstScreen/0/iterations:3/real_time", 0.5},
+                                    {"BM_LibraryFirstScreen/1/iterations:3/manual_time",
+                                     "BM_BareReaderFirstScreen/1/iterations:3/real_time", 1.0}});
 }

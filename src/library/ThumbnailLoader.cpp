@@ -5,6 +5,8 @@
 #include "document/DocumentFiles.h"
 #include "platform/DibImage.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 constexpr int kPauseMs = 60;
 // About 480 thumbnails of 256 × 192: several screens, whatever the folder holds.
 constexpr int kCacheKiB = 96 * 1024;
+// Below the thumbnails' own jobs (priority 0) in the pool's queue.
+constexpr int kStorePriority = -1;
 
 QString KeyOf(const QString& path, qint64 modified)
 {
@@ -39,9 +43,10 @@ ThumbnailLoader::~ThumbnailLoader()
 
 void ThumbnailLoader::Clear()
 {
+    // Cancelled jobs end as they start; the pool is not cleared, so that thumbnails made
+    // but not yet stored still reach the disk cache.
     for (const auto& cancelled : std::as_const(m_running))
         *cancelled = true;
-    m_pool.clear();
     m_running.clear();
     m_runningPath.clear();
     m_wanted.clear();
@@ -95,22 +100,32 @@ void ThumbnailLoader::StartWanted()
         }
     }
     const QList<Request> wanted = std::exchange(m_wanted, {});
+    const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
     for (const Request& request : wanted) {
         if (m_stillWanted && !m_stillWanted(request.path))
             continue;
         auto cancelled = std::make_shared<std::atomic_bool>(false);
         m_running.insert(request.key, cancelled);
         m_runningPath.insert(request.key, request.path);
-        m_pool.start([this, request, cancelled] {
+        m_pool.start([this, request, cancelled, cache] {
             if (*cancelled)
                 return;
-            const QImage image = Make(request.path);
+            const qint64 modified = QFileInfo(request.path).lastModified().toSecsSinceEpoch();
+            QImage image = cache.Read(request.path, modified);
+            const bool made = image.isNull();
+            if (made)
+                image = Make(request.path);
             QMetaObject::invokeMethod(
                 this, [this, request, image, cancelled] {
                     if (!*cancelled)
                         Finish(request.path, request.key, image);
                 },
                 Qt::QueuedConnection);
+            // Stored once the pictures still to make are made: the screen first. A cache that
+            // cannot be written costs the next visit its speed, nothing more.
+            if (made && !image.isNull())
+                m_pool.start([cache, path = request.path, modified, image] { cache.Write(path, modified, image); },
+                             kStorePriority);
         });
     }
 }

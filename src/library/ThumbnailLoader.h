@@ -1,4 +1,6 @@
 #pragma once
+#include "library/ThumbnailCache.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -11,14 +13,15 @@
 #include <functional>
 #include <memory>
 
-// Makes the library's thumbnails on worker threads and keeps the recent ones in
+// Makes the library's thumbnails on worker threads, or reads them there from the
+// desktop's thumbnail cache, storing what it makes, and keeps the recent ones in
 // memory. The view asks for the items it paints; after a short pause the
 // requests still on screen are started, those that scrolled away are dropped
 // or cancelled, so the interface thread only ever draws finished pictures.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSize = 256;
+    static constexpr int kSize = ThumbnailCache::kSize;
 
     enum class State { Waiting, Ready, NoPicture };
 

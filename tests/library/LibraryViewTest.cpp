@@ -4,6 +4,7 @@
 #include "document/CMyImage.h"
 #include "library/LibraryFilter.h"
 #include "library/LibraryView.h"
+#include "library/ThumbnailCache.h"
 #include "library/ThumbnailLoader.h"
 #include "platform/ScriptedPrompts.h"
 
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -23,6 +26,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +41,9 @@ bool WaitFor(const std::function<bool()>& condition)
 
 class LibraryViewTest : public ::testing::Test {
 protected:
+    // Thumbnails go to a cache of the test's own; the loader looks it up as it starts work.
+    LibraryViewTest() { qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path())); }
+
     QString Touch(const QString& name, const QByteArray& content = "x")
     {
         QFile file(m_dir.filePath(name));
@@ -77,6 +84,7 @@ protected:
     const QStringList m_patterns{u"*.jpg"_s, u"*.png"_s, u"*.mp4"_s};
     InterfaceLanguage m_french{false};
     ScriptedPrompts m_prompts;
+    QTemporaryDir m_cacheHome;
     QTemporaryDir m_dir;
     LibraryView m_view;
 };
@@ -451,6 +459,162 @@ TEST_F(LibraryViewTest, MakesThumbnailsOfVisibleItemsAndRemakesChangedOnes)
     const qint64 after = Modified(u"p00.jpg"_s);
     ASSERT_NE(after, before);
     EXPECT_TRUE(WaitFor([&] { return thumbnails.Holds(first, after); }));
+}
+
+// The shared desktop cache, read and written as file managers do.
+class LibraryCacheTest : public LibraryViewTest {
+protected:
+    // A fraction of a second past a whole one: the cache keeps whole seconds, cut, not rounded.
+    static constexpr qint64 kStamp = 1'700'000'000'700;
+
+    QString Stamped(const QString& path, qint64 msecs = kStamp)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(msecs), QFileDevice::FileModificationTime));
+        return path;
+    }
+    QString CacheFolder() const { return m_cacheHome.path() + u"/thumbnails/large"_s; }
+    // Where the standard puts a file's entry, worked out here from its URI by hand.
+    QString EntryOf(const QString& name) const
+    {
+        const QByteArray uri = "file://" + QFile::encodeName(m_dir.path()) + '/' + name.toUtf8().replace(" ", "%20");
+        return CacheFolder() + u'/'
+            + QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + u".png"_s;
+    }
+    // The thumbnail a view opened now shows, with nothing in its memory.
+    QImage SeenByANewView(const QString& name)
+    {
+        LibraryView view;
+        view.resize(900, 700);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.SetFolder(m_dir.path());
+        const QString path = m_dir.filePath(name);
+        QImage thumbnail;
+        EXPECT_TRUE(WaitFor([&] { return view.Thumbnails().Holds(path, Modified(name)); })) << name.toStdString();
+        view.Thumbnails().Lookup(path, Modified(name), thumbnail);
+        return thumbnail;
+    }
+    static int Mode(const QString& path)
+    {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        return int(status.st_mode & 0777);
+    }
+};
+
+TEST_F(LibraryCacheTest, StoresThumbnailsUnderTheFileUriWithItsTimePrivately)
+{
+    Stamped(Picture(u"a b.jpg"_s, 640, 480));
+    CDoc document;
+    auto image = std::make_unique<CMyImage>();
+    ASSERT_TRUE(image->Create(40, 30, 24));
+    document.PushImage(std::move(image));
+    ASSERT_TRUE(document.Write(m_dir.filePath(u"page.zelv"_s)));
+    Stamped(m_dir.filePath(u"page.zelv"_s));
+    Touch(u"clip.mp4"_s);
+    Show();
+    for (const QString& name : {u"a b.jpg"_s, u"page.zelv"_s}) {
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(name)); })) << name.toStdString();
+        const QImage entry = QImageReader(EntryOf(name), "png").read();
+        EXPECT_EQ(entry.text(u"Thumb::URI"_s), QString::fromLatin1(ThumbnailCache::UriOf(m_dir.filePath(name))));
+        EXPECT_TRUE(entry.text(u"Thumb::URI"_s).endsWith(u"/a%20b.jpg"_s) || name == u"page.zelv"_s);
+        EXPECT_EQ(entry.text(u"Thumb::MTime"_s), u"1700000000"_s);
+        EXPECT_EQ(qMax(entry.width(), entry.height()), 256) << name.toStdString();
+        EXPECT_EQ(Mode(EntryOf(name)), 0600);
+    }
+    ASSERT_TRUE(WaitFor([&] { return m_view.Thumbnails().Busy() == 0; }));
+    // The film icon stands for the video: nothing stored for it, and no half-written entry left.
+    EXPECT_EQ(QDir(CacheFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(Mode(CacheFolder()), 0700);
+    EXPECT_EQ(Mode(m_cacheHome.path() + u"/thumbnails"_s), 0700);
+}
+
+TEST_F(LibraryCacheTest, ASecondVisitReadsTheCacheUntilTheFileChanges)
+{
+    const QString path = Stamped(Picture(u"p.jpg"_s, 640, 480));
+    const QColor picture = SeenByANewView(u"p.jpg"_s).pixelColor(10, 10);
+    ASSERT_TRUE(QFileInfo::exists(EntryOf(u"p.jpg"_s)));
+
+    // A marker painted into the stored entry, its keys kept, shows only if the entry is read.
+    const auto repaint = [&](const QColor& colour) {
+        QImage stored(EntryOf(u"p.jpg"_s), "png");
+        ASSERT_FALSE(stored.isNull());
+        stored.fill(colour); // the keys stay with the image
+        ASSERT_TRUE(stored.save(EntryOf(u"p.jpg"_s), "png"));
+    };
+    repaint(Qt::red);
+    EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), QColor(Qt::red));
+
+    // Changed by less than a second, then by one: only the new whole second makes a new thumbnail.
+    Stamped(path, kStamp + 200);
+    EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), QColor(Qt::red));
+    Stamped(path, kStamp + 300);
+    EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), picture);
+    const QImage rewritten = QImageReader(EntryOf(u"p.jpg"_s), "png").read();
+    EXPECT_EQ(rewritten.text(u"Thumb::MTime"_s), u"1700000001"_s);
+    EXPECT_EQ(rewritten.pixelColor(10, 10), picture);
+
+    // An entry made for another file under the same name is not taken either.
+    repaint(Qt::red);
+    {
+        QImage stored(EntryOf(u"p.jpg"_s));
+        ASSERT_EQ(stored.text(u"Thumb::MTime"_s), u"1700000001"_s);
+        stored.setText(u"Thumb::URI"_s, u"file:///elsewhere/p.jpg"_s);
+        ASSERT_TRUE(stored.save(EntryOf(u"p.jpg"_s), "png"));
+    }
+    EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), picture);
+}
+
+// Storing comes after the screen's pictures; closing the page at once must not lose it.
+TEST_F(LibraryCacheTest, ThumbnailsShownAreStoredEvenIfThePageClosesAtOnce)
+{
+    QStringList names;
+    for (int i = 0; i < 12; ++i)
+        names.append(QFileInfo(Picture(QString::asprintf("p%02d.jpg", i), 640, 480)).fileName());
+    {
+        LibraryView view;
+        view.resize(1600, 1200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.SetFolder(m_dir.path());
+        ASSERT_TRUE(WaitFor([&] {
+            return std::all_of(names.cbegin(), names.cend(), [&](const QString& name) {
+                return view.Thumbnails().Holds(m_dir.filePath(name), Modified(name));
+            });
+        }));
+    }
+    for (const QString& name : names)
+        EXPECT_TRUE(QFileInfo::exists(EntryOf(name))) << name.toStdString();
+}
+
+TEST_F(LibraryCacheTest, ACacheThatCannotBeWrittenStillGivesThumbnails)
+{
+    Picture(u"p.jpg"_s, 640, 480);
+    struct Blocked {
+        const char* what;
+        std::function<void(const QString& home)> block;
+    };
+    const Blocked cases[] = {
+        {"read-only folder",
+         [](const QString& home) {
+             ASSERT_TRUE(QDir().mkpath(home + u"/thumbnails/large"_s));
+             ASSERT_TRUE(QFile::setPermissions(home + u"/thumbnails/large"_s, QFile::ReadOwner | QFile::ExeOwner));
+         }},
+        {"a file where the folder goes",
+         [](const QString& home) {
+             QFile file(home + u"/thumbnails"_s);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+    };
+    for (const Blocked& c : cases) {
+        QTemporaryDir home;
+        c.block(home.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+        EXPECT_FALSE(SeenByANewView(u"p.jpg"_s).isNull()) << c.what;
+        QFile::setPermissions(home.path() + u"/thumbnails/large"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 } // namespace
