@@ -55,8 +55,9 @@ TEST(FileProblems, AFailedOpenSaysWhy)
     };
     for (const auto& c : cases)
         EXPECT_EQ(WhyCannotOpen(c.path), c.reason) << c.path.toStdString();
-    if (canLock)
+    if (canLock) {
         EXPECT_EQ(WhyCannotOpen(locked), u"Vous n'avez pas le droit de lire ce fichier."_s);
+    }
 }
 
 TEST(FileProblems, AFailedSaveSaysWhy)
@@ -67,8 +68,9 @@ TEST(FileProblems, AFailedSaveSaysWhy)
               u"The folder "_s + QDir::toNativeSeparators(dir.filePath(u"no/such"_s)) + u" does not exist."_s);
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"readonly"_s));
     QFile::setPermissions(dir.filePath(u"readonly"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (!QFileInfo(dir.filePath(u"readonly"_s)).isWritable())
+    if (!QFileInfo(dir.filePath(u"readonly"_s)).isWritable()) { // not when the tests run as root
         EXPECT_EQ(WhyCannotSave(dir.filePath(u"readonly/page.png"_s)), u"You are not allowed to write in this folder or this file."_s);
+    }
     QFile::setPermissions(dir.filePath(u"readonly"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Nothing to tell in a usable folder with room.
     EXPECT_EQ(WhyCannotSave(dir.filePath(u"page.png"_s)), QString());
