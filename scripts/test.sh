@@ -19,9 +19,12 @@ echo "== sanitizer build (address, undefined)"
 zelvio_build "$ZELVIO_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZELVIO_SANITIZE=ON
 # LeakSanitizer's tracer now and then crashes at process exit ("Tracer caught
 # signal 11") after a test has passed; a test that fails twice is a real failure.
-ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" --repeat until-pass:2 -E 'CorpusLoad'
-# After the TIFF suite (libtiff's decoders) the tracer crashes every time, so the
-# image suites run with address and undefined checks but without the leak check.
+no_leak_check='CorpusLoad|PrintsOnePageScaledFromTheTopLeft'
+ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" --repeat until-pass:2 -E "$no_leak_check"
+# After the TIFF suite (libtiff's decoders), and after the test that prints a page to a
+# PDF file and paints it into an image, the tracer crashes at exit every time, in the
+# dynamic thread-local storage of a library loaded meanwhile; those run with address and
+# undefined checks but without the leak check.
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-  ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" -R 'CorpusLoad'
+  ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" -R "$no_leak_check"
 
