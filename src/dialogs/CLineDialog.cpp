@@ -3,9 +3,10 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "dialogs/CColorComboBox.h"
-#include "dialogs/CMyPropertySheet.h"
 #include "dialogs/FontFields.h"
 #include "dialogs/PropertyValues.h"
+#include "document/CDoc.h"
+#include "document/CEditCommand.h"
 #include "frame/DialogUnits.h"
 #include "shapes/CArrow.h"
 
@@ -64,6 +65,6 @@ bool CLineDialog::Edit(CShape& shape, QWidget* parent)
     const QString before = shape.GetState();
     if (!Run(shape, parent))
         return false;
-    RecordShapeEdit(shape, before);
+    RecordShapeEdit(g_doc, shape, before);
     return true;
 }

@@ -53,14 +53,6 @@ void CMyPropertySheet::AddPage(QWidget* page, const QString& title)
         page->setFocus();
 }
 
-void RecordShapeEdit(CShape& shape, const QString& before)
-{
-    const CDoc::ChangeScope scope(g_doc);
-    g_doc.Record(std::make_unique<CEditCommand>(&shape, before, shape.GetState()));
-    g_doc.Changed(DocChange::Shapes);
-    g_doc.RefreshMeasurements();
-}
-
 namespace {
 
 // The sheet of a shape: its own page, then its font page. On OK, apply reads the own
@@ -91,7 +83,7 @@ bool CMyPropertySheet::EditComment(CComment& comment, QWidget* parent)
     const QString before = comment.GetState();
     if (!RunCommentSheet(comment, parent))
         return false;
-    RecordShapeEdit(comment, before);
+    RecordShapeEdit(g_doc, comment, before);
     return true;
 }
 
@@ -106,7 +98,7 @@ bool CMyPropertySheet::EditScale(CScale& scale, QWidget* parent)
     const QString before = scale.GetState();
     const bool confirmed = RunScaleSheet(scale, parent);
     if (confirmed)
-        RecordShapeEdit(scale, before);
+        RecordShapeEdit(g_doc, scale, before);
     OfferToRecent(scale);
     return confirmed;
 }
@@ -122,6 +114,6 @@ bool CMyPropertySheet::EditMeasurement(CShape& shape, QWidget* parent)
     const QString before = shape.GetState();
     if (!RunMeasurementSheet(shape, parent))
         return false;
-    RecordShapeEdit(shape, before);
+    RecordShapeEdit(g_doc, shape, before);
     return true;
 }

@@ -32,6 +32,3 @@ private:
     QTabWidget* m_tabs;
 };
 
-// Records a change already made to a shape through its dialog as one undoable step,
-// from its state before; the measurements are refreshed and the view told.
-void RecordShapeEdit(CShape& shape, const QString& before);

@@ -3,6 +3,8 @@
 #include "app/Strings.h"
 #include "dialogs/CLineDialog.h"
 #include "dialogs/CMyPropertySheet.h"
+#include "document/CDoc.h"
+#include "document/CEditCommand.h"
 #include "platform/Prompts.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CComment.h"
@@ -60,7 +62,7 @@ bool EditShapeProperties(CShape& shape, QWidget* parent)
     const QString before = shape.GetState();
     const bool confirmed = CollectShapeProperties(shape, parent);
     if (confirmed)
-        RecordShapeEdit(shape, before);
+        RecordShapeEdit(g_doc, shape, before);
     // A scale is offered to the recent scales whether the sheet was confirmed or not.
     if (auto* scale = dynamic_cast<CScale*>(&shape))
         OfferToRecent(*scale);

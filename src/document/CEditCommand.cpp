@@ -13,3 +13,11 @@ void CEditCommand::Undo(CDoc& doc)
     m_shape->SetState(m_before);
     ShowChanged(doc, m_shape);
 }
+
+void RecordShapeEdit(CDoc& doc, CShape& shape, const QString& before)
+{
+    const CDoc::ChangeScope scope(doc);
+    doc.Record(std::make_unique<CEditCommand>(&shape, before, shape.GetState()));
+    doc.Changed(DocChange::Shapes);
+    doc.RefreshMeasurements();
+}

@@ -19,3 +19,7 @@ public:
     QString m_before;
     QString m_after;
 };
+
+// Records a change already made to a shape (through its dialog) as one undoable step,
+// from its state before; the measurements are refreshed and the listeners told.
+void RecordShapeEdit(CDoc& doc, CShape& shape, const QString& before);

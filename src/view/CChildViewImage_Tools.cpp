@@ -152,16 +152,11 @@ void CChildViewImage::EditProperties(CShape& shape)
 {
     const QString before = shape.GetState();
     const bool confirmed = m_editor && m_editor->EditShape(shape);
-    const CDoc::ChangeScope scope(g_doc);
-    if (confirmed) {
-        g_doc.Record(std::make_unique<CEditCommand>(&shape, before, shape.GetState()));
-        g_doc.Changed(DocChange::Shapes);
-    }
+    if (confirmed)
+        RecordShapeEdit(g_doc, shape, before);
     if (shape.kind == kKindScale)
         if (const auto* scale = dynamic_cast<const CScale*>(&shape))
             OfferToRecent(*scale);
-    if (confirmed)
-        g_doc.RefreshMeasurements();
     viewport()->update();
 }
 
