@@ -1,0 +1,41 @@
+#pragma once
+// Writes H.264 access units (Annex B byte stream) into an ASF (.wmv) file through
+// libavformat. The file is written as NAME.part and takes its final name only once
+// its trailer (index, duration) is written, so a cut recording is never mistaken
+// for a finished one.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The recorded frame size: the camera's frame fitted inside 1920 x 1080, never
+// enlarged, rounded half away from zero (2592 x 1944 gives 1440 x 1080).
+QSize RecordingFrameSize(quint32 width, quint32 height);
+
+class AsfWriter {
+public:
+    AsfWriter();
+    ~AsfWriter();  // an unfinished file is finished
+    AsfWriter(const AsfWriter&) = delete;
+    AsfWriter& operator=(const AsfWriter&) = delete;
+
+    // Prepares finalPath + ".part"; the header is written with the first key frame.
+    bool Open(const QString& finalPath, int width, int height, int fpsNumerator, int fpsDenominator);
+    // One access unit; timestamps in nanoseconds of the stream's running time.
+    // Called from a streaming thread; units before the first key frame are dropped.
+    bool Write(const quint8* data, qsizetype size, qint64 ptsNs, qint64 dtsNs, bool keyFrame);
+    // Writes the trailer and renames the file; false (with Error()) when that fails.
+    bool Finish();
+    bool IsOpen() const;
+    QString Error() const;
+    qint64 FramesWritten() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Repairs recordings left unfinished in a folder (a crash, a power cut): each
+// NAME.part is copied packet by packet into NAME with a proper index and duration,
+// then removed. Returns the names repaired.
+QStringList RepairUnfinishedRecordings(const QString& folder);

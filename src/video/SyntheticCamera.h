@@ -1,0 +1,19 @@
+#pragma once
+// A camera made of GStreamer's test sources behind the same device interface as a
+// real one: it carries the supported camera's identifiers, a realistic set of formats,
+// a picture that moves every frame and picture controls that visibly change it.
+// Lets tests, and a person without the camera, use preview, capture and recording.
+#include <QString>
+
+namespace SyntheticCamera {
+// Whether the command line (--synthetic-camera) or ZELVIO_SYNTHETIC_CAMERA=1 asks for it.
+bool Requested(int argc, char** argv);
+// Registers its device provider (before any DeviceWatch starts) and plugs it in.
+void Enable();
+bool Enabled();
+// Plugging and unplugging; safe from any thread.
+void Plug();
+void Unplug();
+// "usb#vid_05a3&pid_9530#TEST#synthetic"
+QString Link();
+}
