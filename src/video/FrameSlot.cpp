@@ -1,0 +1,82 @@
+#include "video/FrameSlot.h"
+
+#include <gst/video/video.h>
+
+namespace {
+struct MappedFrame {
+    GstVideoFrame frame;
+    GstSample* sample;
+};
+
+void ReleaseFrame(void* info)
+{
+    auto* mapped = static_cast<MappedFrame*>(info);
+    gst_video_frame_unmap(&mapped->frame);
+    gst_sample_unref(mapped->sample);
+    delete mapped;
+}
+
+GstFlowReturn OnSample(GstAppSink* sink, gpointer slot)
+{
+    if (GstSample* sample = gst_app_sink_pull_sample(sink))
+        static_cast<FrameSlot*>(slot)->Store(sample);
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn OnPreroll(GstAppSink* sink, gpointer slot)
+{
+    if (GstSample* sample = gst_app_sink_pull_preroll(sink))
+        static_cast<FrameSlot*>(slot)->Store(sample);
+    return GST_FLOW_OK;
+}
+}
+
+void FrameSlot::Store(GstSample* sample)
+{
+    GstVideoInfo info;
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
+        || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx) {
+        gst_sample_unref(sample);
+        return;
+    }
+    auto* mapped = new MappedFrame{{}, sample};
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
+        gst_sample_unref(sample);
+        delete mapped;
+        return;
+    }
+    // BGRx in memory is RGB32 on a little-endian machine.
+    QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+                 GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+                 GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, ReleaseFrame, mapped);
+    QImage previous;
+    {
+        QMutexLocker lock(&m_mutex);
+        previous = std::exchange(m_latest, std::move(image));
+    }
+    m_serial.fetch_add(1, std::memory_order_release);
+    // The previous frame goes back to its pool outside the lock.
+}
+
+QImage FrameSlot::Latest() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_latest;
+}
+
+void FrameSlot::Clear()
+{
+    QImage previous;
+    QMutexLocker lock(&m_mutex);
+    previous = std::exchange(m_latest, QImage());
+}
+
+void FrameSlot::Attach(GstAppSink* sink)
+{
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = OnSample;
+    callbacks.new_preroll = OnPreroll;
+    gst_app_sink_set_callbacks(sink, &callbacks, this, nullptr);
+}

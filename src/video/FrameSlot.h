@@ -1,0 +1,26 @@
+#pragma once
+// The latest decoded frame, written by a streaming thread and read by the interface.
+// Frames are wrapped without copying: the QImage keeps the GStreamer sample alive.
+#include <gst/app/gstappsink.h>
+
+#include <QImage>
+#include <QMutex>
+#include <atomic>
+
+class FrameSlot {
+public:
+    // appsink callbacks: a BGRx sample becomes the latest frame.
+    void Store(GstSample* sample);  // takes the sample's reference
+    QImage Latest() const;
+    // Counts the frames stored so far; a reader compares it to know whether anything new came.
+    quint64 Serial() const { return m_serial.load(std::memory_order_acquire); }
+    void Clear();
+
+    // Connects an appsink's new-sample and new-preroll callbacks to this slot.
+    void Attach(GstAppSink* sink);
+
+private:
+    mutable QMutex m_mutex;
+    QImage m_latest;
+    std::atomic<quint64> m_serial{0};
+};

@@ -1,0 +1,117 @@
+// The camera side of the engine: the device table, the formats of a camera and
+// its picture controls, and the camera's pipeline.
+#include "video/MediaPlayer.h"
+
+#include "video/CameraControl.h"
+
+#include <gst/app/gstappsink.h>
+
+void MediaPlayer::EnumerateDevices()
+{
+    m_devices.clear();
+    if (!m_watch)
+        return;
+    m_devices = m_watch->Devices();
+    if (int(m_devices.size()) > kMaxCaptureDevices)
+        m_devices.resize(kMaxCaptureDevices);
+}
+
+bool MediaPlayer::EnumerateFormats(int deviceIndex)
+{
+    ClearFormats();
+    if (!m_watch || deviceIndex < 0 || deviceIndex >= int(m_devices.size()))
+        return false;
+    GstMiniRef<GstCaps> caps = m_watch->Caps(deviceIndex);
+    if (!caps)
+        return false;
+    m_formats = FormatsFromCaps(caps.get());
+    return true;
+}
+
+bool MediaPlayer::OpenDevice(int deviceIndex, int formatIndex, const QString& outputPath)
+{
+    Close();
+    ClearFormats();
+    ClearCameraProperties();
+    if (deviceIndex < 0 || deviceIndex >= int(m_devices.size()) || !m_watch)
+        return false;
+    if (!EnumerateFormats(deviceIndex))
+        return false;
+    m_currentDevice = deviceIndex;
+    m_currentLink = m_devices[deviceIndex].link;
+    if (formatIndex < 0 || formatIndex >= int(m_formats.size()))
+        return false;
+    m_currentFormat = formatIndex;
+    if (!BuildCameraPipeline(outputPath))
+        return false;
+    return StartSession(outputPath);
+}
+
+bool MediaPlayer::BuildCameraPipeline(const QString& /*outputPath*/)
+{
+    const VideoFormat& format = m_formats[m_currentFormat];
+    GstRef<GstElement> source = AdoptFloating(m_watch->CreateSource(m_currentDevice));
+    if (!source)
+        return false;
+    GstRef<GstElement> pipeline = AdoptFloating(gst_pipeline_new("camera"));
+    GstElement* filter = gst_element_factory_make("capsfilter", "format");
+    GstMiniRef<GstCaps> caps = CapsForFormat(format);
+    g_object_set(filter, "caps", caps.get(), nullptr);
+    GstElement* decoder = format.compressed ? gst_element_factory_make("jpegdec", "decoder") : nullptr;
+    GstElement* tee = gst_element_factory_make("tee", "split");
+    g_object_set(tee, "allow-not-linked", TRUE, nullptr);
+    // The display keeps only the newest frame: a slow paint never holds up the camera
+    // or the recording.
+    GError* error = nullptr;
+    GstElement* display = gst_parse_bin_from_description(
+        "queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0"
+        " ! videoconvert n-threads=2 ! video/x-raw,format=BGRx"
+        " ! appsink name=display max-buffers=1 drop=true sync=false",
+        TRUE, &error);
+    if (error) {
+        g_clear_error(&error);
+        if (display)
+            gst_object_unref(gst_object_ref_sink(display));
+        display = nullptr;
+    }
+    if (!filter || (format.compressed && !decoder) || !tee || !display)
+        return false;
+    GstBin* bin = GST_BIN(pipeline.get());
+    gst_bin_add_many(bin, GST_ELEMENT(gst_object_ref(source.get())), filter, tee, display, nullptr);
+    bool linked = gst_element_link(source.get(), filter);
+    if (decoder) {
+        gst_bin_add(bin, decoder);
+        linked = linked && gst_element_link_many(filter, decoder, tee, nullptr);
+    } else {
+        linked = linked && gst_element_link(filter, tee);
+    }
+    linked = linked && gst_element_link(tee, display);
+    if (!linked)
+        return false;
+    GstRef<GstElement> sink(gst_bin_get_by_name(GST_BIN(display), "display"));
+    m_frames.Attach(GST_APP_SINK(sink.get()));
+    m_tee.reset(GST_ELEMENT(gst_object_ref(tee)));
+    m_pipeline = std::move(pipeline);
+    return true;
+}
+
+bool MediaPlayer::GetCameraProperty(int position, qint32& value, bool& automatic) const
+{
+    value = 0;
+    automatic = false;
+    if (position < 0 || position >= int(m_properties.size()) || !m_cameraControl)
+        return false;
+    if (!m_cameraControl->Get(m_properties[position].number, value, automatic)) {
+        value = 0;
+        automatic = false;
+        return false;
+    }
+    return true;
+}
+
+bool MediaPlayer::SetCameraProperty(int position, qint32 value, bool automatic)
+{
+    if (position < 0 || position >= int(m_properties.size()) || !m_cameraControl)
+        return false;
+    return m_cameraControl->Set(m_properties[position].number, value, automatic);
+}

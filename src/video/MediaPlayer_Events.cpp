@@ -1,0 +1,230 @@
+// The pump: device events and pipeline messages turned into session states,
+// notifications and the steps of a scrub.
+#include "video/MediaPlayer.h"
+
+#include "video/CameraControl.h"
+
+#include <cmath>
+
+namespace {
+// A scrub is over when the last seek went where the bar is now, to this precision.
+constexpr double kScrubPrecision = 1.0 / (1 << 23);
+
+// An error as a status word for the message that shows it: the high bit, then the
+// error's domain (1 core, 2 library, 3 resource, 4 stream) and its code.
+quint32 StatusOf(const GError* error)
+{
+    quint32 domain = 0;
+    if (error->domain == GST_CORE_ERROR)
+        domain = 1;
+    else if (error->domain == GST_LIBRARY_ERROR)
+        domain = 2;
+    else if (error->domain == GST_RESOURCE_ERROR)
+        domain = 3;
+    else if (error->domain == GST_STREAM_ERROR)
+        domain = 4;
+    return 0x80040000u | (domain << 8) | (quint32(error->code) & 0xff);
+}
+}
+
+void MediaPlayer::HandleEvents()
+{
+    OnDeviceEvents();
+    // The whole queue each tick: a preroll alone posts dozens of messages.
+    while (m_bus) {
+        GstMessage* message = gst_bus_pop(m_bus.get());
+        if (!message)
+            break;
+        HandleMessage(message);
+        gst_message_unref(message);
+    }
+    if (m_stopPending && m_pipeline) {
+        GstState current = GST_STATE_NULL;
+        if (gst_element_get_state(m_pipeline.get(), &current, nullptr, 0) == GST_STATE_CHANGE_SUCCESS
+            && current == GST_STATE_PAUSED) {
+            m_stopPending = false;
+            SetState(PlayerState::Stopped);
+        }
+    }
+    const quint64 serial = m_frames.Serial();
+    if (serial != m_lastNotifiedFrame) {
+        m_lastNotifiedFrame = serial;
+        Q_EMIT FrameReady();
+    }
+}
+
+void MediaPlayer::HandleMessage(GstMessage* message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_STATE_CHANGED: {
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT_CAST(m_pipeline.get()))
+            return;
+        GstState oldState, newState;
+        gst_message_parse_state_changed(message, &oldState, &newState, nullptr);
+        if (oldState == GST_STATE_READY && newState == GST_STATE_PAUSED) {
+            OnReady();
+        } else if (newState == GST_STATE_PLAYING) {
+            SetState(PlayerState::Started);
+            if (m_scrubStep == 6)
+                SetScrubStep(-1);
+        } else if (oldState == GST_STATE_PLAYING && newState == GST_STATE_PAUSED) {
+            if (!m_stopPending)
+                SetState(PlayerState::Paused);
+            if (m_scrubStep == 1)
+                SetScrubStep(3);
+        }
+        return;
+    }
+    case GST_MESSAGE_ASYNC_DONE:
+        if (m_seekInFlight) {
+            m_seekInFlight = false;
+            // The seek has shown its frame: go where the bar is now, or end the scrub.
+            if (m_scrubStep == 3) {
+                if (std::abs(m_requestedPosition - m_lastSoughtPosition) < kScrubPrecision)
+                    SetScrubStep(m_resumeAfterScrub ? 6 : -1);
+                else
+                    SetScrubStep(3);
+            }
+        }
+        return;
+    case GST_MESSAGE_EOS:
+        m_atEnd = true;
+        SetState(PlayerState::Stopped);
+        return;
+    case GST_MESSAGE_TAG:
+        if (m_videoCodec.isEmpty()) {
+            GstTagList* tags = nullptr;
+            gst_message_parse_tag(message, &tags);
+            gchar* codec = nullptr;
+            if (gst_tag_list_get_string(tags, GST_TAG_VIDEO_CODEC, &codec)) {
+                m_videoCodec = QString::fromUtf8(codec);
+                g_free(codec);
+            }
+            gst_tag_list_unref(tags);
+        }
+        return;
+    case GST_MESSAGE_ERROR:
+        HandleError(message);
+        return;
+    default:
+        return;
+    }
+}
+
+void MediaPlayer::HandleError(GstMessage* message)
+{
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    m_lastEventStatus = StatusOf(error);
+    m_lastErrorText = QString::fromUtf8(error->message);
+    const bool cameraLost = m_mode != PlayerMode::File && m_filePath.isEmpty() && error->domain == GST_RESOURCE_ERROR;
+    g_clear_error(&error);
+    g_free(debug);
+    if (cameraLost) {
+        // A pulled-out camera also fails its pipeline; when its removal is already
+        // known, that is what the page is told.
+        OnDeviceEvents();
+        if (!m_pipeline)
+            return;
+    }
+    // The pipeline has stopped feeding the recording: finish the file with what it got.
+    if (m_recording)
+        RemoveRecordingBranch();
+    Send(kSessionFailed);
+}
+
+void MediaPlayer::OnReady()
+{
+    if (m_filePath.isEmpty() && m_currentDevice >= 0 && m_watch) {
+        m_cameraControl = m_watch->OpenControls(m_currentDevice);
+        ClearCameraProperties();
+        if (m_cameraControl)
+            m_properties = m_cameraControl->ReadRanges();
+    }
+    SetState(PlayerState::Ready);
+    SetState(PlayerState::Stopped);
+}
+
+void MediaPlayer::OnDeviceEvents()
+{
+    if (!m_watch)
+        return;
+    for (const DeviceWatch::Event& event : m_watch->Poll()) {
+        const bool openOneLeft = event.kind == DeviceWatch::Event::Removed && !m_currentLink.isEmpty()
+                                 && event.link.compare(m_currentLink, Qt::CaseInsensitive) == 0;
+        if (openOneLeft) {
+            Close();
+            ClearFormats();
+            ClearCameraProperties();
+            EnumerateDevices();
+            Send(kOpenCameraRemoved);
+            continue;
+        }
+        EnumerateDevices();
+        m_currentDevice = -1;
+        for (int i = 0; i < int(m_devices.size()); ++i)
+            if (!m_currentLink.isEmpty() && m_devices[i].link.compare(m_currentLink, Qt::CaseInsensitive) == 0)
+                m_currentDevice = i;
+        Send(kDeviceListChanged);
+    }
+}
+
+void MediaPlayer::ScrubTo(double seconds)
+{
+    m_requestedPosition = seconds;
+    if (m_scrubStep != -1)
+        return;  // the running scrub picks the latest target up when its seek is done
+    m_resumeAfterScrub = m_state == PlayerState::Started;
+    switch (m_state) {
+    case PlayerState::Started:
+        SetScrubStep(1);
+        break;
+    case PlayerState::Paused:
+    case PlayerState::Stopped:
+        SetScrubStep(3);
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaPlayer::SetScrubStep(int step)
+{
+    switch (step) {
+    case -1:
+        m_requestedPosition = -1;
+        m_lastSoughtPosition = -1;
+        m_resumeAfterScrub = false;
+        break;
+    case 1:
+        Pause();
+        break;
+    case 3:
+        SeekTo(m_requestedPosition);
+        if (!m_seekInFlight) {  // nothing will come back for a refused seek
+            SetScrubStep(m_resumeAfterScrub ? 6 : -1);
+            return;
+        }
+        break;
+    case 6:
+        Resume();
+        break;
+    default:
+        break;
+    }
+    m_scrubStep = step;
+}
+
+void MediaPlayer::SeekTo(double seconds)
+{
+    m_lastSoughtPosition = seconds;
+    if (!m_pipeline)
+        return;
+    const gint64 position = std::llround(std::max(0.0, seconds) * 1e9);
+    // One accurate seek at a time: the next goes out when this one has shown its frame.
+    m_seekInFlight = gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME,
+                                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
+    m_seekCount += m_seekInFlight;
+    m_atEnd = false;
+}

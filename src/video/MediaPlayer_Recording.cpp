@@ -1,0 +1,131 @@
+// Recording: a branch added to the camera's tee that scales the frames, encodes them
+// as H.264 and hands the access units to the ASF writer from its streaming thread.
+#include "video/MediaPlayer_Session.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr int kBranchEndWaitMs = 5000;
+}
+
+GstFlowReturn MediaPlayer::Recording::OnSample(GstAppSink* sink, gpointer data)
+{
+    auto* recording = static_cast<Recording*>(data);
+    GstMiniRef<GstSample> sample(gst_app_sink_pull_sample(sink));
+    GstBuffer* buffer = sample ? gst_sample_get_buffer(sample.get()) : nullptr;
+    if (!buffer)
+        return GST_FLOW_OK;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return GST_FLOW_OK;
+    const qint64 pts = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
+    const qint64 dts = GST_BUFFER_DTS_IS_VALID(buffer) ? qint64(GST_BUFFER_DTS(buffer)) : pts;
+    const bool key = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+    recording->writer.Write(map.data, qsizetype(map.size), pts, dts, key);
+    gst_buffer_unmap(buffer, &map);
+    return GST_FLOW_OK;
+}
+
+bool MediaPlayer::AddRecordingBranch(const QString& path)
+{
+    if (!m_pipeline || !m_tee || m_recording || m_currentFormat < 0)
+        return false;
+    const VideoFormat& format = m_formats[m_currentFormat];
+    const QSize size = RecordingFrameSize(format.width, format.height);
+    const int fpsNum = format.fpsNumerator > 0 ? format.fpsNumerator : 15;
+    const int fpsDen = format.fpsDenominator > 0 ? format.fpsDenominator : 1;
+    const int keyInterval = std::max(1, int(std::lround(2.0 * fpsNum / fpsDen)));
+    auto recording = std::make_unique<Recording>();
+    if (size.isEmpty() || !recording->writer.Open(path, size.width(), size.height(), fpsNum, fpsDen))
+        return false;
+    // ultrafast is the preset that keeps 15 frames a second of 5 Mpx on two cores.
+    const QByteArray description =
+        QStringLiteral("queue max-size-buffers=30 max-size-bytes=0 max-size-time=0 ! videoscale ! videoconvert"
+                       " ! video/x-raw,format=I420,width=%1,height=%2"
+                       " ! x264enc bitrate=20000 speed-preset=ultrafast tune=zerolatency key-int-max=%3"
+                       " ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au"
+                       " ! appsink name=encoded sync=false")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(keyInterval)
+            .toUtf8();
+    GError* error = nullptr;
+    GstElement* branch = gst_parse_bin_from_description(description.constData(), TRUE, &error);
+    if (error) {
+        g_clear_error(&error);
+        if (branch)
+            gst_object_unref(gst_object_ref_sink(branch));
+        return false;
+    }
+    recording->branch = AdoptFloating(branch);
+    GstRef<GstElement> sink(gst_bin_get_by_name(GST_BIN(branch), "encoded"));
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = Recording::OnSample;
+    callbacks.eos = Recording::OnEos;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, recording.get(), nullptr);
+
+    gst_bin_add(GST_BIN(m_pipeline.get()), GST_ELEMENT(gst_object_ref(branch)));
+    recording->teePad.reset(gst_element_request_pad_simple(m_tee.get(), "src_%u"));
+    GstRef<GstPad> branchPad(gst_element_get_static_pad(branch, "sink"));
+    if (!recording->teePad || gst_pad_link(recording->teePad.get(), branchPad.get()) != GST_PAD_LINK_OK
+        || !gst_element_sync_state_with_parent(branch)) {
+        if (recording->teePad)
+            gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
+        gst_element_set_state(branch, GST_STATE_NULL);
+        gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
+        recording->writer.Finish();
+        return false;
+    }
+    m_recording = std::move(recording);
+    m_recordingPath = path;
+    return true;
+}
+
+bool MediaPlayer::RemoveRecordingBranch()
+{
+    if (!m_recording)
+        return false;
+    std::unique_ptr<Recording> recording = std::move(m_recording);
+    GstElement* branch = recording->branch.get();
+    GstRef<GstPad> branchPad(gst_element_get_static_pad(branch, "sink"));
+    // Cut the branch off the tee between two buffers, then let the encoder drain:
+    // the end of stream goes into the branch only, the picture goes on. The probe's
+    // data is shared, as the probe may outlive a wait that gave up.
+    struct Cut {
+        GstRef<GstPad> branchPad;
+        std::atomic<bool> done{false};
+    };
+    auto cut = std::make_shared<Cut>();
+    cut->branchPad.reset(GST_PAD(gst_object_ref(branchPad.get())));
+    const gulong probe = gst_pad_add_probe(
+        recording->teePad.get(), GST_PAD_PROBE_TYPE_IDLE,
+        [](GstPad* teePad, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
+            Cut& cut = **static_cast<std::shared_ptr<Cut>*>(data);
+            if (!cut.done.exchange(true)) {
+                gst_pad_unlink(teePad, cut.branchPad.get());
+                gst_pad_send_event(cut.branchPad.get(), gst_event_new_eos());
+            }
+            return GST_PAD_PROBE_REMOVE;
+        },
+        new std::shared_ptr<Cut>(cut), [](gpointer data) { delete static_cast<std::shared_ptr<Cut>*>(data); });
+    const QDeadlineTimer deadline(kBranchEndWaitMs);
+    while (!cut->done && !deadline.hasExpired())
+        QThread::msleep(2);
+    if (!cut->done.exchange(true)) {
+        // No buffer boundary came (a stalled source): cut it here.
+        if (probe)
+            gst_pad_remove_probe(recording->teePad.get(), probe);
+        gst_pad_unlink(recording->teePad.get(), branchPad.get());
+        gst_pad_send_event(branchPad.get(), gst_event_new_eos());
+    }
+    while (!recording->ended && !deadline.hasExpired())
+        QThread::msleep(2);
+    gst_element_set_state(branch, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
+    gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
+    m_recordingPath.clear();
+    return recording->writer.Finish();
+}

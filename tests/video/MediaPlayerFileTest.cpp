@@ -1,0 +1,153 @@
+// The engine's file sessions: states and their order, transport, scrubbing, snapshots.
+#include "MediaTestSupport.h"
+#include "video/MediaPlayer.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class FileSession : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
+        s_dir = new QTemporaryDir;
+        s_video = s_dir->filePath(QStringLiteral("clip.mp4"));
+        // Three seconds at 15 frames a second.
+        ASSERT_TRUE(MakeTestVideo(s_video, 320, 240, 15, 45));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_player.Create());
+        QObject::connect(&m_player, &MediaPlayer::Notify, [this](int code) {
+            if (code == kStateChanged)
+                m_states.push_back(m_player.State());
+        });
+    }
+    void TearDown() override { m_player.Destroy(); }
+
+    bool WaitForState(PlayerState state, int timeoutMs = 5000)
+    {
+        return PumpUntil([&] { return m_player.State() == state; }, timeoutMs);
+    }
+
+    static QTemporaryDir* s_dir;
+    static QString s_video;
+    MediaPlayer m_player;
+    std::vector<PlayerState> m_states;
+};
+QTemporaryDir* FileSession::s_dir = nullptr;
+QString FileSession::s_video;
+}
+
+TEST_F(FileSession, ReadyThenStoppedThenStartedThenStoppedAtTheEnd)
+{
+    ASSERT_TRUE(m_player.PlayFile(s_video));
+    EXPECT_EQ(m_player.Mode(), PlayerMode::File);
+    ASSERT_TRUE(WaitForState(PlayerState::Started));
+    EXPECT_EQ(m_states, (std::vector{PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
+    EXPECT_NEAR(m_player.GetDuration(), 3.0, 0.1);
+    EXPECT_TRUE(m_player.CanSeek());
+    ASSERT_TRUE(PumpUntil([&] { return !m_player.LatestFrame().isNull(); }));
+    EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(320, 240));
+    ASSERT_TRUE(WaitForState(PlayerState::Stopped, 8000));
+    EXPECT_EQ(m_states.back(), PlayerState::Stopped);
+    // Play again from the end starts over.
+    EXPECT_TRUE(m_player.TogglePlayPause());
+    ASSERT_TRUE(WaitForState(PlayerState::Started));
+    EXPECT_LT(m_player.GetPosition(), 1.0);
+}
+
+TEST_F(FileSession, TransportWithoutASessionDoesNothing)
+{
+    EXPECT_FALSE(m_player.TogglePlayPause());
+    EXPECT_FALSE(m_player.StartAt(0));
+    EXPECT_FALSE(m_player.Close());
+    EXPECT_TRUE(m_states.empty());  // idle already: nothing to tell
+    EXPECT_FALSE(m_player.SaveSnapshot(s_dir->filePath(QStringLiteral("none.jpg"))));
+    EXPECT_FALSE(QFile::exists(s_dir->filePath(QStringLiteral("none.jpg"))));
+}
+
+TEST_F(FileSession, PauseResumeStopAndClose)
+{
+    ASSERT_TRUE(m_player.PlayFile(s_video));
+    ASSERT_TRUE(WaitForState(PlayerState::Started));
+    EXPECT_TRUE(m_player.TogglePlayPause());
+    ASSERT_TRUE(WaitForState(PlayerState::Paused));
+    EXPECT_TRUE(m_player.TogglePlayPause());
+    ASSERT_TRUE(WaitForState(PlayerState::Started));
+    m_player.Stop();
+    ASSERT_TRUE(WaitForState(PlayerState::Stopped));
+    EXPECT_LT(m_player.GetPosition(), 0.1);
+    m_states.clear();
+    EXPECT_TRUE(m_player.Close());
+    EXPECT_EQ(m_states, (std::vector{PlayerState::Closed, PlayerState::Idle}));
+    EXPECT_EQ(m_player.Mode(), PlayerMode::None);
+}
+
+TEST_F(FileSession, ScrubbingAPlayingFilePausesSeeksToTheLastTargetAndPlaysOn)
+{
+    ASSERT_TRUE(m_player.PlayFile(s_video));
+    ASSERT_TRUE(WaitForState(PlayerState::Started));
+    // The bar dragged across the clip: many targets, one seek at a time, the latest wins.
+    const int seeksBefore = m_player.SeekCount();
+    m_player.ScrubTo(0.1);
+    EXPECT_TRUE(m_player.IsScrubbing());
+    for (int i = 2; i <= 20; ++i) {
+        m_player.ScrubTo(0.1 * i);
+        PumpUntil([] { return false; }, 10);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !m_player.IsScrubbing(); }));
+    EXPECT_LT(m_player.SeekCount() - seeksBefore, 20);
+    EXPECT_EQ(m_player.State(), PlayerState::Started);
+    EXPECT_NE(std::find(m_states.begin(), m_states.end(), PlayerState::Paused), m_states.end());
+    EXPECT_GE(m_player.GetPosition(), 1.8);
+}
+
+TEST_F(FileSession, ScrubbingAPausedFileStaysPausedWhereTheBarIs)
+{
+    ASSERT_TRUE(m_player.PlayFile(s_video));
+    ASSERT_TRUE(WaitForState(PlayerState::Started));
+    m_player.Pause();
+    ASSERT_TRUE(WaitForState(PlayerState::Paused));
+    const quint64 framesBefore = m_player.FrameSerial();
+    m_player.ScrubTo(1.0);
+    m_player.ScrubTo(2.5);
+    ASSERT_TRUE(PumpUntil([&] { return !m_player.IsScrubbing(); }));
+    EXPECT_EQ(m_player.State(), PlayerState::Paused);
+    EXPECT_NEAR(m_player.GetPosition(), 2.5, 0.07);
+    // The frame at the new place is shown although nothing plays.
+    EXPECT_GT(m_player.FrameSerial(), framesBefore);
+}
+
+TEST_F(FileSession, SnapshotIsTheFrameAtItsOwnSizeAndAFailedOneWritesNothing)
+{
+    ASSERT_TRUE(m_player.PlayFile(s_video));
+    ASSERT_TRUE(PumpUntil([&] { return !m_player.LatestFrame().isNull(); }));
+    const QString path = s_dir->filePath(QStringLiteral("still.jpg"));
+    ASSERT_TRUE(m_player.SaveSnapshot(path));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.size(), QSize(320, 240));
+    const QString missing = s_dir->filePath(QStringLiteral("no/such/folder/still.jpg"));
+    EXPECT_FALSE(m_player.SaveSnapshot(missing));
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(320, 240));
+}
+
+TEST_F(FileSession, AFileThatIsNoVideoIsRefused)
+{
+    const QString path = s_dir->filePath(QStringLiteral("fake.mp4"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a video at all\n");
+    file.close();
+    EXPECT_FALSE(m_player.PlayFile(path));
+    EXPECT_EQ(m_player.Mode(), PlayerMode::None);
+    EXPECT_EQ(m_player.State(), PlayerState::Idle);
+    EXPECT_FALSE(m_player.PlayFile(s_dir->filePath(QStringLiteral("missing.mp4"))));
+}

@@ -1,0 +1,40 @@
+#include "MediaTestSupport.h"
+
+#include "video/GstSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames, const QString& encoderAndMuxer)
+{
+    if (!EnsureGStreamer())
+        return false;
+    const QString description = QStringLiteral("videotestsrc num-buffers=%1 pattern=ball ! video/x-raw,width=%2,height=%3,framerate=%4/1"
+                                               " ! videoconvert ! %5 ! filesink location=\"%6\"")
+                                    .arg(frames).arg(width).arg(height).arg(fps).arg(encoderAndMuxer, path);
+    GError* error = nullptr;
+    GstRef<GstElement> pipeline = AdoptFloating(gst_parse_launch(description.toUtf8().constData(), &error));
+    if (error) {
+        g_clear_error(&error);
+        return false;
+    }
+    GstRef<GstBus> bus(gst_element_get_bus(pipeline.get()));
+    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+    GstMiniRef<GstMessage> end(gst_bus_timed_pop_filtered(bus.get(), 30 * GST_SECOND,
+                                                          GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    return end && GST_MESSAGE_TYPE(end.get()) == GST_MESSAGE_EOS;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Small media made on the spot and a pump for the engine's timer.
+#include <QString>
+#include <functional>
+
+// Runs the event loop (and so the engine's 10 ms pump) until the condition holds;
+// false when it did not within the time given.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Encodes `frames` frames of a moving test picture at `fps` into `path` with the
+// GStreamer elements named by `encoderAndMuxer` (e.g. "x264enc ! mp4mux").
+bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames,
+                   const QString& encoderAndMuxer = QStringLiteral("x264enc speed-preset=ultrafast key-int-max=15 ! mp4mux"));
