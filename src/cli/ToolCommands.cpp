@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
-#include "cli/JsonWriter.h"
+#include "platform/JsonWriter.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
 #include "document/MeasurementsCsv.h"
@@ -13,7 +13,9 @@
 #include "scales/ScalesStore.h"
 #include "shapes/CScale.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <functional>
 #include <map>
 
@@ -247,6 +249,26 @@ int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
     return 0;
 }
 
+// The camera and video commands run in the media program beside this one, which
+// answers on the same standard output and error with the same exit codes.
+std::function<int(const QStringList&, QTextStream&, QTextStream&)> InMediaProgram(const QString& name)
+{
+    return [name](const QStringList& arguments, QTextStream& out, QTextStream& err) {
+        out.flush();
+        err.flush();
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zelvio-tool-media");
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, QStringList{name} + arguments);
+        if (!process.waitForStarted()) {
+            err << "zelvio-tool: cannot start " << program << ": " << process.errorString() << '\n';
+            return 1;
+        }
+        process.waitForFinished(-1);
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+    };
+}
+
 const std::map<QString, ToolCommand>& Commands()
 {
     static const std::map<QString, ToolCommand> commands = {
@@ -294,6 +316,32 @@ const std::map<QString, ToolCommand>& Commands()
                          "that has dots (kind count, group 1 to 5). value uses \".\" as decimal separator;\n"
                          "text is the label the page shows, in French unless --lang en."),
           1, 1, RunMeasure}},
+        {QStringLiteral("cameras"),
+         {QStringLiteral("cameras [--synthetic-camera]"),
+          QStringLiteral("Lists the video capture devices as a JSON array: name, link, supported (the\n"
+                         "eyepiece camera), formats ({index, width, height, fps, compressed}), offered\n"
+                         "(the indexes of the formats the program offers) and default, and controls\n"
+                         "({name, min, max, step, default, value, auto}). --synthetic-camera adds the\n"
+                         "test camera made of GStreamer's test sources."),
+          0, 1, InMediaProgram(QStringLiteral("cameras"))}},
+        {QStringLiteral("snapshot"),
+         {QStringLiteral("snapshot OUT.jpg [--format INDEX] [--synthetic-camera]"),
+          QStringLiteral("Opens the eyepiece camera in format INDEX (else its default), waits for a\n"
+                         "frame and writes it as a JPEG file at the camera's size. Exit 1 when no camera\n"
+                         "is connected, the format cannot be shown or OUT cannot be written."),
+          1, 4, InMediaProgram(QStringLiteral("snapshot"))}},
+        {QStringLiteral("record"),
+         {QStringLiteral("record OUT.wmv --seconds S [--format INDEX] [--synthetic-camera]"),
+          QStringLiteral("Records S seconds of the eyepiece camera into OUT as the program does: H.264\n"
+                         "at 20 000 kbit/s in an ASF (.wmv) file, the picture fitted within 1920 x 1080.\n"
+                         "The file is written as OUT.part and renamed when it is complete."),
+          1, 6, InMediaProgram(QStringLiteral("record"))}},
+        {QStringLiteral("probe"),
+         {QStringLiteral("probe FILE"),
+          QStringLiteral("Opens a video file as the Video page does and prints one JSON object:\n"
+                         "duration (seconds), width, height, video (the codec as GStreamer names it)\n"
+                         "and playable. Exit 1 when the file cannot be played."),
+          1, 1, InMediaProgram(QStringLiteral("probe"))}},
     };
     return commands;
 }

@@ -86,6 +86,8 @@ public:
     void ClearFormats() { m_formats.clear(); }
     void ClearCameraProperties() { m_properties.clear(); }
     const std::vector<CameraProperty>& CameraProperties() const { return m_properties; }
+    // The picture controls of a device that need not be open (the companion lists them).
+    std::unique_ptr<CameraControl> OpenControlsOf(int deviceIndex) const;
     bool GetCameraProperty(int position, qint32& value, bool& automatic) const;
     bool SetCameraProperty(int position, qint32 value, bool automatic);
     int CurrentDeviceIndex() const { return m_currentDevice; }

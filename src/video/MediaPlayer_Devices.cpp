@@ -95,6 +95,13 @@ bool MediaPlayer::BuildCameraPipeline(const QString& /*outputPath*/)
     return true;
 }
 
+std::unique_ptr<CameraControl> MediaPlayer::OpenControlsOf(int deviceIndex) const
+{
+    if (!m_watch || deviceIndex < 0 || deviceIndex >= int(m_devices.size()))
+        return nullptr;
+    return m_watch->OpenControls(deviceIndex);
+}
+
 bool MediaPlayer::GetCameraProperty(int position, qint32& value, bool& automatic) const
 {
     value = 0;

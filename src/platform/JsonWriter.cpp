@@ -1,4 +1,4 @@
-#include "cli/JsonWriter.h"
+#include "platform/JsonWriter.h"
 
 #include <QLocale>
 #include <cmath>
@@ -75,6 +75,12 @@ void JsonWriter::Real(double value)
     BeforeValue();
     // JSON has no infinities or NaN.
     m_text += std::isfinite(value) ? QString::number(value, 'g', QLocale::FloatingPointShortest) : QStringLiteral("null");
+}
+
+void JsonWriter::Bool(bool value)
+{
+    BeforeValue();
+    m_text += value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 void JsonWriter::Null()

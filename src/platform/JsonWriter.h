@@ -14,6 +14,7 @@ public:
     void String(const QString& text);
     void Integer(long long value);
     void Real(double value);
+    void Bool(bool value);
     void Null();
 
     const QString& Text() const { return m_text; }
