@@ -9,7 +9,8 @@
 #include <memory>
 
 // The recorded frame size: the camera's frame fitted inside 1920 x 1080, never
-// enlarged, rounded half away from zero (2592 x 1944 gives 1440 x 1080).
+// enlarged, rounded half away from zero (2592 x 1944 gives 1440 x 1080), then
+// both sides made even for the encoder.
 QSize RecordingFrameSize(quint32 width, quint32 height);
 
 class AsfWriter {
@@ -21,7 +22,8 @@ public:
 
     // Prepares finalPath + ".part"; the header is written with the first key frame.
     bool Open(const QString& finalPath, int width, int height, int fpsNumerator, int fpsDenominator);
-    // One access unit; timestamps in nanoseconds of the stream's running time.
+    // One access unit; timestamps in nanoseconds of the stream's running time, a
+    // negative one unknown.
     // Called from a streaming thread; units before the first key frame are dropped.
     bool Write(const quint8* data, qsizetype size, qint64 ptsNs, qint64 dtsNs, bool keyFrame);
     // Writes the trailer and renames the file; false (with Error()) when that fails.
@@ -37,5 +39,6 @@ private:
 
 // Repairs recordings left unfinished in a folder (a crash, a power cut): each
 // NAME.part is copied packet by packet into NAME with a proper index and duration,
-// then removed. Returns the names repaired.
+// then removed. A NAME.part that cannot be read, or whose NAME exists, is left
+// alone. Returns the paths of the files repaired.
 QStringList RepairUnfinishedRecordings(const QString& folder);

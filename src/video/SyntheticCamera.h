@@ -4,8 +4,15 @@
 // a picture that moves every frame and picture controls that visibly change it.
 // Lets tests, and a person without the camera, use preview, capture and recording.
 #include <QString>
+#include <gst/gst.h>
+#include <memory>
+
+class CameraControl;
 
 namespace SyntheticCamera {
+// The device.api its devices carry; the device watch lists them beside V4L2's.
+inline constexpr char kDeviceApi[] = "synthetic";
+
 // Whether the command line (--synthetic-camera) or ZELVIO_SYNTHETIC_CAMERA=1 asks for it.
 bool Requested(int argc, char** argv);
 // Registers its device provider (before any DeviceWatch starts) and plugs it in.
@@ -16,4 +23,12 @@ void Plug();
 void Unplug();
 // "usb#vid_05a3&pid_9530#TEST#synthetic"
 QString Link();
+
+// Another camera of the same make under other identifiers (known by its serial), as
+// when several are attached; safe from any thread.
+void Plug(const QString& vendorId, const QString& productId, const QString& serial);
+void Unplug(const QString& serial);
+
+// The emulated picture controls of one of its devices; null for any other device.
+std::unique_ptr<CameraControl> OpenControls(GstDevice* device);
 }

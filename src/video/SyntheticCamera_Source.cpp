@@ -1,0 +1,207 @@
+// The synthetic camera's source element: a bin of test sources and filters.
+#include "video/GstSupport.h"
+#include "video/SyntheticCameraState.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+struct SourcePrivate {
+    std::shared_ptr<SyntheticCameraState> state;
+    GstMiniRef<GstCaps> deviceCaps;
+    GstElement* balance = nullptr;
+    GstElement* gamma = nullptr;
+    GstElement* convert = nullptr;
+    // The end that depends on the format asked for: an encoder for JPEG, then the device's caps.
+    GstElement* encoder = nullptr;
+    GstElement* deviceFilter = nullptr;
+    bool jpeg = false;
+    GstPad* ghost = nullptr;
+    // Touched by the streaming thread only.
+    unsigned appliedGeneration = ~0u;
+    bool channelGains = false;
+    std::array<std::array<quint8, 256>, 3> lut{};  // B, G, R
+    bool errorPosted = false;
+};
+
+}  // namespace
+
+struct ZelvioSyntheticSource {
+    GstBin parent;
+    SourcePrivate* d;
+};
+struct ZelvioSyntheticSourceClass {
+    GstBinClass parent_class;
+};
+
+G_DEFINE_TYPE(ZelvioSyntheticSource, zelvio_synthetic_source, GST_TYPE_BIN)
+
+namespace {
+
+ZelvioSyntheticSource* Self(gpointer object)
+{
+    return G_TYPE_CHECK_INSTANCE_CAST(object, zelvio_synthetic_source_get_type(), ZelvioSyntheticSource);
+}
+
+void ApplyControls(SourcePrivate* d)
+{
+    const SyntheticCameraState::Picture picture = d->state->CurrentPicture();
+    g_object_set(d->balance, "brightness", picture.brightness, "contrast", picture.contrast, "hue", picture.hue,
+                 "saturation", picture.saturation, nullptr);
+    g_object_set(d->gamma, "gamma", picture.gamma, nullptr);
+    const std::array<double, 3> gains = {picture.blue, picture.green, picture.red};
+    d->channelGains = gains != std::array<double, 3>{1, 1, 1};
+    for (size_t c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            d->lut[c][size_t(v)] = quint8(std::min<long>(255, std::lround(v * gains[c])));
+}
+
+// Every frame of the test source: a pulled-out camera fails as v4l2src does, and the
+// controls that no filter covers (white balance, gain) are applied to the BGRx pixels.
+GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    ZelvioSyntheticSource* self = Self(data);
+    SourcePrivate* d = self->d;
+    if (d->state->unplugged) {
+        if (!d->errorPosted) {
+            d->errorPosted = true;
+            GST_ELEMENT_ERROR(self, RESOURCE, NOT_FOUND, ("The camera has been disconnected."),
+                              ("synthetic camera unplugged"));
+        }
+        gst_buffer_unref(GST_PAD_PROBE_INFO_BUFFER(info));
+        info->data = nullptr;
+        GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
+        return GST_PAD_PROBE_HANDLED;
+    }
+    if (const unsigned generation = d->state->Generation(); generation != d->appliedGeneration) {
+        d->appliedGeneration = generation;
+        ApplyControls(d);
+    }
+    if (!d->channelGains)
+        return GST_PAD_PROBE_OK;
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    info->data = buffer;
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) {
+        for (gsize i = 0; i + 3 < map.size; i += 4) {
+            map.data[i] = d->lut[0][map.data[i]];
+            map.data[i + 1] = d->lut[1][map.data[i + 1]];
+            map.data[i + 2] = d->lut[2][map.data[i + 2]];
+        }
+        gst_buffer_unmap(buffer, &map);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadQueryFunction s_ghostQuery = nullptr;
+
+// Before its end is built the source answers, as v4l2src before it opens the device,
+// with the kinds of caps it makes and no sizes, so linking checks nothing more.
+gboolean OnGhostQuery(GstPad* pad, GstObject* parent, GstQuery* query)
+{
+    SourcePrivate* d = Self(parent)->d;
+    if (GST_QUERY_TYPE(query) == GST_QUERY_CAPS && !d->deviceFilter) {
+        GstCaps* filter = nullptr;
+        gst_query_parse_caps(query, &filter);
+        GstCaps* kinds = gst_caps_from_string("image/jpeg; video/x-raw");
+        GstCaps* caps = filter ? gst_caps_intersect_full(filter, kinds, GST_CAPS_INTERSECT_FIRST) : gst_caps_ref(kinds);
+        gst_caps_unref(kinds);
+        gst_query_set_caps_result(query, caps);
+        gst_caps_unref(caps);
+        return TRUE;
+    }
+    return s_ghostQuery(pad, parent, query);
+}
+
+// JPEG or raw, as the element downstream asks; a format the device lacks is left to
+// fail in negotiation, as on a real camera.
+void BuildEnd(ZelvioSyntheticSource* self)
+{
+    SourcePrivate* d = self->d;
+    GstCaps* wanted = gst_pad_peer_query_caps(d->ghost, d->deviceCaps.get());
+    bool jpeg = true;
+    if (wanted && !gst_caps_is_empty(wanted))
+        jpeg = gst_structure_has_name(gst_caps_get_structure(wanted, 0), "image/jpeg");
+    if (wanted)
+        gst_caps_unref(wanted);
+    if (d->deviceFilter && d->jpeg == jpeg)
+        return;
+
+    GstBin* bin = GST_BIN(self);
+    gst_ghost_pad_set_target(GST_GHOST_PAD(d->ghost), nullptr);
+    for (GstElement** element : {&d->encoder, &d->deviceFilter}) {
+        if (*element) {
+            gst_element_set_state(*element, GST_STATE_NULL);
+            gst_bin_remove(bin, *element);
+            *element = nullptr;
+        }
+    }
+    d->jpeg = jpeg;
+    d->deviceFilter = gst_element_factory_make("capsfilter", nullptr);
+    g_object_set(d->deviceFilter, "caps", d->deviceCaps.get(), nullptr);
+    gst_bin_add(bin, d->deviceFilter);
+    if (jpeg) {
+        d->encoder = gst_element_factory_make("jpegenc", nullptr);
+        gst_bin_add(bin, d->encoder);
+        gst_element_link_many(d->convert, d->encoder, d->deviceFilter, nullptr);
+    } else {
+        gst_element_link(d->convert, d->deviceFilter);
+    }
+    GstRef<GstPad> end(gst_element_get_static_pad(d->deviceFilter, "src"));
+    gst_ghost_pad_set_target(GST_GHOST_PAD(d->ghost), end.get());
+}
+
+GstStateChangeReturn OnChangeState(GstElement* element, GstStateChange transition)
+{
+    if (transition == GST_STATE_CHANGE_READY_TO_PAUSED)
+        BuildEnd(Self(element));
+    return GST_ELEMENT_CLASS(zelvio_synthetic_source_parent_class)->change_state(element, transition);
+}
+
+void OnFinalize(GObject* object)
+{
+    delete Self(object)->d;
+    G_OBJECT_CLASS(zelvio_synthetic_source_parent_class)->finalize(object);
+}
+
+}  // namespace
+
+static void zelvio_synthetic_source_class_init(ZelvioSyntheticSourceClass* klass)
+{
+    G_OBJECT_CLASS(klass)->finalize = OnFinalize;
+    GST_ELEMENT_CLASS(klass)->change_state = OnChangeState;
+}
+
+static void zelvio_synthetic_source_init(ZelvioSyntheticSource* self)
+{
+    self->d = new SourcePrivate;
+}
+
+GstElement* CreateSyntheticSource(std::shared_ptr<SyntheticCameraState> state, GstCaps* deviceCaps, const gchar* name)
+{
+    auto* self = Self(g_object_new(zelvio_synthetic_source_get_type(), "name", name, nullptr));
+    SourcePrivate* d = self->d;
+    d->state = std::move(state);
+    d->deviceCaps.reset(gst_caps_ref(deviceCaps));
+
+    // A live source whose picture scrolls every frame, so a frozen preview shows.
+    GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
+    g_object_set(source, "is-live", TRUE, "horizontal-speed", 4, nullptr);
+    GstElement* pixels = gst_element_factory_make("capsfilter", nullptr);
+    GstMiniRef<GstCaps> bgrx(gst_caps_from_string("video/x-raw,format=BGRx"));
+    g_object_set(pixels, "caps", bgrx.get(), nullptr);
+    d->balance = gst_element_factory_make("videobalance", nullptr);
+    d->gamma = gst_element_factory_make("gamma", nullptr);
+    d->convert = gst_element_factory_make("videoconvert", nullptr);
+    gst_bin_add_many(GST_BIN(self), source, pixels, d->balance, d->gamma, d->convert, nullptr);
+    gst_element_link_many(source, pixels, d->balance, d->gamma, d->convert, nullptr);
+
+    GstRef<GstPad> sourcePad(gst_element_get_static_pad(source, "src"));
+    gst_pad_add_probe(sourcePad.get(), GST_PAD_PROBE_TYPE_BUFFER, OnFrame, self, nullptr);
+    d->ghost = gst_ghost_pad_new_no_target("src", GST_PAD_SRC);
+    s_ghostQuery = GST_PAD_QUERYFUNC(d->ghost);
+    gst_pad_set_query_function(d->ghost, OnGhostQuery);
+    gst_element_add_pad(GST_ELEMENT(self), d->ghost);
+    return GST_ELEMENT(self);
+}
