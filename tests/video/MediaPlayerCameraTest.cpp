@@ -1,0 +1,174 @@
+// The engine's camera sessions on the synthetic camera: preview, recording on the
+// running preview, and a camera pulled out while it is shown or recorded.
+#include "MediaTestSupport.h"
+#include "video/AsfWriter.h"
+#include "video/MediaPlayer.h"
+#include "video/SyntheticCamera.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kVga = 7;  // 640 x 480 MJPEG at 30 fps in the synthetic camera's list
+
+class CameraSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
+        SyntheticCamera::Enable();
+        ASSERT_TRUE(m_player.Create());
+        m_camera = m_player.FindSupportedCamera();
+        ASSERT_GE(m_camera, 0);
+        QObject::connect(&m_player, &MediaPlayer::Notify, [this](int code) {
+            m_codes.push_back(code);
+            if (code == kStateChanged)
+                m_states.push_back(m_player.State());
+        });
+    }
+    void TearDown() override
+    {
+        m_player.Destroy();
+        SyntheticCamera::Plug();
+    }
+
+    // Plays a recorded file to its end in a session of its own.
+    static double PlayedSeconds(const QString& path, quint64* frames = nullptr)
+    {
+        MediaPlayer player;
+        if (!player.Create() || !player.PlayFile(path))
+            return -1;
+        const double duration = player.GetDuration();
+        if (!PumpUntil([&] { return player.State() == PlayerState::Stopped && player.FrameSerial() > 0; }, 15000))
+            return -1;
+        if (frames)
+            *frames = player.FrameSerial();
+        return duration;
+    }
+
+    MediaPlayer m_player;
+    int m_camera = -1;
+    std::vector<int> m_codes;
+    std::vector<PlayerState> m_states;
+    QTemporaryDir m_dir;
+};
+}
+
+TEST_F(CameraSession, PreviewGoesReadyStoppedStartedAndShowsAMovingPicture)
+{
+    ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
+    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
+    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+    EXPECT_EQ(m_states, (std::vector{PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
+    EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(640, 480));
+    const QImage first = m_player.LatestFrame().copy();
+    const quint64 serial = m_player.FrameSerial();
+    ASSERT_TRUE(PumpUntil([&] { return m_player.FrameSerial() > serial + 2; }));
+    EXPECT_NE(m_player.LatestFrame(), first);
+    // The picture controls are read once the session is ready.
+    EXPECT_FALSE(m_player.CameraProperties().empty());
+    EXPECT_EQ(m_player.CurrentDeviceLink(), SyntheticCamera::Link());
+}
+
+TEST_F(CameraSession, AFormatTheCameraDoesNotHaveIsRefused)
+{
+    ASSERT_TRUE(m_player.EnumerateFormats(m_camera));
+    const int count = int(m_player.Formats().size());
+    EXPECT_FALSE(m_player.StartPreview(m_camera, count));
+    EXPECT_EQ(m_player.Mode(), PlayerMode::None);
+    EXPECT_FALSE(m_player.StartPreview(m_player.Devices().size(), 0));
+    EXPECT_TRUE(m_player.StartPreview(m_camera, count - 1));
+}
+
+TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayableFile)
+{
+    ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
+    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started; }));
+    const QString path = m_dir.filePath(QStringLiteral("clip.wmv"));
+    m_states.clear();
+    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
+    EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".part")) || !QFile::exists(path));
+    PumpUntil([] { return false; }, 2000);
+    EXPECT_TRUE(m_states.empty());  // the session went on: no new start
+    ASSERT_TRUE(m_player.StopRecording());
+    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    quint64 frames = 0;
+    EXPECT_NEAR(PlayedSeconds(path, &frames), 2.0, 0.3);
+    EXPECT_GT(frames, 40u);
+}
+
+TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
+{
+    const QString path = m_dir.filePath(QStringLiteral("cut.wmv"));
+    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
+    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started; }));
+    PumpUntil([] { return false; }, 1500);
+    std::thread([] { SyntheticCamera::Unplug(); }).join();
+    ASSERT_TRUE(PumpUntil([&] { return m_player.Mode() == PlayerMode::None; }));
+    EXPECT_EQ(m_player.State(), PlayerState::Idle);
+    EXPECT_NE(std::find(m_codes.begin(), m_codes.end(), int(kOpenCameraRemoved)), m_codes.end());
+    EXPECT_EQ(std::find(m_codes.begin(), m_codes.end(), int(kSessionFailed)), m_codes.end());
+    EXPECT_EQ(m_player.FindSupportedCamera(), -1);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_NEAR(PlayedSeconds(path), 1.5, 0.4);
+}
+
+TEST_F(CameraSession, AnotherDeviceLeavingOrArrivingLeavesTheRecordingRunning)
+{
+    SyntheticCamera::Plug(QStringLiteral("1234"), QStringLiteral("0001"), QStringLiteral("OTHER"));
+    ASSERT_TRUE(PumpUntil([&] { return m_player.Devices().size() == 2; }));
+    const QString path = m_dir.filePath(QStringLiteral("kept.wmv"));
+    ASSERT_TRUE(m_player.StartRecording(m_player.FindSupportedCamera(), kVga, path));
+    m_codes.clear();
+    std::thread([] { SyntheticCamera::Unplug(QStringLiteral("OTHER")); }).join();
+    ASSERT_TRUE(PumpUntil([&] { return m_player.Devices().size() == 1; }));
+    EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
+    EXPECT_EQ(m_player.CurrentDeviceIndex(), 0);
+    EXPECT_NE(std::find(m_codes.begin(), m_codes.end(), int(kDeviceListChanged)), m_codes.end());
+    EXPECT_TRUE(m_player.StopRecording());
+}
+
+TEST_F(CameraSession, ClosingWhileRecordingFinishesTheFile)
+{
+    const QString path = m_dir.filePath(QStringLiteral("closed.wmv"));
+    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
+    PumpUntil([] { return false; }, 1000);
+    m_player.Destroy();  // as when the program quits
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_GT(PlayedSeconds(path), 0.5);
+}
+
+TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
+{
+    const QString path = m_dir.filePath(QStringLiteral("killed.wmv"));
+    QProcess recorder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELVIO_SYNTHETIC_CAMERA"), QStringLiteral("1"));
+    recorder.setProcessEnvironment(environment);
+    recorder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelvio-tool-media"),
+                   {QStringLiteral("record"), path, QStringLiteral("--seconds"), QStringLiteral("60"),
+                    QStringLiteral("--format"), QString::number(kVga)});
+    ASSERT_TRUE(recorder.waitForStarted());
+    const QString part = path + QStringLiteral(".part");
+    // Killed once a good second of video is on disk.
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo(part).size() > 600'000; }, 15000));
+    recorder.kill();
+    recorder.waitForFinished();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(RepairUnfinishedRecordings(m_dir.path()), QStringList{path});
+    EXPECT_FALSE(QFile::exists(part));
+    quint64 frames = 0;
+    const double seconds = PlayedSeconds(path, &frames);
+    EXPECT_GT(seconds, 0.5);
+    // Every second of it plays: about 30 frames each.
+    EXPECT_NEAR(double(frames), seconds * 30, 6);
+}
