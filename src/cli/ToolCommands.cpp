@@ -339,8 +339,8 @@ const std::map<QString, ToolCommand>& Commands()
         {QStringLiteral("probe"),
          {QStringLiteral("probe FILE"),
           QStringLiteral("Opens a video file as the Video page does and prints one JSON object:\n"
-                         "duration (seconds), width, height, video (the codec as GStreamer names it)\n"
-                         "and playable. Exit 1 when the file cannot be played."),
+                         "duration (seconds), width, height, video (the coded format: h264, wmv2,\n"
+                         "mpeg4, ...) and playable. Exit 1 when the file cannot be played."),
           1, 1, InMediaProgram(QStringLiteral("probe"))}},
     };
     return commands;

@@ -71,7 +71,7 @@ public:
     double GetPosition() const;
     bool CanSeek() const;
     QString RecordingPath() const { return m_recordingPath; }
-    // The video codec of the playing file as GStreamer names it; empty when unknown.
+    // The coded format of the playing file's video ("h264", "wmv2" ...); empty when unknown.
     QString VideoCodec() const { return m_videoCodec; }
 
     // Capture devices, formats and picture controls.

@@ -5,6 +5,7 @@
 #include "video/CameraControl.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 // A scrub is over when the last seek went where the bar is now, to this precision.
@@ -91,18 +92,6 @@ void MediaPlayer::HandleMessage(GstMessage* message)
         m_atEnd = true;
         SetState(PlayerState::Stopped);
         return;
-    case GST_MESSAGE_TAG:
-        if (m_videoCodec.isEmpty()) {
-            GstTagList* tags = nullptr;
-            gst_message_parse_tag(message, &tags);
-            gchar* codec = nullptr;
-            if (gst_tag_list_get_string(tags, GST_TAG_VIDEO_CODEC, &codec)) {
-                m_videoCodec = QString::fromUtf8(codec);
-                g_free(codec);
-            }
-            gst_tag_list_unref(tags);
-        }
-        return;
     case GST_MESSAGE_ERROR:
         HandleError(message);
         return;
@@ -134,8 +123,48 @@ void MediaPlayer::HandleError(GstMessage* message)
     Send(kSessionFailed);
 }
 
+// The coded format of a file's video as a short name ("h264", "wmv2", "mpeg4" ...),
+// read from what its video decoder takes in.
+static QString CodecOfFile(GstElement* pipeline)
+{
+    QString codec;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (codec.isEmpty() && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        const gchar* klass = gst_element_get_metadata(element, GST_ELEMENT_METADATA_KLASS);
+        if (klass && strstr(klass, "Decoder") && strstr(klass, "Video")) {
+            GstRef<GstPad> pad(gst_element_get_static_pad(element, "sink"));
+            GstMiniRef<GstCaps> caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
+            if (caps && !gst_caps_is_empty(caps.get())) {
+                const GstStructure* structure = gst_caps_get_structure(caps.get(), 0);
+                const QString name = QString::fromUtf8(gst_structure_get_name(structure));
+                int version = 0;
+                if (name == u"video/x-h264")
+                    codec = QStringLiteral("h264");
+                else if (name == u"video/x-h265")
+                    codec = QStringLiteral("hevc");
+                else if (name == u"video/x-wmv" && gst_structure_get_int(structure, "wmvversion", &version))
+                    codec = QStringLiteral("wmv%1").arg(version);
+                else if (name == u"video/mpeg" && gst_structure_get_int(structure, "mpegversion", &version))
+                    codec = version == 4 ? QStringLiteral("mpeg4") : QStringLiteral("mpeg%1video").arg(version);
+                else if (name == u"image/jpeg")
+                    codec = QStringLiteral("mjpeg");
+                else
+                    codec = name.section(u'/', 1).remove(QStringLiteral("x-"));
+            }
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return codec;
+}
+
 void MediaPlayer::OnReady()
 {
+    if (!m_filePath.isEmpty())
+        m_videoCodec = CodecOfFile(m_pipeline.get());
     if (m_filePath.isEmpty() && m_currentDevice >= 0 && m_watch) {
         m_cameraControl = m_watch->OpenControls(m_currentDevice);
         ClearCameraProperties();

@@ -217,7 +217,8 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
 {
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink"));
     const bool playable = player.PlayFile(options.positional[0])
-                          && PumpUntil([&] { return !player.LatestFrame().isNull(); }, kFirstFrameWaitMs);
+                          && PumpUntil([&] { return player.State() != PlayerState::Idle && !player.LatestFrame().isNull(); },
+                                       kFirstFrameWaitMs);
     const QSize size = player.GetNativeVideoSize().value_or(QSize(0, 0));
     JsonWriter json;
     json.BeginObject();
