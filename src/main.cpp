@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     }
 
     CSorvikApp app(argc, argv);
-    app.InitInstance(line.file);
+    app.InitInstance(line.file, line.syntheticCamera);
     const int exitCode = app.exec();
     return app.ExitInstance(exitCode);
 }

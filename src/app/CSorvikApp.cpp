@@ -11,6 +11,9 @@
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CounterColors.h"
+#include "video/AsfWriter.h"
+#include "video/MediaPlayer.h"
+#include "video/SyntheticCamera.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -18,6 +21,7 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <clocale>
 
 CSorvikApp::CSorvikApp(int& argc, char** argv)
@@ -32,7 +36,7 @@ CSorvikApp::CSorvikApp(int& argc, char** argv)
 
 CSorvikApp::~CSorvikApp() = default;
 
-bool CSorvikApp::InitInstance(const QString& file)
+bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         g_dpiScaleX = screen->logicalDotsPerInchX() / 96.0;
@@ -68,11 +72,28 @@ bool CSorvikApp::InitInstance(const QString& file)
         CMainFrame* frame = m_pMainFrame.get();
         QTimer::singleShot(0, frame, [frame, file] { frame->OpenPath(file); });
     }
+    StartMediaEngine(syntheticCamera || SyntheticCamera::Requested(0, nullptr));
     return true;
+}
+
+void CSorvikApp::StartMediaEngine(bool syntheticCamera)
+{
+    if (syntheticCamera)
+        SyntheticCamera::Enable();
+    // The media framework and the device scan start once the window is painted,
+    // so they never hold up the first picture.
+    QTimer::singleShot(0, this, [] { g_mediaPlayer->Create(); });
+    // Recordings cut by a crash or a power cut get their index back, off the
+    // interface thread.
+    const QString library = g_album->libraryPath;
+    m_repair = QtConcurrent::run([library] { RepairUnfinishedRecordings(library); });
 }
 
 int CSorvikApp::ExitInstance(int exitCode)
 {
+    // A recording running at exit is finished properly.
+    g_mediaPlayer->Destroy();
+    m_repair.waitForFinished();
     SetPrompts(nullptr);
     m_pMainFrame.reset();
     for (QIcon& icon : m_counterIcons)

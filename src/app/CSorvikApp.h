@@ -2,6 +2,7 @@
 #include "frame/QtPrompts.h"
 
 #include <QApplication>
+#include <QFuture>
 #include <QIcon>
 #include <QTranslator>
 #include <array>
@@ -20,7 +21,7 @@ public:
 
     // Start-up; the event loop runs after it. A file given opens once the window shows,
     // as File > Open would open it.
-    bool InitInstance(const QString& file = {});
+    bool InitInstance(const QString& file = {}, bool syntheticCamera = false);
     // Shutdown after the event loop; returns the exit code to end the process with.
     int ExitInstance(int exitCode);
 
@@ -32,8 +33,10 @@ public:
 private:
     void LoadSharedResources();
     void InstallQtTranslations();
+    void StartMediaEngine(bool syntheticCamera);
 
     std::unique_ptr<CMainFrame> m_pMainFrame;
     QtPrompts m_prompts;
     QTranslator m_qtTranslator;
+    QFuture<void> m_repair;
 };

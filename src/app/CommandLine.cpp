@@ -16,8 +16,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help and exits."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version and exits."));
+    const QCommandLineOption synthetic(QStringLiteral("synthetic-camera"),
+                                       QStringLiteral("Adds a test camera that shows a moving picture, to try the Video page without one."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(synthetic);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A picture or a Zelvio document to open (.zelv, .tvi, .jpg, .png ...)."),
                                  QStringLiteral("[FILE]"));
@@ -51,6 +54,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                        + QStringLiteral(" (") + files.join(QStringLiteral(", ")) + QStringLiteral(")\n");
         return line;
     }
+    line.syntheticCamera = parser.isSet(synthetic);
     if (!files.isEmpty())
         line.file = QFileInfo(files[0]).absoluteFilePath();
     return line;

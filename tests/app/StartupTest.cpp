@@ -88,6 +88,7 @@ TEST_F(ProgramRun, CommandLineAnswersWithoutAWindow)
     } cases[] = {
         {{u"--help"_s}, 0, "Usage: zelvio [options] [FILE]"},
         {{u"-h"_s}, 0, "--version"},
+        {{u"--help"_s}, 0, "--synthetic-camera"},
         {{u"--version"_s}, 0, "Zelvio 1.3\n"},
         {{u"--bogus"_s}, 2, "Unknown option 'bogus'"},
         {{u"a.png"_s, u"b.png"_s}, 2, "one file at a time"},
