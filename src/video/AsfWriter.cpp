@@ -137,6 +137,13 @@ bool AsfWriter::Open(const QString& finalPath, int width, int height, int fpsNum
         return false;
     d.partLock.Acquire(d.partPath);
     d.stream = avformat_new_stream(d.output.get(), nullptr);
+    if (!d.stream) {
+        d.error = QStringLiteral("Out of memory");
+        d.Close();
+        QFile::remove(d.partPath);
+        d.partLock.Release();
+        return false;
+    }
     AVCodecParameters* parameters = d.stream->codecpar;
     parameters->codec_type = AVMEDIA_TYPE_VIDEO;
     parameters->codec_id = AV_CODEC_ID_H264;

@@ -21,6 +21,7 @@ public:
     AsfWriter& operator=(const AsfWriter&) = delete;
 
     // Prepares finalPath + ".part"; the header is written with the first key frame.
+    // Fails (with Error()) when either name is taken: nothing is ever written over.
     bool Open(const QString& finalPath, int width, int height, int fpsNumerator, int fpsDenominator);
     // One access unit; timestamps in nanoseconds of the stream's running time, a
     // negative one unknown.
