@@ -51,10 +51,12 @@ void FrameSlot::Store(GstSample* sample)
     QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
                  GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
                  GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, ReleaseFrame, mapped);
+    const qint64 time = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
     QImage previous;
     {
         QMutexLocker lock(&m_mutex);
         previous = std::exchange(m_latest, std::move(image));
+        m_latestTime = time;
     }
     m_serial.fetch_add(1, std::memory_order_release);
     // The previous frame goes back to its pool outside the lock.
@@ -66,11 +68,18 @@ QImage FrameSlot::Latest() const
     return m_latest;
 }
 
+qint64 FrameSlot::LatestTime() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_latestTime;
+}
+
 void FrameSlot::Clear()
 {
     QImage previous;
     QMutexLocker lock(&m_mutex);
     previous = std::exchange(m_latest, QImage());
+    m_latestTime = -1;
 }
 
 void FrameSlot::Attach(GstAppSink* sink)

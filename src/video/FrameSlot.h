@@ -12,6 +12,8 @@ public:
     // appsink callbacks: a BGRx sample becomes the latest frame.
     void Store(GstSample* sample);  // takes the sample's reference
     QImage Latest() const;
+    // The latest frame's presentation time in nanoseconds; -1 when it has none.
+    qint64 LatestTime() const;
     // Counts the frames stored so far; a reader compares it to know whether anything new came.
     quint64 Serial() const { return m_serial.load(std::memory_order_acquire); }
     void Clear();
@@ -22,5 +24,6 @@ public:
 private:
     mutable QMutex m_mutex;
     QImage m_latest;
+    qint64 m_latestTime = -1;
     std::atomic<quint64> m_serial{0};
 };

@@ -43,6 +43,9 @@ public:
     // Ends a recording and goes on showing the camera; the file gets its final name.
     bool StopRecording();
     bool PlayFile(const QString& path);
+    // Shows a source that is not a capture device (a stream replayed for measurement)
+    // as a camera with the one format given; StartRecording(-1, 0, path) records it.
+    bool StartPreviewOfSource(GstElement* source, const VideoFormat& format);
 
     // Transport.
     bool StartAt(double seconds);
@@ -58,6 +61,7 @@ public:
     std::optional<QSize> GetNativeVideoSize() const;
     QImage LatestFrame() const { return m_frames.Latest(); }
     quint64 FrameSerial() const { return m_frames.Serial(); }
+    qint64 LatestFrameTime() const { return m_frames.LatestTime(); }
 
     PlayerMode Mode() const { return m_mode; }
     PlayerState State() const { return m_state; }
@@ -71,6 +75,8 @@ public:
     double GetPosition() const;
     bool CanSeek() const;
     QString RecordingPath() const { return m_recordingPath; }
+    // Frames the last finished recording holds.
+    qint64 LastRecordingFrames() const { return m_lastRecordingFrames; }
     // The coded format of the playing file's video ("h264", "wmv2" ...); empty when unknown.
     QString VideoCodec() const { return m_videoCodec; }
 
@@ -116,7 +122,7 @@ private:
     void SetState(PlayerState state);
     void ResetState();
     bool StartSession(const QString& outputPath);
-    bool BuildCameraPipeline(const QString& outputPath);
+    bool BuildCameraPipeline(GstElement* source);
     bool WaitForPlaying();
     void HandleMessage(GstMessage* message);
     void HandleError(GstMessage* message);
@@ -144,6 +150,7 @@ private:
     GstRef<GstElement> m_tee;
     std::unique_ptr<Recording> m_recording;
     QString m_recordingPath;
+    qint64 m_lastRecordingFrames = 0;
     QString m_filePath;
     QString m_videoCodec;
     FrameSlot m_frames;

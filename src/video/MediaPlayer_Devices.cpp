@@ -42,15 +42,28 @@ bool MediaPlayer::OpenDevice(int deviceIndex, int formatIndex, const QString& ou
     if (formatIndex < 0 || formatIndex >= int(m_formats.size()))
         return false;
     m_currentFormat = formatIndex;
-    if (!BuildCameraPipeline(outputPath))
+    if (!BuildCameraPipeline(m_watch->CreateSource(m_currentDevice)))
         return false;
     return StartSession(outputPath);
 }
 
-bool MediaPlayer::BuildCameraPipeline(const QString& /*outputPath*/)
+bool MediaPlayer::StartPreviewOfSource(GstElement* source, const VideoFormat& format)
+{
+    Close();
+    m_formats = {format};
+    m_currentFormat = 0;
+    if (!BuildCameraPipeline(source) || !StartSession(QString()) || !StartAt(0)) {
+        Close();
+        return false;
+    }
+    m_mode = PlayerMode::Preview;
+    return true;
+}
+
+bool MediaPlayer::BuildCameraPipeline(GstElement* floatingSource)
 {
     const VideoFormat& format = m_formats[m_currentFormat];
-    GstRef<GstElement> source = AdoptFloating(m_watch->CreateSource(m_currentDevice));
+    GstRef<GstElement> source = AdoptFloating(floatingSource);
     if (!source)
         return false;
     GstRef<GstElement> pipeline = AdoptFloating(gst_pipeline_new("camera"));

@@ -127,5 +127,7 @@ bool MediaPlayer::RemoveRecordingBranch()
     gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
     gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
     m_recordingPath.clear();
-    return recording->writer.Finish();
+    const bool finished = recording->writer.Finish();
+    m_lastRecordingFrames = recording->writer.FramesWritten();
+    return finished;
 }

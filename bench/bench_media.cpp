@@ -1,0 +1,255 @@
+// The media engine against bare GStreamer, on a replayed 2592 x 1944 MJPEG stream at
+// 15 fps (JPEG frames encoded beforehand and pushed by a live source, so the camera's
+// own encoding is not counted):
+//   preview   the engine's preview CPU against a pipeline that only decodes to a fakesink
+//             (aim 1.3x);
+//   record    recording at 1440 x 1080 while previewing: frames written per second and
+//             frames lost by our branches over the run (aim 15 fps, none lost);
+//   latency   from a frame's push into the pipeline to the engine telling the window,
+//             median and worst.
+// bench_media [SECONDS_PER_RUN=10] [RECORD_SECONDS=60]
+#include "video/AsfWriter.h"
+#include "video/MediaPlayer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <gst/app/gstappsrc.h>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+constexpr int kWidth = 2592, kHeight = 1944, kFps = 15;
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+void Pump(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+}
+
+// A second of camera frames, encoded once.
+std::vector<GstMiniRef<GstBuffer>> EncodeFrames()
+{
+    std::vector<GstMiniRef<GstBuffer>> frames;
+    GstRef<GstElement> pipeline = AdoptFloating(gst_parse_launch(
+        "videotestsrc num-buffers=15 pattern=smpte horizontal-speed=40 ! video/x-raw,width=2592,height=1944,framerate=15/1"
+        " ! jpegenc quality=85 ! appsink name=out sync=false",
+        nullptr));
+    GstRef<GstElement> sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
+    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+    while (GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink.get()))) {
+        frames.emplace_back(gst_buffer_ref(gst_sample_get_buffer(sample)));
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    return frames;
+}
+
+// Pushes the frames round and round at the camera's pace into an appsrc, noting when
+// each went in.
+class Replay {
+public:
+    explicit Replay(const std::vector<GstMiniRef<GstBuffer>>& frames) : m_frames(frames) {}
+    ~Replay() { Stop(); }
+
+    GstElement* MakeSource()
+    {
+        GstElement* source = gst_element_factory_make("appsrc", "camera");
+        GstMiniRef<GstCaps> caps(gst_caps_from_string("image/jpeg,width=2592,height=1944,framerate=15/1"));
+        g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", FALSE, "caps", caps.get(), nullptr);
+        m_source = source;
+        return source;
+    }
+
+    void Start()
+    {
+        m_running = true;
+        m_thread = std::thread([this] {
+            QElapsedTimer clock;
+            clock.start();
+            for (qint64 n = 0; m_running; ++n) {
+                const qint64 due = n * 1'000'000'000 / kFps;
+                while (clock.nsecsElapsed() < due && m_running)
+                    QThread::usleep(500);
+                GstBuffer* buffer = gst_buffer_copy(m_frames[n % m_frames.size()].get());
+                GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
+                GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+                // Times on the pipeline's clock, so that they are the frames' running times.
+                GstClock* clockOfPipeline = gst_element_get_clock(m_source);
+                if (clockOfPipeline) {
+                    const GstClockTime now = gst_clock_get_time(clockOfPipeline) - gst_element_get_base_time(m_source);
+                    GST_BUFFER_PTS(buffer) = now;
+                    GST_BUFFER_DURATION(buffer) = GST_SECOND / kFps;
+                    gst_object_unref(clockOfPipeline);
+                    std::lock_guard lock(m_mutex);
+                    m_pushed[qint64(now)] = QDateTime::currentMSecsSinceEpoch();
+                }
+                gst_app_src_push_buffer(GST_APP_SRC(m_source), buffer);
+                ++m_count;
+            }
+        });
+    }
+    void Stop()
+    {
+        m_running = false;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 Pushed() const { return m_count; }
+    qint64 PushedAtMs(qint64 pts)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_pushed.find(pts);
+        return found == m_pushed.end() ? -1 : found->second;
+    }
+
+private:
+    const std::vector<GstMiniRef<GstBuffer>>& m_frames;
+    GstElement* m_source = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<qint64> m_count{0};
+    std::mutex m_mutex;
+    std::map<qint64, qint64> m_pushed;
+};
+
+VideoFormat CameraFormat()
+{
+    VideoFormat format;
+    format.mediaTypeIndex = 0;
+    format.width = kWidth;
+    format.height = kHeight;
+    format.fps = kFps;
+    format.fpsNumerator = kFps;
+    format.pixelFormat = QStringLiteral("MJPG");
+    format.compressed = true;
+    return format;
+}
+
+double EngineCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds, std::vector<double>* latencies)
+{
+    MediaPlayer player;
+    player.Create();
+    Replay replay(frames);
+    GstElement* source = replay.MakeSource();
+    replay.Start();  // a live source reaches playing with its first frame
+    if (!player.StartPreviewOfSource(source, CameraFormat()))
+        return -1;
+    QObject::connect(&player, &MediaPlayer::FrameReady, [&] {
+        const qint64 pushed = replay.PushedAtMs(player.LatestFrameTime());
+        if (latencies && pushed >= 0)
+            latencies->push_back(double(QDateTime::currentMSecsSinceEpoch() - pushed));
+    });
+    Pump(1000);  // settled
+    if (latencies)
+        latencies->clear();
+    const double before = ProcessCpuSeconds();
+    Pump(seconds * 1000);
+    const double used = ProcessCpuSeconds() - before;
+    replay.Stop();
+    player.Destroy();
+    return used / seconds;
+}
+
+double BareCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds)
+{
+    Replay replay(frames);
+    GstRef<GstElement> pipeline = AdoptFloating(gst_pipeline_new("bare"));
+    GstElement* source = replay.MakeSource();
+    GstElement* decoder = gst_element_factory_make("jpegdec", nullptr);
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(sink, "sync", FALSE, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline.get()), source, decoder, sink, nullptr);
+    gst_element_link_many(source, decoder, sink, nullptr);
+    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+    replay.Start();
+    Pump(1000);
+    const double before = ProcessCpuSeconds();
+    Pump(seconds * 1000);
+    const double used = ProcessCpuSeconds() - before;
+    replay.Stop();
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    return used / seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int recordSeconds = argc > 2 ? std::max(1, atoi(argv[2])) : 60;
+    if (!EnsureGStreamer())
+        return 1;
+    const auto frames = EncodeFrames();
+    if (frames.empty())
+        return 1;
+
+    std::vector<double> latencies;
+    const double engine = EngineCpu(frames, seconds, &latencies);
+    const double bare = BareCpu(frames, seconds);
+    std::printf("preview   engine %.0f %% of a core, bare decoding %.0f %%: ratio %.2f (aim 1.30 or below)\n",
+                engine * 100, bare * 100, engine / bare);
+    std::printf("latency   push to the window's cue: median %.0f ms, worst %.0f ms over %zu frames\n",
+                Median(latencies), latencies.empty() ? -1.0 : *std::max_element(latencies.begin(), latencies.end()),
+                latencies.size());
+
+    // Recording while previewing.
+    QTemporaryDir dir;
+    MediaPlayer player;
+    player.Create();
+    Replay replay(frames);
+    GstElement* source = replay.MakeSource();
+    replay.Start();
+    if (!player.StartPreviewOfSource(source, CameraFormat()))
+        return 1;
+    Pump(500);
+    const QString path = dir.filePath(QStringLiteral("bench.wmv"));
+    if (!player.StartRecording(-1, 0, path))
+        return 1;
+    const qint64 pushedBefore = replay.Pushed();
+    const double cpuBefore = ProcessCpuSeconds();
+    Pump(recordSeconds * 1000);
+    const qint64 pushed = replay.Pushed() - pushedBefore;
+    const double cpu = (ProcessCpuSeconds() - cpuBefore) / recordSeconds;
+    player.StopRecording();
+    const qint64 written = player.LastRecordingFrames();
+    replay.Stop();
+    player.Destroy();
+    MediaPlayer probe;
+    probe.Create();
+    probe.PlayFile(path);
+    const double duration = probe.GetDuration();
+    probe.Destroy();
+    std::printf("record    %d s at 1440 x 1080 while previewing: %lld frames pushed, %lld written (%.2f fps over %.2f s),"
+                " %.0f %% of a core\n",
+                recordSeconds, pushed, written, duration > 0 ? written / duration : 0.0, duration, cpu * 100);
+    return 0;
+}
