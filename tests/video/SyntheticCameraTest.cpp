@@ -377,6 +377,34 @@ TEST_F(SyntheticCameraTest, UnofferedFormatFailsToNegotiate)
     }
 }
 
+TEST_F(SyntheticCameraTest, FormatChangesInReady)
+{
+    GstRef<GstElement> pipeline = AdoptFloating(gst_pipeline_new(nullptr));
+    GstElement* source = watch.CreateSource(camera);
+    GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    g_object_set(sink, "sync", FALSE, "max-buffers", 1, "drop", TRUE, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline.get()), source, filter, sink, nullptr);
+    ASSERT_TRUE(gst_element_link_many(source, filter, sink, nullptr));
+    // JPEG, raw, and JPEG again: the source rebuilds its end for each kind.
+    const VideoFormat formats[] = {FormatOf(watch, camera, 1280, 720, true), FormatOf(watch, camera, 320, 240, false),
+                                   FormatOf(watch, camera, 640, 480, true)};
+    for (const VideoFormat& format : formats) {
+        SCOPED_TRACE(format.width);
+        gst_element_set_state(pipeline.get(), GST_STATE_READY);
+        g_object_set(filter, "caps", CapsForFormat(format).get(), nullptr);
+        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+        GstMiniRef<GstSample> sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND));
+        ASSERT_NE(sample, nullptr);
+        const GstStructure* structure = gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0);
+        int width = 0;
+        gst_structure_get_int(structure, "width", &width);
+        EXPECT_EQ(width, int(format.width));
+        EXPECT_EQ(bool(gst_structure_has_name(structure, "image/jpeg")), format.compressed);
+    }
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+}
+
 TEST_F(SyntheticCameraTest, UnplugWhileStreamingFailsTheSource)
 {
     Stream stream(watch, camera, FormatOf(watch, camera, 320, 240, false));
