@@ -182,6 +182,8 @@ OfferedFormats OfferFormats(const std::vector<VideoFormat>& formats, bool suppor
 
 GstMiniRef<GstCaps> CapsForFormat(const VideoFormat& format)
 {
+    if (!EnsureGStreamer())
+        return nullptr;
     GstStructure* structure = format.compressed
                                   ? gst_structure_new_empty("image/jpeg")
                                   : gst_structure_new("video/x-raw", "format", G_TYPE_STRING,

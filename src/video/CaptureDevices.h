@@ -19,6 +19,11 @@ extern int g_selectedFormatIndex;
 QString BuildDeviceLink(const QString& vendorId, const QString& productId, const QString& serialOrBusPath,
                         const QString& devicePath);
 
+// The link of a V4L2 capture node from its device properties: the USB identifiers and
+// serial from udev, else from the USB device in sysfs; "v4l2#BUS#/dev/videoN" for a
+// device that is not on USB.
+QString V4l2DeviceLink(const GstStructure* properties, const QString& sysfsRoot = QStringLiteral("/sys"));
+
 // The supported camera's index in the table, by the order of preference of its
 // identifiers first, then by table order; -1 when absent. Sets g_supportedCameraFound.
 int FindSupportedCamera(const std::vector<CaptureDevice>& devices);

@@ -34,32 +34,6 @@ QString ReadSysfsValue(const QString& path)
     return QString::fromLatin1(file.readAll()).trimmed();
 }
 
-// The link of a V4L2 node: udev's identifiers when it probed the device, else the USB
-// device's sysfs attributes above the node's interface.
-QString V4l2Link(const GstStructure* properties, const QString& path)
-{
-    QString vendor = StringProperty(properties, "device.vendor.id");
-    QString product = StringProperty(properties, "device.product.id");
-    QString serial = StringProperty(properties, "device.serial");
-    if (vendor.isEmpty() || product.isEmpty()) {
-        const QString node = QFileInfo(path).fileName();
-        const QString usbDevice =
-            QFileInfo(QStringLiteral("/sys/class/video4linux/%1/device").arg(node)).canonicalFilePath() +
-            QStringLiteral("/..");
-        vendor = ReadSysfsValue(usbDevice + QStringLiteral("/idVendor"));
-        product = ReadSysfsValue(usbDevice + QStringLiteral("/idProduct"));
-        if (serial.isEmpty())
-            serial = ReadSysfsValue(usbDevice + QStringLiteral("/serial"));
-    }
-    if (serial.isEmpty())
-        serial = StringProperty(properties, "device.bus_path");
-    if (serial.isEmpty())
-        serial = StringProperty(properties, "v4l2.device.bus_info");
-    if (vendor.isEmpty() || product.isEmpty())
-        return QStringLiteral("v4l2#%1#%2").arg(serial, path);  // not a USB device
-    return BuildDeviceLink(vendor, product, serial, path);
-}
-
 // Name and link of a device the table may list; false for anything that is not a
 // video capture node of V4L2 or of the synthetic camera.
 bool Describe(GstDevice* device, WatchedDevice& out)
@@ -81,7 +55,7 @@ bool Describe(GstDevice* device, WatchedDevice& out)
                                             StringProperty(properties, "device.product.id"),
                                             StringProperty(properties, "device.serial"), out.path);
         else
-            out.info.link = V4l2Link(properties, out.path);
+            out.info.link = V4l2DeviceLink(properties);
         out.info.link.truncate(kMaxTextLength);
         usable = !out.info.name.isEmpty() && !out.info.link.isEmpty();
     }
@@ -91,6 +65,34 @@ bool Describe(GstDevice* device, WatchedDevice& out)
 }
 
 }  // namespace
+
+QString V4l2DeviceLink(const GstStructure* properties, const QString& sysfsRoot)
+{
+    const QString path = StringProperty(properties, "device.path");
+    QString vendor = StringProperty(properties, "device.vendor.id");
+    QString product = StringProperty(properties, "device.product.id");
+    QString serial = StringProperty(properties, "device.serial");
+    if (vendor.isEmpty() || product.isEmpty()) {
+        // The node's device is the USB interface; the identifiers sit on the USB device above it.
+        const QString node = QFileInfo(path).fileName();
+        const QString interface =
+            QFileInfo(QStringLiteral("%1/class/video4linux/%2/device").arg(sysfsRoot, node)).canonicalFilePath();
+        if (!interface.isEmpty()) {
+            const QString usbDevice = QFileInfo(interface).path();
+            vendor = ReadSysfsValue(usbDevice + QStringLiteral("/idVendor"));
+            product = ReadSysfsValue(usbDevice + QStringLiteral("/idProduct"));
+            if (serial.isEmpty())
+                serial = ReadSysfsValue(usbDevice + QStringLiteral("/serial"));
+        }
+    }
+    if (serial.isEmpty())
+        serial = StringProperty(properties, "device.bus_path");
+    if (serial.isEmpty())
+        serial = StringProperty(properties, "v4l2.device.bus_info");
+    if (vendor.isEmpty() || product.isEmpty())
+        return QStringLiteral("v4l2#%1#%2").arg(serial, path);  // not a USB device
+    return BuildDeviceLink(vendor, product, serial, path);
+}
 
 struct DeviceWatch::Impl {
     GstRef<GstDeviceMonitor> monitor;

@@ -57,15 +57,27 @@ ZelvioSyntheticDevice* AsSynthetic(gpointer device)
 }
 
 struct Plugged {
-    QString serial;
+    QString vendorId, productId, serial;
+    std::shared_ptr<SyntheticCameraState> state;
+};
+// A started provider and the device objects it announced. Providers are not shared
+// between monitors, and a device has one parent, so each gets devices of its own for
+// the same plugged cameras.
+struct Announcer {
+    GstDeviceProvider* provider;
+    std::vector<std::pair<QString, GstRef<GstDevice>>> devices;  // by serial
+};
+struct Announcement {
+    GstRef<GstDeviceProvider> provider;
     GstRef<GstDevice> device;
 };
 
-// The cameras plugged in and the provider instance that announces them while started.
 std::mutex s_mutex;
 std::vector<Plugged> s_plugged;
-GstDeviceProvider* s_started = nullptr;
+std::vector<Announcer> s_announcers;
 bool s_enabled = false;
+
+GstRef<GstDevice> NewDevice(const Plugged& plugged);
 
 GstElement* OnCreateElement(GstDevice* device, const gchar* name)
 {
@@ -79,44 +91,37 @@ void OnDeviceFinalize(GObject* object)
     G_OBJECT_CLASS(zelvio_synthetic_device_parent_class)->finalize(object);
 }
 
-GList* DevicesPlugged()
+GList* OnProbe(GstDeviceProvider*)
 {
     std::lock_guard lock(s_mutex);
     GList* devices = nullptr;
     for (const Plugged& plugged : s_plugged)
-        devices = g_list_append(devices, gst_object_ref(plugged.device.get()));
+        devices = g_list_append(devices, NewDevice(plugged).release());
     return devices;
-}
-
-GList* OnProbe(GstDeviceProvider*)
-{
-    return DevicesPlugged();
 }
 
 gboolean OnStart(GstDeviceProvider* provider)
 {
+    std::vector<GstRef<GstDevice>> added;
     {
         std::lock_guard lock(s_mutex);
-        s_started = provider;
+        Announcer announcer{provider, {}};
+        for (const Plugged& plugged : s_plugged) {
+            GstRef<GstDevice> device = NewDevice(plugged);
+            added.emplace_back(GST_DEVICE(gst_object_ref(device.get())));
+            announcer.devices.emplace_back(plugged.serial, std::move(device));
+        }
+        s_announcers.push_back(std::move(announcer));
     }
-    GList* devices = DevicesPlugged();
-    for (GList* item = devices; item; item = item->next)
-        gst_device_provider_device_add(provider, GST_DEVICE(item->data));
-    g_list_free_full(devices, gst_object_unref);
+    for (const GstRef<GstDevice>& device : added)
+        gst_device_provider_device_add(provider, device.get());
     return TRUE;
 }
 
 void OnStop(GstDeviceProvider* provider)
 {
     std::lock_guard lock(s_mutex);
-    if (s_started == provider)
-        s_started = nullptr;
-}
-
-// The provider that is started, with a reference; null when none.
-GstRef<GstDeviceProvider> StartedProvider()
-{
-    return GstRef<GstDeviceProvider>(s_started ? GST_DEVICE_PROVIDER(gst_object_ref(s_started)) : nullptr);
+    std::erase_if(s_announcers, [provider](const Announcer& a) { return a.provider == provider; });
 }
 
 void Register()
@@ -129,19 +134,19 @@ void Register()
     });
 }
 
-GstRef<GstDevice> NewDevice(const QString& vendorId, const QString& productId, const QString& serial)
+GstRef<GstDevice> NewDevice(const Plugged& plugged)
 {
     GstMiniRef<GstCaps> caps(gst_caps_from_string(kCaps));
     GstStructure* properties = gst_structure_new(
         "synthetic-camera", "device.api", G_TYPE_STRING, SyntheticCamera::kDeviceApi, "device.path", G_TYPE_STRING,
-        kDevicePath, "device.vendor.id", G_TYPE_STRING, vendorId.toUtf8().constData(), "device.product.id",
-        G_TYPE_STRING, productId.toUtf8().constData(), "device.serial", G_TYPE_STRING, serial.toUtf8().constData(),
-        nullptr);
+        kDevicePath, "device.vendor.id", G_TYPE_STRING, plugged.vendorId.toUtf8().constData(), "device.product.id",
+        G_TYPE_STRING, plugged.productId.toUtf8().constData(), "device.serial", G_TYPE_STRING,
+        plugged.serial.toUtf8().constData(), nullptr);
     auto* device = static_cast<GstDevice*>(g_object_new(zelvio_synthetic_device_get_type(), "display-name",
                                                         "Synthetic camera", "device-class", "Video/Source", "caps",
                                                         caps.get(), "properties", properties, nullptr));
     gst_structure_free(properties);
-    AsSynthetic(device)->state = new std::shared_ptr<SyntheticCameraState>(std::make_shared<SyntheticCameraState>());
+    AsSynthetic(device)->state = new std::shared_ptr<SyntheticCameraState>(plugged.state);
     return AdoptFloating(device);
 }
 
@@ -228,36 +233,46 @@ QString Link()
 void Plug(const QString& vendorId, const QString& productId, const QString& serial)
 {
     Register();
-    GstRef<GstDevice> device = NewDevice(vendorId, productId, serial);
-    GstRef<GstDeviceProvider> provider;
+    std::vector<Announcement> announcements;
     {
         std::lock_guard lock(s_mutex);
         if (std::any_of(s_plugged.begin(), s_plugged.end(), [&](const Plugged& p) { return p.serial == serial; }))
             return;
-        s_plugged.push_back({serial, GstRef<GstDevice>(GST_DEVICE(gst_object_ref(device.get())))});
-        provider = StartedProvider();
+        s_plugged.push_back({vendorId, productId, serial, std::make_shared<SyntheticCameraState>()});
+        for (Announcer& announcer : s_announcers) {
+            GstRef<GstDevice> device = NewDevice(s_plugged.back());
+            announcements.push_back({GstRef<GstDeviceProvider>(GST_DEVICE_PROVIDER(gst_object_ref(announcer.provider))),
+                                     GstRef<GstDevice>(GST_DEVICE(gst_object_ref(device.get())))});
+            announcer.devices.emplace_back(serial, std::move(device));
+        }
     }
-    // Outside the lock: the monitor's own lock is taken while the message is posted.
-    if (provider)
-        gst_device_provider_device_add(provider.get(), device.get());
+    // Outside the lock: the monitors take their own locks while the message is posted.
+    for (const Announcement& announcement : announcements)
+        gst_device_provider_device_add(announcement.provider.get(), announcement.device.get());
 }
 
 void Unplug(const QString& serial)
 {
-    GstRef<GstDevice> device;
-    GstRef<GstDeviceProvider> provider;
+    std::vector<Announcement> announcements;
     {
         std::lock_guard lock(s_mutex);
         auto it = std::find_if(s_plugged.begin(), s_plugged.end(), [&](const Plugged& p) { return p.serial == serial; });
         if (it == s_plugged.end())
             return;
-        device = std::move(it->device);
+        it->state->unplugged = true;
         s_plugged.erase(it);
-        provider = StartedProvider();
+        for (Announcer& announcer : s_announcers) {
+            auto device = std::find_if(announcer.devices.begin(), announcer.devices.end(),
+                                       [&](const auto& d) { return d.first == serial; });
+            if (device == announcer.devices.end())
+                continue;
+            announcements.push_back({GstRef<GstDeviceProvider>(GST_DEVICE_PROVIDER(gst_object_ref(announcer.provider))),
+                                     std::move(device->second)});
+            announcer.devices.erase(device);
+        }
     }
-    (*AsSynthetic(device.get())->state)->unplugged = true;
-    if (provider)
-        gst_device_provider_device_remove(provider.get(), device.get());
+    for (const Announcement& announcement : announcements)
+        gst_device_provider_device_remove(announcement.provider.get(), announcement.device.get());
 }
 
 std::unique_ptr<CameraControl> OpenControls(GstDevice* device)

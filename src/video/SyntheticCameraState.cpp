@@ -84,13 +84,12 @@ SyntheticCameraState::Picture SyntheticCameraState::CurrentPicture() const
     picture.saturation = ValueOf(V4L2_CID_SATURATION) / 64.0;
     picture.hue = ValueOf(V4L2_CID_HUE) / 180.0;
     picture.gamma = ValueOf(V4L2_CID_GAMMA) / 100.0;
-    const double gain = 1.0 + ValueOf(V4L2_CID_GAIN) / 50.0;
-    picture.red = picture.green = picture.blue = gain;
+    picture.gain = 1.0 + ValueOf(V4L2_CID_GAIN) / 50.0;
     if (ValueOf(V4L2_CID_AUTO_WHITE_BALANCE) == 0) {
         // Set below the light's temperature the picture turns blue, above it red.
         const double ratio = ValueOf(V4L2_CID_WHITE_BALANCE_TEMPERATURE) / kNeutralTemperature;
-        picture.red *= ratio;
-        picture.blue /= ratio;
+        picture.red = ratio;
+        picture.blue = 1.0 / ratio;
     }
     return picture;
 }

@@ -18,7 +18,8 @@ public:
         double hue = 0;         // videobalance, -1 to 1
         double saturation = 1;  // videobalance, 0 to 2
         double gamma = 1;       // gamma element
-        double red = 1, green = 1, blue = 1;  // channel gains: white balance and gain
+        double gain = 1;        // of the whole signal
+        double red = 1, blue = 1;  // white balance: red and blue against green
     };
 
     SyntheticCameraState();

@@ -2,6 +2,9 @@
 #include "video/GstSupport.h"
 #include "video/SyntheticCameraState.h"
 
+#include <gst/video/video.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -20,8 +23,10 @@ struct SourcePrivate {
     GstPad* ghost = nullptr;
     // Touched by the streaming thread only.
     unsigned appliedGeneration = ~0u;
-    bool channelGains = false;
-    std::array<std::array<quint8, 256>, 3> lut{};  // B, G, R
+    bool planeLuts = false;
+    std::array<std::array<quint8, 256>, 3> lut{};  // Y, U, V
+    GstVideoInfo info{};
+    bool infoValid = false;
     bool errorPosted = false;
 };
 
@@ -44,25 +49,63 @@ ZelvioSyntheticSource* Self(gpointer object)
     return G_TYPE_CHECK_INSTANCE_CAST(object, zelvio_synthetic_source_get_type(), ZelvioSyntheticSource);
 }
 
+quint8 Clamp8(double value)
+{
+    return quint8(std::clamp(std::lround(value), 0L, 255L));
+}
+
 void ApplyControls(SourcePrivate* d)
 {
     const SyntheticCameraState::Picture picture = d->state->CurrentPicture();
     g_object_set(d->balance, "brightness", picture.brightness, "contrast", picture.contrast, "hue", picture.hue,
                  "saturation", picture.saturation, nullptr);
     g_object_set(d->gamma, "gamma", picture.gamma, nullptr);
-    const std::array<double, 3> gains = {picture.blue, picture.green, picture.red};
-    d->channelGains = gains != std::array<double, 3>{1, 1, 1};
-    for (size_t c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v)
-            d->lut[c][size_t(v)] = quint8(std::min<long>(255, std::lround(v * gains[c])));
+    // Gain scales the signal; white balance moves the chroma towards blue or red.
+    constexpr double kTint = 64;
+    d->planeLuts = picture.gain != 1 || picture.red != 1 || picture.blue != 1;
+    for (int v = 0; v < 256; ++v) {
+        d->lut[0][size_t(v)] = Clamp8(v * picture.gain);
+        d->lut[1][size_t(v)] = Clamp8(128 + (v - 128) * picture.gain + (picture.blue - 1) * kTint);
+        d->lut[2][size_t(v)] = Clamp8(128 + (v - 128) * picture.gain + (picture.red - 1) * kTint);
+    }
+}
+
+void ApplyLuts(SourcePrivate* d, GstBuffer* buffer)
+{
+    GstVideoFrame frame;
+    if (!d->infoValid)
+        return;
+    if (!gst_video_frame_map(&frame, &d->info, buffer, GST_MAP_READWRITE))
+        return;
+    for (guint plane = 0; plane < 3; ++plane) {
+        const std::array<quint8, 256>& lut = d->lut[plane];
+        const int width = GST_VIDEO_FRAME_COMP_WIDTH(&frame, plane);
+        const int height = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, plane);
+        const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane);
+        auto* rows = static_cast<quint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane));
+        for (int y = 0; y < height; ++y) {
+            quint8* row = rows + qsizetype(y) * stride;
+            for (int x = 0; x < width; ++x)
+                row[x] = lut[row[x]];
+        }
+    }
+    gst_video_frame_unmap(&frame);
 }
 
 // Every frame of the test source: a pulled-out camera fails as v4l2src does, and the
-// controls that no filter covers (white balance, gain) are applied to the BGRx pixels.
+// controls that no filter covers (white balance, gain) are applied to the I420 planes.
 GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
     ZelvioSyntheticSource* self = Self(data);
     SourcePrivate* d = self->d;
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+            GstCaps* caps = nullptr;
+            gst_event_parse_caps(event, &caps);
+            d->infoValid = gst_video_info_from_caps(&d->info, caps);
+        }
+        return GST_PAD_PROBE_OK;
+    }
     if (d->state->unplugged) {
         if (!d->errorPosted) {
             d->errorPosted = true;
@@ -78,18 +121,10 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
         d->appliedGeneration = generation;
         ApplyControls(d);
     }
-    if (!d->channelGains)
-        return GST_PAD_PROBE_OK;
-    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
-    info->data = buffer;
-    GstMapInfo map;
-    if (gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) {
-        for (gsize i = 0; i + 3 < map.size; i += 4) {
-            map.data[i] = d->lut[0][map.data[i]];
-            map.data[i + 1] = d->lut[1][map.data[i + 1]];
-            map.data[i + 2] = d->lut[2][map.data[i + 2]];
-        }
-        gst_buffer_unmap(buffer, &map);
+    if (d->planeLuts) {
+        GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        info->data = buffer;
+        ApplyLuts(d, buffer);
     }
     return GST_PAD_PROBE_OK;
 }
@@ -143,6 +178,7 @@ void BuildEnd(ZelvioSyntheticSource* self)
     gst_bin_add(bin, d->deviceFilter);
     if (jpeg) {
         d->encoder = gst_element_factory_make("jpegenc", nullptr);
+        gst_util_set_object_arg(G_OBJECT(d->encoder), "idct-method", "ifast");
         gst_bin_add(bin, d->encoder);
         gst_element_link_many(d->convert, d->encoder, d->deviceFilter, nullptr);
     } else {
@@ -189,8 +225,8 @@ GstElement* CreateSyntheticSource(std::shared_ptr<SyntheticCameraState> state, G
     GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
     g_object_set(source, "is-live", TRUE, "horizontal-speed", 4, nullptr);
     GstElement* pixels = gst_element_factory_make("capsfilter", nullptr);
-    GstMiniRef<GstCaps> bgrx(gst_caps_from_string("video/x-raw,format=BGRx"));
-    g_object_set(pixels, "caps", bgrx.get(), nullptr);
+    GstMiniRef<GstCaps> planar(gst_caps_from_string("video/x-raw,format=I420"));
+    g_object_set(pixels, "caps", planar.get(), nullptr);
     d->balance = gst_element_factory_make("videobalance", nullptr);
     d->gamma = gst_element_factory_make("gamma", nullptr);
     d->convert = gst_element_factory_make("videoconvert", nullptr);
@@ -198,7 +234,7 @@ GstElement* CreateSyntheticSource(std::shared_ptr<SyntheticCameraState> state, G
     gst_element_link_many(source, pixels, d->balance, d->gamma, d->convert, nullptr);
 
     GstRef<GstPad> sourcePad(gst_element_get_static_pad(source, "src"));
-    gst_pad_add_probe(sourcePad.get(), GST_PAD_PROBE_TYPE_BUFFER, OnFrame, self, nullptr);
+    gst_pad_add_probe(sourcePad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM), OnFrame, self, nullptr);
     d->ghost = gst_ghost_pad_new_no_target("src", GST_PAD_SRC);
     s_ghostQuery = GST_PAD_QUERYFUNC(d->ghost);
     gst_pad_set_query_function(d->ghost, OnGhostQuery);

@@ -1,6 +1,9 @@
 #include "video/CaptureDevices.h"
 #include "video/V4l2CameraControl.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 #include <map>
@@ -33,6 +36,54 @@ TEST(CaptureDevices, LinkHasLowerCaseIdentifiers)
     EXPECT_EQ(BuildDeviceLink(QStringLiteral("05A3"), QStringLiteral("9530"), QStringLiteral("SN01"),
                               QStringLiteral("/dev/video2")),
               QStringLiteral("usb#vid_05a3&pid_9530#SN01#/dev/video2"));
+}
+
+TEST(CaptureDevices, V4l2LinkFromUdevElseSysfs)
+{
+    // sysfs as the kernel lays it out: the node's device is the USB interface, below the USB device.
+    QTemporaryDir sysfs;
+    const QString root = sysfs.path();
+    const auto usbDevice = [&](const QString& name, const QByteArray& serial) {
+        const QString device = root + QStringLiteral("/devices/usb1/") + name;
+        QDir().mkpath(device + QStringLiteral("/") + name + QStringLiteral(":1.0"));
+        const auto write = [&](const char* file, const QByteArray& value) {
+            QFile out(device + QStringLiteral("/") + QLatin1String(file));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(value + "\n");
+        };
+        write("idVendor", "05a3");
+        write("idProduct", "9530");
+        if (!serial.isEmpty())
+            write("serial", serial);
+        return device + QStringLiteral("/") + name + QStringLiteral(":1.0");
+    };
+    const auto node = [&](const char* name, const QString& interface) {
+        const QString folder = root + QStringLiteral("/class/video4linux/") + QLatin1String(name);
+        QDir().mkpath(folder);
+        ASSERT_TRUE(QFile::link(interface, folder + QStringLiteral("/device")));
+    };
+    node("video3", usbDevice(QStringLiteral("1-2"), "SN9"));
+    node("video5", usbDevice(QStringLiteral("1-3"), {}));
+
+    const struct {
+        const char* properties;
+        const char* link;
+    } cases[] = {
+        {"p, device.path=/dev/video3, device.vendor.id=(string)32E4, device.product.id=(string)9530, "
+         "device.serial=(string)ABC",
+         "usb#vid_32e4&pid_9530#ABC#/dev/video3"},
+        {"p, device.path=/dev/video3", "usb#vid_05a3&pid_9530#SN9#/dev/video3"},
+        {"p, device.path=/dev/video5, device.bus_path=pci-0000:00:14.0-usb-0:3:1.0",
+         "usb#vid_05a3&pid_9530#pci-0000:00:14.0-usb-0:3:1.0#/dev/video5"},
+        {"p, device.path=/dev/video7, v4l2.device.bus_info=platform:vivid-000", "v4l2#platform:vivid-000#/dev/video7"},
+    };
+    ASSERT_TRUE(EnsureGStreamer());
+    for (const auto& c : cases) {
+        GstStructure* properties = gst_structure_from_string(c.properties, nullptr);
+        ASSERT_NE(properties, nullptr) << c.properties;
+        EXPECT_EQ(V4l2DeviceLink(properties, root), QLatin1String(c.link));
+        gst_structure_free(properties);
+    }
 }
 
 TEST(CaptureDevices, SupportedCameraByIdentifierThenTableOrder)

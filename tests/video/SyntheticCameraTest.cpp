@@ -8,6 +8,7 @@
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -52,6 +53,8 @@ protected:
         watch.Stop();
         for (const QString& serial : others)
             SyntheticCamera::Unplug(serial);
+        // The next test finds the camera as it is when plugged in, its controls at their defaults.
+        SyntheticCamera::Unplug();
         SyntheticCamera::Plug();
     }
     void PlugOther(const char* vendor, const char* product, const QString& serial)
@@ -131,16 +134,37 @@ public:
     bool linked = false;
 };
 
-// Mean of the blue, green and red channels of BGRx pixels.
-std::array<double, 3> ChannelMeans(const std::vector<quint8>& pixels)
-{
-    std::array<double, 3> sums{};
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-        for (size_t c = 0; c < 3; ++c)
-            sums[c] += pixels[i + c];
-    const double count = std::max<size_t>(1, pixels.size() / 4);
-    return {sums[0] / count, sums[1] / count, sums[2] / count};
-}
+// Mean and spread of the blue, green and red channels of BGRx pixels; the picture
+// scrolls, so these stay put from frame to frame while nothing is changed.
+struct Statistics {
+    std::array<double, 3> mean{}, deviation{};
+
+    explicit Statistics(const std::vector<quint8>& pixels)
+    {
+        std::array<double, 3> squares{};
+        const double count = double(std::max<size_t>(1, pixels.size() / 4));
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            for (size_t c = 0; c < 3; ++c) {
+                mean[c] += pixels[i + c];
+                squares[c] += double(pixels[i + c]) * pixels[i + c];
+            }
+        }
+        for (size_t c = 0; c < 3; ++c) {
+            mean[c] /= count;
+            deviation[c] = std::sqrt(std::max(0.0, squares[c] / count - mean[c] * mean[c]));
+        }
+    }
+    // The largest change of any of the figures.
+    double DistanceTo(const Statistics& other) const
+    {
+        double distance = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            distance = std::max(distance, std::abs(mean[c] - other.mean[c]));
+            distance = std::max(distance, std::abs(deviation[c] - other.deviation[c]));
+        }
+        return distance;
+    }
+};
 
 VideoFormat FormatOf(const DeviceWatch& watch, int device, quint32 width, quint32 height, bool compressed)
 {
@@ -291,6 +315,12 @@ TEST_F(SyntheticCameraTest, PropertyTableAndAutomaticWhiteBalance)
 TEST_F(SyntheticCameraTest, ControlsChangeTheLivePicture)
 {
     const std::unique_ptr<CameraControl> control = watch.OpenControls(camera);
+    const struct {
+        qint32 number, value, normal;
+    } changes[] = {
+        {kBrightness, 64, 0}, {kContrast, 0, 32}, {kHue, 40, 0},       {kSaturation, 0, 64},
+        {kGamma, 300, 100},   {kGain, 100, 0},    {kWhiteBalance, 2800, 4600},
+    };
     for (const bool compressed : {true, false}) {
         SCOPED_TRACE(compressed);
         Stream stream(watch, camera, FormatOf(watch, camera, 640, 480, compressed));
@@ -300,17 +330,23 @@ TEST_F(SyntheticCameraTest, ControlsChangeTheLivePicture)
         std::vector<quint8> next;
         ASSERT_TRUE(WaitFor([&] { return (next = stream.Pull()) != first || next.empty(); }));
         EXPECT_NE(next, first);  // the picture moves
-        const std::array<double, 3> plain = ChannelMeans(next);
+        const Statistics plain(next);
 
-        ASSERT_TRUE(control->Set(kBrightness, 64, false));
-        EXPECT_TRUE(WaitFor([&] { return ChannelMeans(stream.Pull())[1] > plain[1] + 30; }));
-        ASSERT_TRUE(control->Set(kBrightness, 0, false));
-        ASSERT_TRUE(control->Set(kWhiteBalance, 2800, false));  // far below the light: blue
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.number);
+            ASSERT_TRUE(control->Set(change.number, change.value, false));
+            EXPECT_TRUE(WaitFor([&] { return Statistics(stream.Pull()).DistanceTo(plain) > 12; }));
+            ASSERT_TRUE(control->Set(change.number, change.normal, false));
+            EXPECT_TRUE(WaitFor([&] { return Statistics(stream.Pull()).DistanceTo(plain) < 4; }));
+        }
+        // A temperature set below the light's turns the picture blue; automatic undoes it.
+        ASSERT_TRUE(control->Set(kWhiteBalance, 2800, false));
         EXPECT_TRUE(WaitFor([&] {
-            const std::array<double, 3> tinted = ChannelMeans(stream.Pull());
-            return tinted[0] - tinted[2] > plain[0] - plain[2] + 30;
+            const Statistics tinted(stream.Pull());
+            return tinted.mean[0] - tinted.mean[2] > plain.mean[0] - plain.mean[2] + 30;
         }));
         ASSERT_TRUE(control->Set(kWhiteBalance, 0, true));
+        EXPECT_TRUE(WaitFor([&] { return Statistics(stream.Pull()).DistanceTo(plain) < 4; }));
     }
 }
 
@@ -339,6 +375,34 @@ TEST_F(SyntheticCameraTest, UnofferedFormatFailsToNegotiate)
         g_error_free(detail);
         g_free(debug);
     }
+}
+
+TEST_F(SyntheticCameraTest, FormatChangesInReady)
+{
+    GstRef<GstElement> pipeline = AdoptFloating(gst_pipeline_new(nullptr));
+    GstElement* source = watch.CreateSource(camera);
+    GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    g_object_set(sink, "sync", FALSE, "max-buffers", 1, "drop", TRUE, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline.get()), source, filter, sink, nullptr);
+    ASSERT_TRUE(gst_element_link_many(source, filter, sink, nullptr));
+    // JPEG, raw, and JPEG again: the source rebuilds its end for each kind.
+    const VideoFormat formats[] = {FormatOf(watch, camera, 1280, 720, true), FormatOf(watch, camera, 320, 240, false),
+                                   FormatOf(watch, camera, 640, 480, true)};
+    for (const VideoFormat& format : formats) {
+        SCOPED_TRACE(format.width);
+        gst_element_set_state(pipeline.get(), GST_STATE_READY);
+        g_object_set(filter, "caps", CapsForFormat(format).get(), nullptr);
+        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+        GstMiniRef<GstSample> sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND));
+        ASSERT_NE(sample, nullptr);
+        const GstStructure* structure = gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0);
+        int width = 0;
+        gst_structure_get_int(structure, "width", &width);
+        EXPECT_EQ(width, int(format.width));
+        EXPECT_EQ(bool(gst_structure_has_name(structure, "image/jpeg")), format.compressed);
+    }
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
 }
 
 TEST_F(SyntheticCameraTest, UnplugWhileStreamingFailsTheSource)
