@@ -1,5 +1,6 @@
 // The engine's camera sessions on the synthetic camera: preview, recording on the
 // running preview, and a camera pulled out while it is shown or recorded.
+#include "AsfTestSupport.h"
 #include "MediaTestSupport.h"
 #include "video/AsfWriter.h"
 #include "video/MediaPlayer.h"
@@ -38,18 +39,15 @@ protected:
         SyntheticCamera::Plug();
     }
 
-    // Plays a recorded file to its end in a session of its own.
+    // Plays a recorded file to its end in a second pipeline.
     static double PlayedSeconds(const QString& path, quint64* frames = nullptr)
     {
-        MediaPlayer player;
-        if (!player.Create() || !player.PlayFile(path))
-            return -1;
-        const double duration = player.GetDuration();
-        if (!PumpUntil([&] { return player.State() == PlayerState::Stopped && player.FrameSerial() > 0; }, 15000))
+        const AsfTest::Playback playback = AsfTest::PlayToEnd(path);
+        if (!playback.reachedEnd)
             return -1;
         if (frames)
-            *frames = player.FrameSerial();
-        return duration;
+            *frames = quint64(playback.frames);
+        return playback.seconds;
     }
 
     MediaPlayer m_player;

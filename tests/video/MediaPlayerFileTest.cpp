@@ -105,7 +105,8 @@ TEST_F(FileSession, ScrubbingAPlayingFilePausesSeeksToTheLastTargetAndPlaysOn)
     EXPECT_LT(m_player.SeekCount() - seeksBefore, 20);
     EXPECT_EQ(m_player.State(), PlayerState::Started);
     EXPECT_NE(std::find(m_states.begin(), m_states.end(), PlayerState::Paused), m_states.end());
-    EXPECT_GE(m_player.GetPosition(), 1.8);
+    // It plays on from the last target, not from where the drag began.
+    EXPECT_TRUE(PumpUntil([&] { return m_player.GetPosition() >= 1.95; }, 400)) << m_player.GetPosition();
 }
 
 TEST_F(FileSession, ScrubbingAPausedFileStaysPausedWhereTheBarIs)
