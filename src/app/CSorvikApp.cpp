@@ -72,7 +72,9 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
         CMainFrame* frame = m_pMainFrame.get();
         QTimer::singleShot(0, frame, [frame, file] { frame->OpenPath(file); });
     }
-    StartMediaEngine(syntheticCamera || SyntheticCamera::Requested(0, nullptr));
+    // The media framework and the device scan start once the window has painted.
+    const bool synthetic = syntheticCamera || SyntheticCamera::Requested(0, nullptr);
+    AfterFirstPaint::Run(m_pMainFrame.get(), [this, synthetic] { StartMediaEngine(synthetic); });
     return true;
 }
 
@@ -80,9 +82,7 @@ void CSorvikApp::StartMediaEngine(bool syntheticCamera)
 {
     if (syntheticCamera)
         SyntheticCamera::Enable();
-    // The media framework and the device scan start once the window is painted,
-    // so they never hold up the first picture.
-    QTimer::singleShot(0, this, [] { g_mediaPlayer->Create(); });
+    g_mediaPlayer->Create();
     // Recordings cut by a crash or a power cut get their index back, off the
     // interface thread.
     const QString library = g_album->libraryPath;

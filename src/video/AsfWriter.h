@@ -13,6 +13,8 @@
 // both sides made even for the encoder.
 QSize RecordingFrameSize(quint32 width, quint32 height);
 
+class AsfWriterBackend;
+
 class AsfWriter {
 public:
     AsfWriter();
@@ -34,8 +36,8 @@ public:
     qint64 FramesWritten() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<AsfWriterBackend> m_backend;
+    QString m_loadError;
 };
 
 // Repairs recordings left unfinished in a folder (a crash, a power cut): each

@@ -1,4 +1,4 @@
-#include "video/LibavSupport.h"
+#include "video/libav/LibavSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "video/AsfWriter.h"
+#include "video/libav/LibavAsfWriter.h"
 
-#include "video/LibavSupport.h"
+#include "video/libav/LibavSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +107,7 @@ bool CopyPackets(const QString& source, const QString& target)
 
 } // namespace
 
-QStringList RepairUnfinishedRecordings(const QString& folder)
+QStringList LibavRepairUnfinishedRecordings(const QString& folder)
 {
     QStringList repaired;
     const QDir dir(folder);
