@@ -7,14 +7,6 @@
 #include <cmath>
 #include <vector>
 
-// The inner loops are plain loops over bytes that the compiler vectorises; the hot ones
-// are also built for AVX2 and picked at run time on a processor that has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define ZELVIO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define ZELVIO_VECTOR_CLONES
-#endif
-
 void ParallelRows(int rows, const std::function<void(int, int)>& work)
 {
     if (rows <= 0)
@@ -33,6 +25,48 @@ void ParallelRows(int rows, const std::function<void(int, int)>& work)
         const int index = int(&start - starts.data());
         const int end = index + 1 < bands ? starts[index + 1] : rows;
         work(start, end);
+    });
+}
+
+namespace {
+
+// Two rows of 4-channel pixels into one of half as many: each channel the rounded mean of
+// a 2 × 2 block, worked two channels at a time in 16-bit lanes of a 32-bit word.
+ZELVIO_VECTOR_CLONES
+void HalveRowPairs(const uint32_t* top, const uint32_t* bottom, uint32_t* target, int pairs)
+{
+    constexpr uint32_t kLanes = 0x00FF00FF;
+    for (int x = 0; x < pairs; ++x) {
+        const uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+        const uint32_t redBlue = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + 0x00020002;
+        const uint32_t green = ((a >> 8) & 0xFF) + ((b >> 8) & 0xFF) + ((c >> 8) & 0xFF) + ((d >> 8) & 0xFF) + 2;
+        target[x] = 0xFF000000u | ((redBlue >> 2) & kLanes) | ((green >> 2) << 8);
+    }
+}
+
+} // namespace
+
+void HalvePixels(const PixelPlane& source, const PixelPlane& target, bool flipRows)
+{
+    const int width = source.width, rows = source.rows;
+    const int pairs = width / 2;
+    auto memoryRow = [&](int y) {
+        const int row = std::min(y, rows - 1);
+        return reinterpret_cast<const uint32_t*>(source.Row(flipRows ? rows - 1 - row : row));
+    };
+    ParallelRows(target.rows, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uint32_t* top = memoryRow(2 * y);
+            const uint32_t* bottom = memoryRow(2 * y + 1);
+            auto* out = reinterpret_cast<uint32_t*>(target.Row(y));
+            HalveRowPairs(top, bottom, out, pairs);
+            if (width % 2 != 0) {
+                // The odd last column pairs with itself.
+                const uint32_t last[2] = {top[width - 1], top[width - 1]};
+                const uint32_t below[2] = {bottom[width - 1], bottom[width - 1]};
+                HalveRowPairs(last, below, out + pairs, 1);
+            }
+        }
     });
 }
 
