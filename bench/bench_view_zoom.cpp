@@ -3,8 +3,8 @@
 // picture (48 megapixels) against the same on a 2592 × 1944 one (5 megapixels) in the same
 // run. Each step's time is printed as median and worst; a step should feel instant, and the
 // large picture should cost about what the small one does.
-// The first reduced repaint after the picture changed, which makes its reduced copies, is
-// timed apart, and so is the halving itself against Qt's smooth scaling to the same size.
+// The first reduced repaint after the picture changed, which makes its reduced copy, is
+// timed apart, and so is the reduction itself against Qt's smooth scaling to the same size.
 #include "BenchRatio.h"
 #include "app/CommandIds.h"
 #include "document/CDoc.h"
@@ -100,8 +100,8 @@ void BM_FirstReducedStep(benchmark::State& state)
 }
 BENCHMARK(BM_FirstReducedStep)->Arg(2592)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
-// The first halving of the 48-megapixel picture, read bottom-up, against Qt's smooth
-// scaling of the same rows to the same size.
+// Reducing the 48-megapixel picture, read bottom-up, by two and by four each way, against
+// Qt's smooth scaling of the same rows to the same size.
 QImage LargeRows()
 {
     QImage rows(8000, 6000, QImage::Format_RGB32);
@@ -109,23 +109,25 @@ QImage LargeRows()
     return rows;
 }
 
-void BM_HalvePixels(benchmark::State& state)
+void BM_ReducePixels(benchmark::State& state)
 {
+    const int shift = int(state.range(0));
     const QImage source = LargeRows();
-    QImage target((source.width() + 1) / 2, (source.height() + 1) / 2, QImage::Format_RGB32);
+    QImage target(8000 >> shift, 6000 >> shift, QImage::Format_RGB32);
     for (auto _ : state)
-        HalvePixels({const_cast<uint8_t*>(source.constBits()), source.width(), source.height(), source.bytesPerLine(), 4},
-                    {target.bits(), target.width(), target.height(), target.bytesPerLine(), 4}, true);
+        ReducePixels({const_cast<uint8_t*>(source.constBits()), source.width(), source.height(), source.bytesPerLine(), 4},
+                     {target.bits(), target.width(), target.height(), target.bytesPerLine(), 4}, shift, true);
 }
-BENCHMARK(BM_HalvePixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReducePixels)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_QtSmoothHalf(benchmark::State& state)
+void BM_QtSmoothReduce(benchmark::State& state)
 {
+    const int shift = int(state.range(0));
     const QImage source = LargeRows();
     for (auto _ : state)
-        benchmark::DoNotOptimize(source.scaled(source.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        benchmark::DoNotOptimize(source.scaled(8000 >> shift, 6000 >> shift, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
-BENCHMARK(BM_QtSmoothHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QtSmoothReduce)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -138,5 +140,6 @@ int main(int argc, char** argv)
                                    {{"BM_ZoomStep/8000/iterations:4/manual_time", "BM_ZoomStep/2592/iterations:4/manual_time", 1.5},
                                     {"BM_FirstReducedStep/8000/iterations:4/manual_time",
                                      "BM_FirstReducedStep/2592/iterations:4/manual_time", 10.0},
-                                    {"BM_HalvePixels/real_time", "BM_QtSmoothHalf/real_time", 0.5}});
+                                    {"BM_ReducePixels/1/real_time", "BM_QtSmoothReduce/1/real_time", 0.5},
+                                    {"BM_ReducePixels/2/real_time", "BM_QtSmoothReduce/2/real_time", 1.0}});
 }

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int kMostHalvingsAtOnce = 4;
+
 bool HalvesInPlace(QImage::Format format)
 {
     // Four 8-bit channels with the fourth unused: averaged as they lie.
@@ -64,9 +66,12 @@ const QImage& ImagePyramid::Reduced(int level)
     QImage& made = m_levels[size_t(level)];
     if (!made.isNull())
         return made;
-    // Level 1 reads the rows (flipped when bottom-up); the others read the level above.
-    QImage source = level == 1 ? m_rows : Reduced(level - 1);
-    const bool flip = level == 1 && m_bottomUp;
+    // Made in one pass of up to four halvings from the nearest level above that is made,
+    // the rows at worst (flipped when bottom-up): a first reduced view reads the picture once.
+    int from = level - 1;
+    while (from > std::max(0, level - kMostHalvingsAtOnce) && m_levels[size_t(from)].isNull())
+        --from;
+    QImage source = from == 0 ? m_rows : Reduced(from);
     if (source.isNull())
         return none;
     if (!HalvesInPlace(source.format()))
@@ -74,7 +79,8 @@ const QImage& ImagePyramid::Reduced(int level)
     QImage target(LevelSize(level), source.format());
     if (source.isNull() || target.isNull())
         return none;
-    HalvePixels(PlaneOf(source), {target.bits(), target.width(), target.height(), target.bytesPerLine(), 4}, flip);
+    ReducePixels(PlaneOf(source), {target.bits(), target.width(), target.height(), target.bytesPerLine(), 4},
+                 level - from, from == 0 && m_bottomUp);
     made = std::move(target);
     return made;
 }

@@ -31,8 +31,7 @@ public:
     // the smallest level for zooms below what it covers.
     int LevelFor(double zoom) const;
 
-    // A level from 1 down, upright, made on first use with the levels above it; null without
-    // a picture or memory.
+    // A level from 1 down, upright, made on first use; null without a picture or memory.
     const QImage& Reduced(int level);
     // The picture upright: the rows themselves, or for bottom-up rows a copy made on first use.
     const QImage& Upright();

@@ -30,41 +30,60 @@ void ParallelRows(int rows, const std::function<void(int, int)>& work)
 
 namespace {
 
-// Two rows of 4-channel pixels into one of half as many: each channel the rounded mean of
-// a 2 × 2 block, worked two channels at a time in 16-bit lanes of a 32-bit word.
+constexpr uint32_t kLanes = 0x00FF00FF; // two 8-bit channels of a pixel in 16-bit lanes
+
+// Adds a row's pixels to the column sums, two channels per word: blue and red in one,
+// green and the unused fourth in the other.
 ZELVIO_VECTOR_CLONES
-void HalveRowPairs(const uint32_t* top, const uint32_t* bottom, uint32_t* target, int pairs)
+void AddRow(const uint32_t* row, uint32_t* blueRed, uint32_t* green, int width)
 {
-    constexpr uint32_t kLanes = 0x00FF00FF;
-    for (int x = 0; x < pairs; ++x) {
-        const uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
-        const uint32_t redBlue = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + 0x00020002;
-        const uint32_t green = ((a >> 8) & 0xFF) + ((b >> 8) & 0xFF) + ((c >> 8) & 0xFF) + ((d >> 8) & 0xFF) + 2;
-        target[x] = 0xFF000000u | ((redBlue >> 2) & kLanes) | ((green >> 2) << 8);
+    for (int x = 0; x < width; ++x) {
+        blueRed[x] += row[x] & kLanes;
+        green[x] += (row[x] >> 8) & kLanes;
     }
 }
 
 } // namespace
 
-void HalvePixels(const PixelPlane& source, const PixelPlane& target, bool flipRows)
+void ReducePixels(const PixelPlane& source, const PixelPlane& target, int shift, bool flipRows)
 {
-    const int width = source.width, rows = source.rows;
-    const int pairs = width / 2;
-    auto memoryRow = [&](int y) {
-        const int row = std::min(y, rows - 1);
-        return reinterpret_cast<const uint32_t*>(source.Row(flipRows ? rows - 1 - row : row));
-    };
+    const int width = source.width, rows = source.rows, block = 1 << shift;
     ParallelRows(target.rows, [&](int first, int end) {
+        std::vector<uint32_t> blueRed(static_cast<size_t>(width)), green(static_cast<size_t>(width));
         for (int y = first; y < end; ++y) {
-            const uint32_t* top = memoryRow(2 * y);
-            const uint32_t* bottom = memoryRow(2 * y + 1);
+            std::fill(blueRed.begin(), blueRed.end(), 0);
+            std::fill(green.begin(), green.end(), 0);
+            const int top = y << shift, bottom = std::min(top + block, rows);
+            for (int row = top; row < bottom; ++row)
+                AddRow(reinterpret_cast<const uint32_t*>(source.Row(flipRows ? rows - 1 - row : row)), blueRed.data(),
+                       green.data(), width);
             auto* out = reinterpret_cast<uint32_t*>(target.Row(y));
-            HalveRowPairs(top, bottom, out, pairs);
-            if (width % 2 != 0) {
-                // The odd last column pairs with itself.
-                const uint32_t last[2] = {top[width - 1], top[width - 1]};
-                const uint32_t below[2] = {bottom[width - 1], bottom[width - 1]};
-                HalveRowPairs(last, below, out + pairs, 1);
+            // Whole blocks divide by a power of two, both lanes at once; edge blocks divide
+            // each channel by the pixels they have.
+            const bool wholeRows = bottom - top == block;
+            const int wholeBlocks = wholeRows ? width >> shift : 0;
+            const uint32_t half = uint32_t(1) << (2 * shift - 1);
+            for (int x = 0; x < wholeBlocks; ++x) {
+                uint32_t sumBlueRed = 0, sumGreen = 0;
+                for (int column = x << shift; column < (x + 1) << shift; ++column) {
+                    sumBlueRed += blueRed[size_t(column)];
+                    sumGreen += green[size_t(column)];
+                }
+                out[x] = 0xFF000000u | (((sumBlueRed + half * 0x00010001) >> (2 * shift)) & kLanes)
+                         | (((sumGreen + half) >> (2 * shift)) & 0xFF) << 8;
+            }
+            for (int x = wholeBlocks; x < target.width; ++x) {
+                const int left = x << shift, right = std::min(left + block, width);
+                uint32_t sumBlueRed = 0, sumGreen = 0;
+                for (int column = left; column < right; ++column) {
+                    sumBlueRed += blueRed[size_t(column)];
+                    sumGreen += green[size_t(column)];
+                }
+                const uint32_t count = uint32_t((right - left) * (bottom - top));
+                const uint32_t blue = ((sumBlueRed & 0xFFFF) + count / 2) / count;
+                const uint32_t red = ((sumBlueRed >> 16) + count / 2) / count;
+                const uint32_t greenMean = ((sumGreen & 0xFFFF) + count / 2) / count;
+                out[x] = 0xFF000000u | red << 16 | greenMean << 8 | blue;
             }
         }
     });

@@ -29,11 +29,11 @@ struct PixelPlane {
 // every band is done.
 void ParallelRows(int rows, const std::function<void(int, int)>& work);
 
-// Half the size each way, rounded up: every target pixel the rounded mean of a 2 × 2 block
-// of source pixels, four channels each (the fourth written 0xFF), the last column or row
-// counted twice where the source has an odd number. flipRows reads the source's memory
-// rows bottom-up, so a bottom-up picture gives an upright target.
-void HalvePixels(const PixelPlane& source, const PixelPlane& target, bool flipRows);
+// Reduced by 2^shift each way (shift 1 to 4), rounded up: every target pixel the rounded
+// mean of the source pixels in its square block, fewer at the right and bottom edges, four
+// channels each (the fourth written 0xFF). flipRows reads the source's memory rows
+// bottom-up, so a bottom-up picture gives an upright target.
+void ReducePixels(const PixelPlane& source, const PixelPlane& target, int shift, bool flipRows);
 
 // Every byte of the first `mappedChannels` channels of each pixel through a table.
 void ApplyByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels);

@@ -34,34 +34,42 @@ TEST(ImagePyramidTest, PicksTheSmallestLevelAtLeastAsLargeAsShown)
     EXPECT_EQ(pyramid.LevelSize(6), QSize(41, 31));
 }
 
-// Each pixel of a halved level is the rounded mean of its 2 × 2 block of the upright
-// picture, an odd last column or row counted twice, whichever way the rows lie in memory.
-TEST(ImagePyramidTest, HalvesUprightWithTheOddEdgeRepeated)
+// Each pixel of a reduced level is the rounded mean of its block of the upright picture,
+// a smaller block at an odd edge, whichever way the rows lie in memory; a level is made
+// from the picture itself when no larger level is made yet.
+TEST(ImagePyramidTest, ReducesUprightWithSmallerBlocksAtTheEdges)
 {
-    // Just wide enough to be halved, odd both ways, the unused fourth byte 0 as in bitmaps.
+    // Just wide enough to be halved twice, its last blocks short both ways, the unused fourth
+    // byte 0 as in bitmaps.
     constexpr int kWidth = ImagePyramid::kSmallestSide * 2 + 1, kRows = 3;
     QImage picture(kWidth, kRows, QImage::Format_RGB32);
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < kWidth; ++x)
-            picture.setPixel(x, y, qRgba(x * 50 % 256 + y, (200 + 37 * x + 41 * y) % 256, (x * 7 + y * 13) % 5 * 60 + 1, 0));
+            reinterpret_cast<QRgb*>(picture.scanLine(y))[x] =
+                qRgba(x * 50 % 256 + y, (200 + 37 * x + 41 * y) % 256, (x * 7 + y * 13) % 5 * 60 + 1, 0);
     for (const bool bottomUp : {false, true}) {
-        ImagePyramid pyramid;
-        pyramid.Reset(1, bottomUp ? picture.mirrored(false, true) : picture, bottomUp);
-        const QImage& level = pyramid.Reduced(1);
-        ASSERT_EQ(level.size(), QSize(kWidth / 2 + 1, 2));
-        for (int y = 0; y < level.height(); ++y)
-            for (int x = 0; x < level.width(); ++x) {
-                int sums[3] = {};
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const QRgb p = picture.pixel(std::min(2 * x + dx, kWidth - 1), std::min(2 * y + dy, kRows - 1));
-                        sums[0] += qRed(p), sums[1] += qGreen(p), sums[2] += qBlue(p);
-                    }
-                const QRgb expected = qRgb((sums[0] + 2) / 4, (sums[1] + 2) / 4, (sums[2] + 2) / 4);
-                EXPECT_EQ(level.pixel(x, y), expected) << x << "," << y << (bottomUp ? " bottom-up" : "");
-            }
-        EXPECT_EQ(pyramid.Reduced(2).size(), QSize(kWidth / 4 + 1, 1));
-        EXPECT_EQ(pyramid.Upright(), picture);
+        for (const int level : {1, 2}) {
+            ImagePyramid pyramid;
+            pyramid.Reset(1, bottomUp ? picture.mirrored(false, true) : picture, bottomUp);
+            const QImage& reduced = pyramid.Reduced(level);
+            const int block = 1 << level;
+            ASSERT_EQ(reduced.size(), QSize((kWidth + block - 1) / block, (kRows + block - 1) / block));
+            for (int y = 0; y < reduced.height(); ++y)
+                for (int x = 0; x < reduced.width(); ++x) {
+                    int sums[3] = {}, count = 0;
+                    for (int py = y * block; py < std::min((y + 1) * block, kRows); ++py)
+                        for (int px = x * block; px < std::min((x + 1) * block, kWidth); ++px) {
+                            const QRgb p = picture.pixel(px, py);
+                            sums[0] += qRed(p), sums[1] += qGreen(p), sums[2] += qBlue(p);
+                            ++count;
+                        }
+                    const QRgb expected = qRgb((sums[0] + count / 2) / count, (sums[1] + count / 2) / count,
+                                               (sums[2] + count / 2) / count);
+                    ASSERT_EQ(reduced.pixel(x, y), expected)
+                        << "level " << level << " at " << x << "," << y << (bottomUp ? " bottom-up" : "");
+                }
+            EXPECT_EQ(pyramid.Upright(), picture);
+        }
     }
 }
 
