@@ -8,9 +8,9 @@ namespace {
 
 constexpr int kMostHalvingsAtOnce = 4;
 
-bool HalvesInPlace(QImage::Format format)
+bool ReducesAsItLies(QImage::Format format)
 {
-    // Four 8-bit channels with the fourth unused: averaged as they lie.
+    // Four 8-bit channels with the fourth unused: averaged as they lie, others converted first.
     return format == QImage::Format_RGB32 || format == QImage::Format_RGBX8888;
 }
 
@@ -74,7 +74,7 @@ const QImage& ImagePyramid::Reduced(int level)
     QImage source = from == 0 ? m_rows : Reduced(from);
     if (source.isNull())
         return none;
-    if (!HalvesInPlace(source.format()))
+    if (!ReducesAsItLies(source.format()))
         source = source.convertToFormat(QImage::Format_RGB32);
     QImage target(LevelSize(level), source.format());
     if (source.isNull() || target.isNull())
