@@ -34,6 +34,24 @@ void BM_ShapesDraw(benchmark::State& state)
 }
 BENCHMARK(BM_ShapesDraw)->Unit(benchmark::kMillisecond);
 
+// One kind of the mix at a time, by its index modulo 10 (7 to 9 are all counters): where the
+// time goes. The area polygons (1) take about half of it.
+void BM_ShapesDrawKind(benchmark::State& state)
+{
+    const auto shapes = MakeShapeMix(kShapes, QRect(0, 0, kWidth, kHeight));
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const int kind = int(state.range(0));
+    for (auto _ : state) {
+        QPainter painter(&image);
+        Graphics graphics(painter);
+        graphics.SetAntiAlias(true);
+        for (size_t i = size_t(kind); i < shapes.size(); i += 10)
+            shapes[i]->Draw(graphics);
+    }
+}
+BENCHMARK(BM_ShapesDrawKind)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
 void BM_PlainLines(benchmark::State& state)
 {
     Sequence random;

@@ -7,14 +7,6 @@
 #include <cmath>
 #include <vector>
 
-// The inner loops are plain loops over bytes that the compiler vectorises; the hot ones
-// are also built for AVX2 and picked at run time on a processor that has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define ZELVIO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define ZELVIO_VECTOR_CLONES
-#endif
-
 void ParallelRows(int rows, const std::function<void(int, int)>& work)
 {
     if (rows <= 0)
@@ -33,6 +25,67 @@ void ParallelRows(int rows, const std::function<void(int, int)>& work)
         const int index = int(&start - starts.data());
         const int end = index + 1 < bands ? starts[index + 1] : rows;
         work(start, end);
+    });
+}
+
+namespace {
+
+constexpr uint32_t kLanes = 0x00FF00FF; // two 8-bit channels of a pixel in 16-bit lanes
+
+// Adds a row's pixels to the column sums, two channels per word: blue and red in one,
+// green and the unused fourth in the other.
+ZELVIO_VECTOR_CLONES
+void AddRow(const uint32_t* row, uint32_t* blueRed, uint32_t* green, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        blueRed[x] += row[x] & kLanes;
+        green[x] += (row[x] >> 8) & kLanes;
+    }
+}
+
+} // namespace
+
+void ReducePixels(const PixelPlane& source, const PixelPlane& target, int shift, bool flipRows)
+{
+    const int width = source.width, rows = source.rows, block = 1 << shift;
+    ParallelRows(target.rows, [&](int first, int end) {
+        std::vector<uint32_t> blueRed(static_cast<size_t>(width)), green(static_cast<size_t>(width));
+        for (int y = first; y < end; ++y) {
+            std::fill(blueRed.begin(), blueRed.end(), 0);
+            std::fill(green.begin(), green.end(), 0);
+            const int top = y << shift, bottom = std::min(top + block, rows);
+            for (int row = top; row < bottom; ++row)
+                AddRow(reinterpret_cast<const uint32_t*>(source.Row(flipRows ? rows - 1 - row : row)), blueRed.data(),
+                       green.data(), width);
+            auto* out = reinterpret_cast<uint32_t*>(target.Row(y));
+            // Whole blocks divide by a power of two, both lanes at once; edge blocks divide
+            // each channel by the pixels they have.
+            const bool wholeRows = bottom - top == block;
+            const int wholeBlocks = wholeRows ? width >> shift : 0;
+            const uint32_t half = uint32_t(1) << (2 * shift - 1);
+            for (int x = 0; x < wholeBlocks; ++x) {
+                uint32_t sumBlueRed = 0, sumGreen = 0;
+                for (int column = x << shift; column < (x + 1) << shift; ++column) {
+                    sumBlueRed += blueRed[size_t(column)];
+                    sumGreen += green[size_t(column)];
+                }
+                out[x] = 0xFF000000u | (((sumBlueRed + half * 0x00010001) >> (2 * shift)) & kLanes)
+                         | (((sumGreen + half) >> (2 * shift)) & 0xFF) << 8;
+            }
+            for (int x = wholeBlocks; x < target.width; ++x) {
+                const int left = x << shift, right = std::min(left + block, width);
+                uint32_t sumBlueRed = 0, sumGreen = 0;
+                for (int column = left; column < right; ++column) {
+                    sumBlueRed += blueRed[size_t(column)];
+                    sumGreen += green[size_t(column)];
+                }
+                const uint32_t count = uint32_t((right - left) * (bottom - top));
+                const uint32_t blue = ((sumBlueRed & 0xFFFF) + count / 2) / count;
+                const uint32_t red = ((sumBlueRed >> 16) + count / 2) / count;
+                const uint32_t greenMean = ((sumGreen & 0xFFFF) + count / 2) / count;
+                out[x] = 0xFF000000u | red << 16 | greenMean << 8 | blue;
+            }
+        }
     });
 }
 

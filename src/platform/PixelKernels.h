@@ -2,6 +2,14 @@
 #include <cstdint>
 #include <functional>
 
+// The inner loops are plain loops over bytes that the compiler vectorises; the hot ones
+// are also built for AVX2 and picked at run time on a processor that has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define ZELVIO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define ZELVIO_VECTOR_CLONES
+#endif
+
 // Per-pixel work on rows of interleaved 8-bit channels (one grey byte, or blue, green,
 // red and maybe a fourth byte per pixel), split in bands over the available cores.
 
@@ -20,6 +28,12 @@ struct PixelPlane {
 // Runs work(firstRow, endRow) over bands covering 0..rows, in parallel, and returns when
 // every band is done.
 void ParallelRows(int rows, const std::function<void(int, int)>& work);
+
+// Reduced by 2^shift each way (shift 1 to 4), rounded up: every target pixel the rounded
+// mean of the source pixels in its square block, fewer at the right and bottom edges, four
+// channels each (the fourth written 0xFF). flipRows reads the source's memory rows
+// bottom-up, so a bottom-up picture gives an upright target.
+void ReducePixels(const PixelPlane& source, const PixelPlane& target, int shift, bool flipRows);
 
 // Every byte of the first `mappedChannels` channels of each pixel through a table.
 void ApplyByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels);

@@ -84,8 +84,7 @@ void CChildViewImage::Reset()
     m_zoomCommand = -1;
     m_mapping.zoom = 1.0;
     SetTool(Cmd::kToolSelect);
-    m_reduced = {};
-    m_upright = {};
+    m_pyramid.Clear();
     // Without a page the scroll bars go until the next document gives them a range.
     UpdateLayout();
 }
@@ -93,8 +92,10 @@ void CChildViewImage::Reset()
 void CChildViewImage::OnDocumentChanged(DocChanges what)
 {
     // A new image version may change the page's size; everything else only its pixels.
-    if (what & DocChange::Image)
+    if (what & DocChange::Image) {
+        m_pyramid.Clear();
         UpdateLayout();
+    }
     else if (m_repaintOnChange && (what & (DocChange::Shapes | DocChange::Selection | DocChange::Measurements | DocChange::Path)))
         viewport()->update();
 }

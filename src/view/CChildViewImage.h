@@ -1,11 +1,11 @@
 #pragma once
 #include "document/DocEvents.h"
 #include "frame/CommandLayer.h"
+#include "platform/ImagePyramid.h"
 #include "view/PageMapping.h"
 #include "view/ViewTool.h"
 
 #include <QAbstractScrollArea>
-#include <QImage>
 #include <QString>
 #include <array>
 #include <memory>
@@ -166,13 +166,6 @@ private:
     bool m_repaintOnChange = true; // off while a drag repaints what it changed itself
     int m_cursorIndex = 0; // the arrow, the window's own cursor
 
-    // Copies of the image drawn in its place: smoothly reduced below 100 %, upright
-    // from 100 % up; remade when the image or the zoom changes.
-    struct PictureCopy {
-        uint64_t serial = 0;
-        QSize size;
-        QImage picture;
-    };
-    PictureCopy m_reduced;
-    PictureCopy m_upright;
+    // The current image's upright and reduced copies, dropped when the image changes.
+    ImagePyramid m_pyramid;
 };

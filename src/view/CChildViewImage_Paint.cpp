@@ -32,42 +32,48 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
 void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
 {
     const BitmapInfoHeader* header = image.Header();
+    if (m_pyramid.Key() != image.Serial()) {
+        // Depths Qt cannot address are converted once per image, upright.
+        const QImage rows = WrapDibRows(header, image.Bits());
+        if (rows.isNull())
+            m_pyramid.Reset(image.Serial(), DibToImage(header, image.Bits()), false);
+        else
+            m_pyramid.Reset(image.Serial(), rows, header->height > 0);
+    }
     QPainter& painter = graphics.Painter();
-    const bool reduced = painter.worldTransform().type() <= QTransform::TxScale && m_mapping.zoom < 1.0;
-    if (!reduced) {
-        m_reduced = {};
-        // From 100 % up every screen pixel samples one image pixel. Top-down rows are read
-        // in place; bottom-up ones would be drawn through a flip, several times slower than
-        // a plain copy, and depths Qt cannot address would be converted at every paint: for
-        // those an upright copy is kept, made once per image.
-        if (header->height < 0 && !WrapDibRows(header, image.Bits()).isNull()) {
-            DrawDib(painter, QPoint(CDoc::kMargin, CDoc::kMargin), header, image.Bits());
-            return;
-        }
-        if (m_upright.serial != image.Serial())
-            m_upright = {image.Serial(), QSize(image.Width(), image.Height()), DibToImage(header, image.Bits())};
-        painter.drawImage(QPoint(CDoc::kMargin, CDoc::kMargin), m_upright.picture);
+    const QTransform transform = painter.worldTransform();
+    const QPoint imageOrigin(CDoc::kMargin, CDoc::kMargin);
+    if (transform.type() > QTransform::TxScale || m_mapping.zoom >= 1.0) {
+        // From 100 % up every screen pixel samples one image pixel. Bottom-up rows would be
+        // drawn through a flip, several times slower than a plain copy: an upright copy is
+        // drawn instead.
+        painter.drawImage(imageOrigin, m_pyramid.Upright());
         return;
     }
-    m_upright = {};
-    // Below 100 % a smoothly reduced copy, made once per image and zoom, is both
-    // faster to draw and free of the moiré that sampling would give.
-    const QTransform& transform = painter.worldTransform();
-    const QSize size(qMax(1, qRound(image.Width() * transform.m11())), qMax(1, qRound(image.Height() * transform.m22())));
-    if (m_reduced.serial != image.Serial() || m_reduced.size != size) {
-        const QImage rows = WrapDibRows(header, image.Bits());
-        const QImage source = rows.isNull() ? DibToImage(header, image.Bits()) : rows;
-        QImage picture = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (!rows.isNull() && header->height > 0)
-            picture = std::move(picture).mirrored(false, true);
-        m_reduced = {image.Serial(), size, std::move(picture)};
-    }
-    const QPointF topLeft = transform.map(QPointF(CDoc::kMargin, CDoc::kMargin));
+    // Below 100 % the nearest level at least as large as the picture on screen, smoothly
+    // resampled unless it is just that size: free of the moiré that sampling would give,
+    // and never more than twice the pixels shown to read.
+    const int level = m_pyramid.LevelFor(m_mapping.zoom);
+    const QImage& picture = level == 0 ? m_pyramid.Rows() : m_pyramid.Reduced(level);
+    const bool flipped = level == 0 && m_pyramid.BottomUp();
+    const QSize shown = m_pyramid.ShownSize(m_mapping.zoom);
+    const QPoint topLeft = transform.map(QPointF(imageOrigin)).toPoint();
     painter.save();
     painter.resetTransform();
-    // White where the rounded copy and the margins may leave a seam between them.
-    painter.fillRect(transform.mapRect(QRectF(CDoc::kMargin, CDoc::kMargin, image.Width(), image.Height()))
-                         .toAlignedRect(), Qt::white);
-    painter.drawImage(topLeft.toPoint(), m_reduced.picture);
+    // White where the rounded picture and the margins may leave a seam between them.
+    painter.fillRect(transform.mapRect(QRectF(imageOrigin, QSizeF(image.Width(), image.Height()))).toAlignedRect(),
+                     Qt::white);
+    if (picture.size() == shown && !flipped) {
+        painter.drawImage(topLeft, picture);
+    } else {
+        QTransform placed = QTransform::fromScale(double(shown.width()) / picture.width(),
+                                                  double(shown.height()) / picture.height());
+        placed *= QTransform::fromTranslate(topLeft.x(), topLeft.y());
+        if (flipped)
+            placed = DibRowsTransform(header) * placed;
+        painter.setTransform(placed);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(0, 0, picture);
+    }
     painter.restore();
 }

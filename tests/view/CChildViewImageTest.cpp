@@ -2,6 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "document/CMyImage.h"
+#include "document/EffectParams.h"
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
 
@@ -233,6 +234,67 @@ TEST_F(ImageViewTest, CopiesOfThePictureFollowTheCurrentImage)
     }
 }
 
+// Corrections and their undo and redo show at once at a zoom drawn from a halved copy
+// (25 %) and at one resampled from the picture itself (75 %).
+TEST_F(ImageViewTest, ReducedPictureFollowsCorrectionsAndUndo)
+{
+    OpenPicture(800, 600);
+    m_view.resize(900, 900);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    EffectParams grey;
+    grey.grayscale = 1;
+    for (const int command : {Cmd::kZoom25, Cmd::kZoom75}) {
+        m_view.OnCommand(command);
+        const PageMapping& map = m_view.Mapping();
+        const QPoint middle(map.pageLeft + int(500 * map.zoom), map.pageTop + int(400 * map.zoom));
+        auto shown = [&] { return QColor(m_view.viewport()->grab().toImage().pixel(middle)); };
+        auto current = [] {
+            const int bgr = g_doc.CurrentImage()->GetPixel(400, 300);
+            return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+        };
+        const QColor before = shown();
+        EXPECT_EQ(before, current()) << command;
+        g_doc.ApplyCorrections(grey);
+        EXPECT_NE(current(), before) << command;
+        EXPECT_EQ(shown(), current()) << command;
+        ASSERT_TRUE(g_doc.Undo());
+        EXPECT_EQ(shown(), before) << command;
+        ASSERT_TRUE(g_doc.Redo());
+        EXPECT_EQ(shown(), current()) << command;
+        ASSERT_TRUE(g_doc.Undo());
+    }
+}
+
+// At 25 % the page shows what a smooth reduction of the whole picture gives, even for
+// detail finer than a screen pixel that sampling would turn into stripes.
+TEST_F(ImageViewTest, QuarterZoomMatchesASmoothReduction)
+{
+    QImage picture(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 2 * 255, y * 255 / 599, (x / 3 + y / 5) % 2 * 255));
+    auto image = std::make_unique<CMyImage>();
+    ASSERT_TRUE(image->LoadFromPicture(picture));
+    ASSERT_TRUE(g_doc.PushImage(std::move(image)));
+    g_doc.MarkLoaded(false);
+    m_view.resize(900, 900);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    m_view.OnCommand(Cmd::kZoom25);
+    const PageMapping& map = m_view.Mapping();
+    const QImage shot = m_view.viewport()->grab().toImage().copy(map.pageLeft + 25, map.pageTop + 25, 200, 150);
+    const QImage smooth = picture.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int worst = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const QRgb a = shot.pixel(x, y), b = smooth.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 3);
+}
+
 // Every depth a document may hold shows its colours, read in place or through a copy.
 TEST_F(ImageViewTest, PaintsEveryBitmapDepth)
 {
@@ -257,7 +319,8 @@ TEST_F(ImageViewTest, PaintsEveryBitmapDepth)
             }
             ASSERT_TRUE(g_doc.PushImage(std::move(image)));
             g_doc.m_empty = false;
-            for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom50}) {
+            // 75 % resamples the picture itself, 50 % draws a halved copy.
+            for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom50, Cmd::kZoom75}) {
                 m_view.OnCommand(command);
                 const QImage shot = m_view.viewport()->grab().toImage();
                 auto at = [&](int x, int y) {
