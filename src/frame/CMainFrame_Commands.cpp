@@ -20,7 +20,6 @@
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -146,7 +145,10 @@ QString CMainFrame::HelpFilePath() const
 
 void CMainFrame::OnHelp()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
+    // Without a browser nothing would happen: say where the page is instead.
+    const QString page = HelpFilePath();
+    if (!m_openUrl(QUrl::fromLocalFile(page)))
+        ShowErrorMessage(UiString(Str::CannotShowHelp), FormatText(UiString(Str::NoHelpViewer), {page}));
 }
 
 void CMainFrame::OnAbout()

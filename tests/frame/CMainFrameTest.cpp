@@ -548,6 +548,29 @@ TEST_F(MainFrameTest, HelpOpensThePageOfTheLanguageAndExitCloses)
     EXPECT_FALSE(frame.isVisible());
 }
 
+TEST_F(MainFrameTest, HelpWithoutAViewerSaysWhereThePageIs)
+{
+    CMainFrame& frame = Frame();
+    QList<QUrl> opened;
+    bool viewerFound = true;
+    frame.SetUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return viewerFound;
+    });
+    frame.Commands().Execute(Cmd::kHelp);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(frame.HelpFilePath()));
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+
+    viewerFound = false;
+    frame.Commands().Execute(Cmd::kHelp);
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'afficher l'aide"_s);
+    EXPECT_TRUE(m_prompts.askedDialogs[0].content.endsWith(frame.HelpFilePath()))
+        << m_prompts.askedDialogs[0].content.toStdString();
+}
+
 TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
 {
     InterfaceLanguage english(true);
