@@ -64,6 +64,14 @@ foreach(program zelvio zelvio-tool)
   endif()
 endforeach()
 
+# The window starts from the link and quits once drawn, with settings kept in the
+# scratch prefix.
+set(home ${PREFIX}/home)
+file(MAKE_DIRECTORY ${home})
+run(out ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ZELVIO_QUIT_AFTER_FIRST_PAINT=1 HOME=${home}
+        XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share XDG_CACHE_HOME=${home}/.cache
+        ${PREFIX}/bin/zelvio)
+
 # The menu entry, valid, naming only types the MIME database knows.
 set(entry ${share}/applications/zelvio.desktop)
 run(out ${desktop_file_validate} ${entry})
