@@ -376,6 +376,9 @@ void CMainFrame::CreatePages()
             UpdateTitle();
             UpdateZoomIndicator();
         }
+        // A note about the file opened belongs to that file only.
+        if (what & DocChange::Path)
+            m_statusBar->SetText(0, QString());
         m_commands.RequestUpdate();
     });
 }

@@ -11,6 +11,7 @@
 #include "document/FileProblems.h"
 #include "document/PickerFolders.h"
 #include "frame/CAlbumDialog.h"
+#include "frame/CStatusBarCtrl.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
@@ -90,6 +91,8 @@ bool CMainFrame::OpenPath(const QString& path)
         const bool opened = m_documentCommands->OpenFile(path);
         if (opened)
             SelectPage(kDocumentPage);
+        if (opened && ClassifyPath(path) == PathKind::Image && PictureEndsEarly(path))
+            m_statusBar->SetText(0, UiString(Str::PictureEndsEarly));
         return opened;
     }
     case PathKind::Video:
