@@ -65,10 +65,12 @@ foreach(program zelvio zelvio-tool)
 endforeach()
 
 # The window starts from the link and quits once drawn, with settings kept in the
-# scratch prefix.
+# scratch prefix. Leaks are the test suites' business: in a sanitizer build only
+# the start counts here.
 set(home ${PREFIX}/home)
 file(MAKE_DIRECTORY ${home})
 run(out ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ZELVIO_QUIT_AFTER_FIRST_PAINT=1 HOME=${home}
+        "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
         XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share XDG_CACHE_HOME=${home}/.cache
         ${PREFIX}/bin/zelvio)
 
