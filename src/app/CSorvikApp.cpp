@@ -48,6 +48,8 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     for (const char* file : {"/Images/zelvio-32.png", "/Images/zelvio-48.png", "/Images/zelvio.png"})
         programIcon.addFile(g_programDir + QLatin1String(file));
     setWindowIcon(programIcon);
+    // Lets the desktop match the window with its menu entry and icon.
+    setDesktopFileName(QStringLiteral("zelvio"));
 
     g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     g_largeMessageFont = g_messageFont;

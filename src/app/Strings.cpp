@@ -233,6 +233,9 @@ extern constexpr StringTable kFrenchStrings = {
     u"Impossible de renommer le fichier %s", // 225
     u"Impossible de mettre le fichier %s à la corbeille", // 226
     u"Le dossier de la bibliothèque %s est introuvable ou illisible. Pour modifier l'emplacement de la bibliothèque, cliquez sur Options dans le menu Outils.", // 227
+    u"Impossible d'afficher l'aide", // 228
+    u"Aucun programme n'a pu afficher la page d'aide. Vous pouvez l'ouvrir vous-même : %s", // 229
+    u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise.", // 230
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -464,6 +467,9 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot rename the file %s", // 225
     u"Cannot move the file %s to the trash", // 226
     u"The library folder %s cannot be found or read. To modify the library location, click Options on the Tools menu.", // 227
+    u"Cannot show the help", // 228
+    u"No program could show the help page. You can open it yourself: %s", // 229
+    u"The picture is incomplete: the file stops before its end, and the missing part is grey.", // 230
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStorageInfo>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +44,50 @@ QString WhyDocumentFails(const QString& path)
     return UiString(Str::FileDamaged);
 }
 
+// Walks a JPEG's segments from its start-of-image to its end-of-image marker; true
+// when the bytes run out first. Segments are skipped by their length, so a marker
+// inside an EXIF thumbnail or a comment is not taken for the picture's own end.
+bool JpegEndsEarly(const uchar* p, qint64 n)
+{
+    if (n < 2 || p[0] != 0xFF || p[1] != 0xD8)
+        return false;
+    qint64 i = 2;
+    for (;;) {
+        if (i >= n)
+            return true;
+        if (p[i] != 0xFF)
+            return false; // not a marker where one belongs: damaged, not cut
+        while (i < n && p[i] == 0xFF) // fill bytes before the marker's code
+            ++i;
+        if (i >= n)
+            return true;
+        const uchar marker = p[i++];
+        if (marker == 0xD9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) // no length
+            continue;
+        if (i + 2 > n)
+            return true;
+        const int length = (p[i] << 8) | p[i + 1];
+        if (length < 2)
+            return false;
+        i += length;
+        if (marker != 0xDA)
+            continue;
+        // The coded data of a scan ends at the first marker that is neither a stuffed
+        // zero nor a restart.
+        for (;; ++i) {
+            const auto* ff = static_cast<const uchar*>(i < n ? std::memchr(p + i, 0xFF, size_t(n - i)) : nullptr);
+            if (!ff || ff + 1 >= p + n)
+                return true;
+            i = ff - p;
+            const uchar next = ff[1];
+            if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7))
+                break;
+        }
+    }
+}
+
 } // namespace
 
 QString WhyCannotOpen(const QString& path)
@@ -74,4 +119,16 @@ QString WhyCannotSave(const QString& path)
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < kNearlyFullBytes)
         return UiString(Str::DiskFull);
     return {};
+}
+
+bool PictureEndsEarly(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr)
+        return JpegEndsEarly(mapped, size);
+    const QByteArray bytes = file.readAll();
+    return JpegEndsEarly(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }

@@ -6,3 +6,7 @@
 // be named.
 QString WhyCannotOpen(const QString& path);
 QString WhyCannotSave(const QString& path);
+
+// Whether a picture that opened stops before its end: a cut JPEG still decodes, the
+// rows it lacks grey. False for whole files and for other kinds of file.
+bool PictureEndsEarly(const QString& path);

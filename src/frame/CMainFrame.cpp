@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -170,6 +171,7 @@ QString PictureFile(const char* name, bool grey)
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent)
     , m_application(*this, [this]() -> QPrinter& { return m_documentCommands->Printer(); })
+    , m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("mainFrame"));
     setAcceptDrops(true);
@@ -374,6 +376,9 @@ void CMainFrame::CreatePages()
             UpdateTitle();
             UpdateZoomIndicator();
         }
+        // A note about the file opened belongs to that file only.
+        if (what & DocChange::Path)
+            m_statusBar->SetText(0, QString());
         m_commands.RequestUpdate();
     });
 }

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class CMyToolBarCtrl;
@@ -18,6 +19,7 @@ class ImagePane;
 class QMenu;
 class QMimeData;
 class QTabWidget;
+class QUrl;
 
 // The program's only top-level window: menu bar, toolbar, the three pages
 // (Video, Library, Document) under tabs, and the status bar with the zoom
@@ -60,6 +62,8 @@ public:
 
     // The help page of the interface language beside the program.
     QString HelpFilePath() const;
+    // How Help shows its page; the desktop's viewer unless a test puts another.
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
     // Rebuilds a scale menu: the four scale commands, then the recent scales.
     void FillScaleMenu(QMenu& menu);
     void StartPrintPreview();
@@ -110,4 +114,5 @@ private:
     QPointer<CPrintView> m_printView;
     int m_currentPage = 0;
     bool m_clipboardHasBitmap = false;
+    std::function<bool(const QUrl&)> m_openUrl;
 };

@@ -11,6 +11,7 @@
 #include "document/FileProblems.h"
 #include "document/PickerFolders.h"
 #include "frame/CAlbumDialog.h"
+#include "frame/CStatusBarCtrl.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
@@ -20,7 +21,6 @@
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -91,6 +91,8 @@ bool CMainFrame::OpenPath(const QString& path)
         const bool opened = m_documentCommands->OpenFile(path);
         if (opened)
             SelectPage(kDocumentPage);
+        if (opened && ClassifyPath(path) == PathKind::Image && PictureEndsEarly(path))
+            m_statusBar->SetText(0, UiString(Str::PictureEndsEarly));
         return opened;
     }
     case PathKind::Video:
@@ -146,7 +148,10 @@ QString CMainFrame::HelpFilePath() const
 
 void CMainFrame::OnHelp()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
+    // Without a browser nothing would happen: say where the page is instead.
+    const QString page = HelpFilePath();
+    if (!m_openUrl(QUrl::fromLocalFile(page)))
+        ShowErrorMessage(UiString(Str::CannotShowHelp), FormatText(UiString(Str::NoHelpViewer), {page}));
 }
 
 void CMainFrame::OnAbout()

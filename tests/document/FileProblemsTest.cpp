@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,57 @@ QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return file.fileName();
+}
+
+// A picture with detail everywhere, so that its coded data is not all runs of zeros.
+QByteArray Jpeg(bool progressive)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(picture));
+    return bytes;
+}
+
+TEST(FileProblems, APictureThatStopsBeforeItsEndIsToldApart)
+{
+    QTemporaryDir dir;
+    const QByteArray baseline = Jpeg(false), progressive = Jpeg(true);
+    // A comment holding the end-of-image code: only walking the segments gets past it.
+    const QByteArray commented = baseline.left(2) + QByteArray("\xFF\xFE\x00\x06\xFF\xD9\xFF\xD9", 8) + baseline.mid(2);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    const auto twoThirds = [](const QByteArray& bytes) { return bytes.left(bytes.size() * 2 / 3); };
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool endsEarly;
+    } cases[] = {
+        {"whole.jpg", baseline, false},
+        {"one-byte-short.jpg", baseline.chopped(1), true},
+        {"two-thirds.jpg", twoThirds(baseline), true},
+        {"padded.jpg", baseline + QByteArray(64, '\0'), false},
+        {"progressive.jpg", progressive, false},
+        {"progressive-two-thirds.jpg", twoThirds(progressive), true},
+        {"commented.jpg", commented, false},
+        {"commented-two-thirds.jpg", twoThirds(commented), true},
+        {"picture.png", png, false},
+        {"cut-png.png", png.left(png.size() / 2), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureEndsEarly(Write(dir, QString::fromLatin1(c.name), c.bytes)), c.endsEarly) << c.name;
+    EXPECT_FALSE(PictureEndsEarly(dir.filePath(u"gone.jpg"_s)));
 }
 
 TEST(FileProblems, AFailedOpenSaysWhy)

@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -546,6 +547,59 @@ TEST_F(MainFrameTest, HelpOpensThePageOfTheLanguageAndExitCloses)
     frame.show();
     frame.Commands().Execute(Cmd::kAppExit);
     EXPECT_FALSE(frame.isVisible());
+}
+
+TEST_F(MainFrameTest, ACutJpegOpensAndTheStatusBarSaysItIsIncomplete)
+{
+    CMainFrame& frame = Frame();
+    const QString whole = m_dir.filePath(u"whole.jpg"_s);
+    QImage picture(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 2, (x + y) % 256));
+    ASSERT_TRUE(picture.save(whole, "JPEG"));
+    const QByteArray bytes = TestSupport::ReadAll(whole);
+    const auto writeCut = [&](const QString& name, qsizetype size) {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(size));
+        return file.fileName();
+    };
+
+    ASSERT_TRUE(frame.OpenPath(writeCut(u"cut.jpg"_s, bytes.size() / 2)));
+    EXPECT_EQ(g_doc.CurrentImage()->Width(), 120);
+    EXPECT_EQ(frame.StatusBar().Text(0),
+              u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise."_s);
+    ASSERT_TRUE(frame.OpenPath(whole));
+    EXPECT_EQ(frame.StatusBar().Text(0), QString());
+
+    // Cut before any picture data: nothing to show, refused.
+    EXPECT_FALSE(frame.OpenPath(writeCut(u"header.jpg"_s, 200)));
+    ASSERT_FALSE(m_prompts.askedDialogs.empty());
+    EXPECT_EQ(m_prompts.askedDialogs.back().content, u"Le fichier est endommagé ou incomplet."_s);
+}
+
+TEST_F(MainFrameTest, HelpWithoutAViewerSaysWhereThePageIs)
+{
+    CMainFrame& frame = Frame();
+    QList<QUrl> opened;
+    bool viewerFound = true;
+    frame.SetUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return viewerFound;
+    });
+    frame.Commands().Execute(Cmd::kHelp);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(frame.HelpFilePath()));
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+
+    viewerFound = false;
+    frame.Commands().Execute(Cmd::kHelp);
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'afficher l'aide"_s);
+    EXPECT_TRUE(m_prompts.askedDialogs[0].content.endsWith(frame.HelpFilePath()))
+        << m_prompts.askedDialogs[0].content.toStdString();
 }
 
 TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)

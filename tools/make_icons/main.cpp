@@ -1,5 +1,6 @@
 // Draws Zelvio's toolbar icons (colour and disabled grey, 32 x 32) and the
-// program icon into a folder, and optionally a contact sheet to look at them.
+// program icon into a folder, optionally a contact sheet to look at them, and
+// optionally the program icon at the desktop's sizes as a hicolor theme tree.
 #include "IconKit.h"
 #include "ToolbarIcons.h"
 
@@ -65,6 +66,24 @@ QImage contactSheet(const QList<QImage>& colour, const QList<QImage>& grey)
     return sheet;
 }
 
+// The sizes desktops ask the hicolor theme for.
+constexpr int kThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+bool saveThemeIcons(const QString& themeDir)
+{
+    bool ok = true;
+    for (const int size : kThemeSizes) {
+        const QString apps = QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(size);
+        if (!QDir().mkpath(apps)) {
+            std::fprintf(stderr, "make_icons: cannot create %s\n", qPrintable(apps));
+            ok = false;
+            continue;
+        }
+        ok &= save(drawApp(size), apps + QStringLiteral("/zelvio.png"));
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,15 +92,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    QString outDir, sheetPath;
+    QString outDir, sheetPath, themeDir;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--sheet") && i + 1 < args.size())
             sheetPath = args[++i];
+        else if (args[i] == QLatin1String("--hicolor") && i + 1 < args.size())
+            themeDir = args[++i];
         else if (outDir.isEmpty())
             outDir = args[i];
     }
     if (outDir.isEmpty()) {
-        std::fprintf(stderr, "usage: make_icons OUTPUT_FOLDER [--sheet SHEET.png]\n");
+        std::fprintf(stderr, "usage: make_icons OUTPUT_FOLDER [--sheet SHEET.png] [--hicolor THEME_FOLDER]\n");
         return 2;
     }
     if (!QDir().mkpath(outDir)) {
@@ -104,5 +125,7 @@ int main(int argc, char** argv)
     ok &= save(drawApp(32), dir.filePath(QStringLiteral("zelvio-32.png")));
     if (!sheetPath.isEmpty())
         ok &= save(contactSheet(colour, grey), sheetPath);
+    if (!themeDir.isEmpty())
+        ok &= saveThemeIcons(themeDir);
     return ok ? 0 : 1;
 }
