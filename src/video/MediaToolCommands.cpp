@@ -2,31 +2,16 @@
 
 #include "platform/JsonWriter.h"
 #include "video/CameraControl.h"
+#include "video/EventPump.h"
 #include "video/MediaPlayer.h"
 #include "video/SyntheticCamera.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <functional>
 #include <map>
 
 namespace {
 
 constexpr int kFirstFrameWaitMs = 10000;
-
-// Runs the engine's pump until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 struct Options {
     QStringList positional;
@@ -180,7 +165,7 @@ int RunSnapshot(const Options& options, MediaPlayer& player, QTextStream&, QText
     if (device < 0)
         return 1;
     if (!player.StartPreview(device, format)
-        || !PumpUntil([&] { return !player.LatestFrame().isNull(); }, kFirstFrameWaitMs)) {
+        || !PumpEventsUntil([&] { return !player.LatestFrame().isNull(); }, kFirstFrameWaitMs)) {
         err << "zelvio-tool: cannot preview video: " << player.LastErrorText() << '\n';
         return 1;
     }
@@ -205,7 +190,7 @@ int RunRecord(const Options& options, MediaPlayer& player, QTextStream&, QTextSt
         err << "zelvio-tool: cannot capture video to " << options.positional[0] << '\n';
         return 1;
     }
-    const bool cut = PumpUntil([&] { return player.Mode() != PlayerMode::Recording; }, int(options.seconds * 1000));
+    const bool cut = PumpEventsUntil([&] { return player.Mode() != PlayerMode::Recording; }, int(options.seconds * 1000));
     if (cut || !player.StopRecording()) {
         err << "zelvio-tool: the recording stopped early: " << player.LastErrorText() << '\n';
         return 1;
@@ -217,7 +202,7 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
 {
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink"));
     const bool playable = player.PlayFile(options.positional[0])
-                          && PumpUntil([&] { return player.State() != PlayerState::Idle && !player.LatestFrame().isNull(); },
+                          && PumpEventsUntil([&] { return player.State() != PlayerState::Idle && !player.LatestFrame().isNull(); },
                                        kFirstFrameWaitMs);
     const QSize size = player.GetNativeVideoSize().value_or(QSize(0, 0));
     JsonWriter json;

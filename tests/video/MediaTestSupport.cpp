@@ -1,21 +1,12 @@
 #include "MediaTestSupport.h"
 
+#include "video/EventPump.h"
 #include "video/GstSupport.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
+    return PumpEventsUntil(condition, timeoutMs);
 }
 
 bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames, const QString& encoderAndMuxer)
