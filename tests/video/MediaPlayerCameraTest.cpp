@@ -100,8 +100,10 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
     quint64 frames = 0;
-    EXPECT_NEAR(PlayedSeconds(path, &frames), 2.0, 0.3);
-    EXPECT_GT(frames, 40u);
+    const double seconds = PlayedSeconds(path, &frames);
+    EXPECT_NEAR(seconds, 2.0, 0.3);
+    // Every frame of the camera's 30 a second is in it, and it lasts as long as they do.
+    EXPECT_NEAR(seconds, frames / 30.0, 0.2);
 }
 
 TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
@@ -117,21 +119,27 @@ TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
     EXPECT_EQ(std::find(m_codes.begin(), m_codes.end(), int(kSessionFailed)), m_codes.end());
     EXPECT_EQ(m_player.FindSupportedCamera(), -1);
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_NEAR(PlayedSeconds(path), 1.5, 0.4);
+    quint64 frames = 0;
+    const double seconds = PlayedSeconds(path, &frames);
+    EXPECT_GT(seconds, 1.3);
+    EXPECT_NEAR(seconds, frames / 30.0, 0.2);
 }
 
-TEST_F(CameraSession, AnotherDeviceLeavingOrArrivingLeavesTheRecordingRunning)
+TEST_F(CameraSession, AnotherDeviceArrivingOrLeavingLeavesTheRecordingRunning)
 {
-    SyntheticCamera::Plug(QStringLiteral("1234"), QStringLiteral("0001"), QStringLiteral("OTHER"));
-    ASSERT_TRUE(PumpUntil([&] { return m_player.Devices().size() == 2; }));
     const QString path = m_dir.filePath(QStringLiteral("kept.wmv"));
-    ASSERT_TRUE(m_player.StartRecording(m_player.FindSupportedCamera(), kVga, path));
+    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
+    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started; }));
     m_codes.clear();
+    std::thread([] { SyntheticCamera::Plug(QStringLiteral("1234"), QStringLiteral("0001"), QStringLiteral("OTHER")); }).join();
+    ASSERT_TRUE(PumpUntil([&] { return m_player.Devices().size() == 2; }));
     std::thread([] { SyntheticCamera::Unplug(QStringLiteral("OTHER")); }).join();
     ASSERT_TRUE(PumpUntil([&] { return m_player.Devices().size() == 1; }));
     EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
+    EXPECT_EQ(m_player.State(), PlayerState::Started);
     EXPECT_EQ(m_player.CurrentDeviceIndex(), 0);
-    EXPECT_NE(std::find(m_codes.begin(), m_codes.end(), int(kDeviceListChanged)), m_codes.end());
+    EXPECT_EQ(std::count(m_codes.begin(), m_codes.end(), int(kDeviceListChanged)), 2);
+    EXPECT_EQ(std::count(m_codes.begin(), m_codes.end(), int(kStateChanged)), 0);
     EXPECT_TRUE(m_player.StopRecording());
 }
 
@@ -167,6 +175,6 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
     EXPECT_GT(seconds, 0.5);
-    // Every second of it plays: about 30 frames each.
-    EXPECT_NEAR(double(frames), seconds * 30, 6);
+    // Every second of it plays: 30 frames each.
+    EXPECT_NEAR(seconds, frames / 30.0, 0.2);
 }
