@@ -19,12 +19,14 @@ echo "== sanitizer build (address, undefined)"
 zelvio_build "$ZELVIO_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZELVIO_SANITIZE=ON
 # LeakSanitizer's tracer now and then crashes at process exit ("Tracer caught
 # signal 11") after a test has passed; a test that fails twice is a real failure.
-no_leak_check='CorpusLoad|PrintsOnePageScaledFromTheTopLeft'
+no_leak_check='CorpusLoad|PrintsOnePageScaledFromTheTopLeft|AnImageOpensUntitledAndModifiedAndSavesAsADocument'
 ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" --repeat until-pass:2 -E "$no_leak_check"
-# After the TIFF suite (libtiff's decoders), and after the test that prints a page to a
-# PDF file and paints it into an image, the tracer crashes at exit every time, in the
-# dynamic thread-local storage of a library loaded meanwhile; those run with address and
-# undefined checks but without the leak check.
+# After the TIFF suite (libtiff's decoders), after the test that prints a page to a PDF
+# file and paints it into an image, and after the one that opens a picture and saves it
+# as a document with the thread pool's reduced copies on screen, the tracer crashes at
+# exit every time, in the dynamic thread-local storage of a library loaded meanwhile;
+# those run with address and undefined checks but without the leak check. (Turning off
+# the scan of thread-local storage instead reports the loader's own blocks as leaks.)
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
   ctest --test-dir "$ZELVIO_ROOT/build-asan" --output-on-failure -j "$jobs" -R "$no_leak_check"
 
