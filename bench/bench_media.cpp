@@ -212,11 +212,19 @@ int main(int argc, char** argv)
     if (frames.empty())
         return 1;
 
-    std::vector<double> latencies;
-    const double engine = EngineCpu(frames, seconds, &latencies);
-    const double bare = BareCpu(frames, seconds);
-    std::printf("preview   engine %.0f %% of a core, bare decoding %.0f %%: ratio %.2f (aim 1.30 or below)\n",
-                engine * 100, bare * 100, engine / bare);
+    // Engine and bare pipeline in turns, three times: the machine's load drifts.
+    std::vector<double> latencies, ratios, engines, bares;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<double> roundLatencies;
+        engines.push_back(EngineCpu(frames, seconds, &roundLatencies));
+        bares.push_back(BareCpu(frames, seconds));
+        ratios.push_back(engines.back() / bares.back());
+        latencies.insert(latencies.end(), roundLatencies.begin(), roundLatencies.end());
+    }
+    std::printf("preview   engine %.0f %% of a core, bare decoding %.0f %% (medians): ratio median %.2f, spread %.2f-%.2f"
+                " (aim 1.30 or below)\n",
+                Median(engines) * 100, Median(bares) * 100, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
     std::printf("latency   push to the window's cue: median %.0f ms, worst %.0f ms over %zu frames\n",
                 Median(latencies), latencies.empty() ? -1.0 : *std::max_element(latencies.begin(), latencies.end()),
                 latencies.size());
