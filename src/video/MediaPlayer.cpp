@@ -177,10 +177,15 @@ bool MediaPlayer::PlayFile(const QString& path)
     m_frames.Attach(GST_APP_SINK(videoSink));
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
     g_object_set(playbin, "uri", uri.constData(), "video-sink", videoSink, "audio-sink", audioSink, nullptr);
+    // A file that cannot be played leaves nothing open behind it.
+    auto FailStart = [this] {
+        Close();
+        return false;
+    };
     m_pipeline = AdoptFloating(playbin);
     m_filePath = path;
     if (!StartSession(QString()))
-        return false;
+        return FailStart();
     // Preroll now, so that an unplayable file is known before the page shows it.
     gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     const QDeadlineTimer deadline(kSessionWaitMs);
@@ -188,12 +193,12 @@ bool MediaPlayer::PlayFile(const QString& path)
     while (true) {
         const GstStateChangeReturn result = gst_element_get_state(m_pipeline.get(), &current, nullptr, 10 * GST_MSECOND);
         if (result == GST_STATE_CHANGE_FAILURE || m_pipelineFlags->failed || deadline.hasExpired())
-            return false;
+            return FailStart();
         if (result == GST_STATE_CHANGE_SUCCESS && current == GST_STATE_PAUSED)
             break;
     }
     if (!StartAt(0))
-        return false;
+        return FailStart();
     m_mode = PlayerMode::File;
     return true;
 }
