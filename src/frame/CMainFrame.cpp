@@ -20,6 +20,7 @@
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
 #include "video/MediaPlayer.h"
+#include "video/ui/CameraPane.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 #include "view/DocumentCommands.h"
@@ -337,8 +338,10 @@ void CMainFrame::CreatePages()
 
     m_videoHost = new ChildView;
     m_videoHost->setObjectName(QStringLiteral("videoPage"));
-    m_cameraPane = new Pane(m_videoHost);
+    auto* cameraPane = new ::CameraPane(*g_mediaPlayer, m_videoHost);
+    m_cameraPane = cameraPane;
     m_videoView = new ::VideoView(*g_mediaPlayer, m_videoHost);
+    connect(m_videoView, &::VideoView::CameraChanged, cameraPane, &::CameraPane::Rebuild);
     m_videoHost->SetSidePane(m_cameraPane);
     m_videoHost->SetMainView(m_videoView, m_videoView);
     m_cameraPane->hide();
