@@ -1,6 +1,7 @@
 // The camera pane on the synthetic camera: the offered formats, the picture
 // controls with the automatic white balance, Reset, and the camera pulled out.
 #include "MediaTestSupport.h"
+#include "TestSupport.h"
 #include "app/Strings.h"
 #include "platform/ScriptedPrompts.h"
 #include "video/CaptureDevices.h"
@@ -24,7 +25,6 @@ class CameraPaneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ApplyInterfaceLanguage(0);
         SyntheticCamera::Enable();
         ASSERT_TRUE(m_player.Create());
         m_camera = m_player.FindSupportedCamera();
@@ -66,20 +66,23 @@ protected:
     int m_camera = -1;
     std::unique_ptr<VideoView> m_view;
     std::unique_ptr<CameraPane> m_pane;
+    InterfaceLanguage m_french{false};
 };
 }
 
 TEST(CameraPaneFormat, NamesTheSizeInMegapixelsToOneDecimal)
 {
-    ApplyInterfaceLanguage(0);
-    EXPECT_EQ(CameraPane::FormatText(2592, 1944, 15), QStringLiteral("5 Mpx (2592 x 1944 px) • 15 images/s"));
-    EXPECT_EQ(CameraPane::FormatText(1280, 720, 30), QStringLiteral("0,9 Mpx (1280 x 720 px) • 30 images/s"));
-    EXPECT_EQ(CameraPane::FormatText(640, 480, 7.5), QStringLiteral("0,3 Mpx (640 x 480 px) • 7,5 images/s"));
-    // 0.25 Mpx is a half: away from zero.
-    EXPECT_EQ(CameraPane::FormatText(500, 500, 30).left(7), QStringLiteral("0,3 Mpx"));
-    ApplyInterfaceLanguage(1);
+    {
+        InterfaceLanguage french(false);
+        EXPECT_EQ(CameraPane::FormatText(2592, 1944, 15),
+                  QStringLiteral("5 Mpx (2592 x 1944 px) • 15 images/s"));
+        EXPECT_EQ(CameraPane::FormatText(1280, 720, 30), QStringLiteral("0,9 Mpx (1280 x 720 px) • 30 images/s"));
+        EXPECT_EQ(CameraPane::FormatText(640, 480, 7.5), QStringLiteral("0,3 Mpx (640 x 480 px) • 7,5 images/s"));
+        // 0.25 Mpx is a half: away from zero.
+        EXPECT_EQ(CameraPane::FormatText(500, 500, 30).left(7), QStringLiteral("0,3 Mpx"));
+    }
+    InterfaceLanguage english(true);
     EXPECT_EQ(CameraPane::FormatText(1280, 720, 30), QStringLiteral("0.9 Mpx (1280 x 720 px) • 30 frames/s"));
-    ApplyInterfaceLanguage(0);
 }
 
 TEST_F(CameraPaneTest, OffersTheCamerasFormatsWithTheCurrentOneAndChangesItOnChoice)

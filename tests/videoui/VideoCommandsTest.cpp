@@ -2,6 +2,7 @@
 // start-up and toggled, the camera pane beside it, the zoom read-out, and a video
 // file opened from the window.
 #include "MediaTestSupport.h"
+#include "TestSupport.h"
 #include "app/CommandIds.h"
 #include "app/Strings.h"
 #include "document/CDoc.h"
@@ -28,7 +29,7 @@ bool Running()
 
 TEST(VideoCommands, PreviewAtStartUpTogglesWithItsPaneAndGivesWayToAFile)
 {
-    ApplyInterfaceLanguage(0);
+    InterfaceLanguage french(false);
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
     SyntheticCamera::Enable();
     ScriptedPrompts prompts;

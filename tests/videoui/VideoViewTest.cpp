@@ -2,6 +2,7 @@
 // in each mode, the captures into the library, recording through the buttons and
 // playing the recording back, and the messages.
 #include "MediaTestSupport.h"
+#include "TestSupport.h"
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "app/Strings.h"
@@ -33,7 +34,6 @@ class VideoPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ApplyInterfaceLanguage(0);
         MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
         SyntheticCamera::Enable();
         ASSERT_TRUE(m_player.Create());
@@ -78,6 +78,7 @@ protected:
     int m_camera = -1;
     std::unique_ptr<VideoView> m_view;
     ScriptedPrompts m_prompts;
+    InterfaceLanguage m_french{false};
 };
 }
 
