@@ -181,6 +181,15 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Paused; }));
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kPlay, VideoView::kCaptureImage, Cmd::kFullScreen}));
     EXPECT_EQ(TimeText().right(5), QStringLiteral("00:03"));
+    // The seek bar's arrow key moves one second through the engine's scrub.
+    auto* seek = m_view->findChild<QSlider*>(QStringLiteral("seekBar"));
+    seek->setFocus();
+    const int from = seek->value();
+    QTest::keyClick(seek, Qt::Key_Right);
+    EXPECT_EQ(seek->value(), from + 1000);
+    ASSERT_TRUE(PumpUntil([&] { return !m_player.IsScrubbing() && std::abs(m_player.GetPosition() - (from + 1000) / 1000.0) < 0.1; }));
+    m_view->UpdateControls();
+    EXPECT_TRUE(TimeText().startsWith(QStringLiteral("00:01 / "))) << TimeText().toStdString();
 
     const QString broken = m_library.filePath(QStringLiteral("broken.wmv"));
     QFile file(broken);

@@ -64,7 +64,9 @@ bool VideoView::OnUpdateCommand(CmdUI& ui)
 bool VideoView::OpenFile(const QString& path)
 {
     m_currentFile.clear();
-    const bool playing = WithWaitCursor([&] { return m_player.PlayFile(path); });
+    // A file named on the command line can come before the engine's start after the
+    // first paint; the session needs the engine's pump.
+    const bool playing = WithWaitCursor([&] { return m_player.Create() && m_player.PlayFile(path); });
     if (playing)
         m_currentFile = path;
     else
