@@ -1,7 +1,10 @@
 cmake_policy(SET CMP0057 NEW)
 # Run by ctest: proves the layers hold.
 #   -DSOURCE_DIR=src -DMODEL=a,b -DUI=c,d -DMEDIA=e   each folder includes only its own
-#                                                    layer and the ones below it
+#                                                    layer and the ones below it (the
+#                                                    windows sit above the media engine;
+#                                                    a listed two-part folder such as
+#                                                    video/ui counts apart from video)
 #   -DMODEL_ONLY=prog1,prog2 -DREADELF=...            those programs do not load the
 #                                                    widgets, printing or media libraries
 foreach(list MODEL UI MEDIA MODEL_ONLY)
@@ -16,13 +19,26 @@ function(allowed_for folder out)
   if(folder IN_LIST MODEL)
     set(${out} ${MODEL} PARENT_SCOPE)
   elseif(folder IN_LIST UI)
-    set(${out} ${MODEL} ${UI} PARENT_SCOPE)
+    set(${out} ${MODEL} ${MEDIA} ${UI} PARENT_SCOPE)
   elseif(folder IN_LIST MEDIA)
     set(${out} ${MODEL} ${MEDIA} PARENT_SCOPE)
   elseif(folder STREQUAL "cli")
     set(${out} ${MODEL} cli PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The folder a path belongs to: its first component, or its first two when they
+# name a layer's folder (video/ui is a window folder inside the engine's).
+function(folder_of path out)
+  string(REGEX MATCH "^[a-z]+/[a-z]+/" nested "${path}")
+  string(REGEX REPLACE "/$" "" nested "${nested}")
+  if(nested AND (nested IN_LIST MODEL OR nested IN_LIST UI OR nested IN_LIST MEDIA))
+    set(${out} ${nested} PARENT_SCOPE)
+  else()
+    string(REGEX REPLACE "/.*" "" first "${path}")
+    set(${out} ${first} PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -33,15 +49,15 @@ if(SOURCE_DIR)
     if(file MATCHES "^app/CSorvikApp\\.")
       continue()
     endif()
-    string(REGEX REPLACE "/.*" "" folder ${file})
+    folder_of(${file} folder)
     allowed_for(${folder} allowed)
     if(NOT allowed)
       continue()
     endif()
     file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
     foreach(line ${includes})
-      string(REGEX REPLACE "^[^\"]*\"([a-z]+)/([^\"]*)\".*" "\\1" target ${line})
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" header ${line})
+      folder_of(${header} target)
       if(NOT target IN_LIST allowed OR header MATCHES "^app/CSorvikApp\\.")
         string(APPEND failures "  ${file} includes ${header}\n")
       endif()

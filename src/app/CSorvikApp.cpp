@@ -85,6 +85,7 @@ void CSorvikApp::StartMediaEngine(bool syntheticCamera)
     if (syntheticCamera)
         SyntheticCamera::Enable();
     g_mediaPlayer->Create();
+    m_pMainFrame->StartPreviewIfCameraAttached();
     // Recordings cut by a crash or a power cut get their index back, off the
     // interface thread.
     const QString library = g_album->libraryPath;

@@ -19,6 +19,10 @@
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
+#include "video/MediaPlayer.h"
+#include "video/ui/CameraPane.h"
+#include "video/ui/MediaPlayerView.h"
+#include "video/ui/VideoView.h"
 #include "view/DocumentCommands.h"
 
 #include <QAction>
@@ -195,7 +199,8 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     SelectPage(kVideoPage); // also brings every command's state up to date
     UpdateTitle();
-    // No camera is looked for yet: the media engine brings the live preview.
+    // No camera is looked for yet: the media engine starts after the first paint
+    // and then brings the live preview (StartPreviewIfCameraAttached).
 }
 
 CMainFrame::~CMainFrame()
@@ -335,13 +340,12 @@ void CMainFrame::CreatePages()
 
     m_videoHost = new ChildView;
     m_videoHost->setObjectName(QStringLiteral("videoPage"));
-    m_cameraPane = new Pane(m_videoHost);
-    m_videoView = new QWidget(m_videoHost);
-    m_videoView->setObjectName(QStringLiteral("videoView"));
-    m_videoView->setBackgroundRole(QPalette::Dark);
-    m_videoView->setAutoFillBackground(true);
+    auto* cameraPane = new ::CameraPane(*g_mediaPlayer, m_videoHost);
+    m_cameraPane = cameraPane;
+    m_videoView = new ::VideoView(*g_mediaPlayer, m_videoHost);
+    connect(m_videoView, &::VideoView::CameraChanged, cameraPane, &::CameraPane::Rebuild);
     m_videoHost->SetSidePane(m_cameraPane);
-    m_videoHost->SetMainView(m_videoView, nullptr);
+    m_videoHost->SetMainView(m_videoView, m_videoView);
     m_cameraPane->hide();
 
     m_libraryView = new LibraryView;
@@ -369,6 +373,15 @@ void CMainFrame::CreatePages()
     connect(m_imageView, &CChildViewImage::ZoomChanged, this, [this] {
         UpdateZoomIndicator();
         m_commands.RequestUpdate(); // the zoom presets' radio marks
+    });
+    connect(&m_videoView->Area(), &MediaPlayerView::ZoomChanged, this, [this] {
+        UpdateZoomIndicator();
+        m_commands.RequestUpdate();
+    });
+    // The video commands follow the engine's mode and state.
+    connect(&*g_mediaPlayer, &MediaPlayer::Notify, this, [this] {
+        UpdateZoomIndicator();
+        m_commands.RequestUpdate();
     });
     connect(m_documentCommands, &DocumentCommands::PreviewRequested, this, &CMainFrame::StartPrintPreview);
     connect(&g_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
@@ -416,10 +429,14 @@ void CMainFrame::UpdateTitle()
 
 void CMainFrame::UpdateZoomIndicator()
 {
-    // The Video page shows its own zoom once the media engine plays something.
+    // The Video page shows its zoom while the media engine shows something.
+    double zoom = 0;
     if (m_currentPage == kDocumentPage && !g_doc.m_empty)
-        m_statusBar->SetText(1,
-                             FormatText(u"%s %d %%", {UiString(Str::Zoom), RoundHalfAway(m_imageView->Mapping().zoom * 100)}));
+        zoom = m_imageView->Mapping().zoom;
+    else if (m_currentPage == kVideoPage && g_mediaPlayer->Mode() != PlayerMode::None)
+        zoom = m_videoView->Area().ZoomFactor();
+    if (zoom > 0)
+        m_statusBar->SetText(1, FormatText(u"%s %d %%", {UiString(Str::Zoom), RoundHalfAway(zoom * 100)}));
     else
         m_statusBar->SetText(1, QString());
 }

@@ -12,6 +12,7 @@ class CMyToolBarCtrl;
 class CStatusBarCtrl;
 class CChildViewImage;
 class ChildView;
+class VideoView;
 class DocumentCommands;
 class LibraryView;
 class Pane;
@@ -38,6 +39,8 @@ public:
     // page; false for a file of another kind, which changes nothing.
     bool OpenPath(const QString& path);
     void SelectPage(int page);
+    // At start-up: the live preview when the eyepiece camera is attached, silently otherwise.
+    void StartPreviewIfCameraAttached();
     void UpdateTitle();
     void UpdateZoomIndicator();
 
@@ -53,6 +56,7 @@ public:
     CStatusBarCtrl& StatusBar() const { return *m_statusBar; }
     QTabWidget& Tabs() const { return *m_tabs; }
     ChildView& VideoHost() const { return *m_videoHost; }
+    ::VideoView& VideoView() const { return *m_videoView; }
     ChildView& DocumentHost() const { return *m_documentHost; }
     LibraryView& Library() const { return *m_libraryView; }
     Pane& CameraPane() const { return *m_cameraPane; }
@@ -104,7 +108,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     ChildView* m_videoHost = nullptr;
     Pane* m_cameraPane = nullptr;
-    QWidget* m_videoView = nullptr;
+    ::VideoView* m_videoView = nullptr;
     LibraryView* m_libraryView = nullptr;
     ChildView* m_documentHost = nullptr;
     ::ImagePane* m_imagePane = nullptr;

@@ -20,19 +20,18 @@
 #include "platform/WaitCursor.h"
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
+#include "video/MediaPlayer.h"
+#include "video/ui/MediaPlayerView.h"
+#include "video/ui/VideoView.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
 namespace {
 
-// The media engine's modes; until it exists nothing previews or records.
-constexpr int kPlayerModeNone = 0;
-constexpr int kPlayerModePreview = 2;
-constexpr int kPlayerModeRecording = 3;
-int PlayerMode()
+PlayerMode Mode()
 {
-    return kPlayerModeNone;
+    return g_mediaPlayer->Mode();
 }
 
 } // namespace
@@ -64,13 +63,13 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui)
         return true;
     case Cmd::kFileClose: ui.Enable(!g_doc.m_empty); return true;
     case Cmd::kFileNewFromClipboard: ui.Enable(m_clipboardHasBitmap); return true;
-    case Cmd::kOptions: ui.Enable(PlayerMode() != kPlayerModeRecording); return true;
+    case Cmd::kOptions: ui.Enable(Mode() != PlayerMode::Recording); return true;
     case Cmd::kVideoPreview:
         ui.Enable(true);
-        ui.SetCheck(PlayerMode() == kPlayerModePreview);
+        ui.SetCheck(Mode() == PlayerMode::Preview);
         return true;
     case Cmd::kVideoSettings:
-        ui.Enable(m_currentPage == kVideoPage && PlayerMode() == kPlayerModePreview);
+        ui.Enable(m_currentPage == kVideoPage && Mode() == PlayerMode::Preview);
         ui.SetCheck(m_cameraPane->isVisibleTo(m_videoHost));
         return true;
     case Cmd::kImageCorrection:
@@ -95,10 +94,15 @@ bool CMainFrame::OpenPath(const QString& path)
             m_statusBar->SetText(0, UiString(Str::PictureEndsEarly));
         return opened;
     }
-    case PathKind::Video:
-        // Playing files comes with the media engine; the Video page is shown meanwhile.
+    case PathKind::Video: {
+        const bool playing = m_videoView->OpenFile(path);
+        if (playing) {
+            m_cameraPane->hide();
+            m_videoHost->Layout(m_videoHost->width(), m_videoHost->height());
+        }
         SelectPage(kVideoPage);
-        return false;
+        return playing;
+    }
     default:
         ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(path).fileName()}), WhyCannotOpen(path));
         return false;
@@ -167,12 +171,35 @@ void CMainFrame::OnAbout()
 
 void CMainFrame::OnVideoPreview()
 {
-    // No camera is found until the media engine exists, so this is the message
-    // a computer without the camera shows.
-    ShowErrorMessage(UiString(Str::CannotPreviewVideo), UiString(Str::CameraNotConnected));
-    m_cameraPane->hide();
+    MediaPlayer& player = *g_mediaPlayer;
+    bool running = false;
+    if (player.Mode() == PlayerMode::Preview) {
+        player.Close();
+    } else {
+        m_videoView->ClearCurrentFilePath();
+        const int camera = player.FindSupportedCamera();
+        if (camera < 0) {
+            ShowErrorMessage(UiString(Str::CannotPreviewVideo), UiString(Str::CameraNotConnected));
+        } else {
+            if (g_selectedFormatIndex == -1 && player.EnumerateFormats(camera))
+                g_selectedFormatIndex = g_supportedCameraFound ? player.GetOfferedFormats().defaultIndex : 0;
+            running = WithWaitCursor([&] { return player.StartPreview(camera, std::max(0, g_selectedFormatIndex)); });
+            if (!running)
+                ShowErrorMessage(UiString(Str::CannotPreviewVideo));
+        }
+        m_videoView->Area().SetZoom(Cmd::kZoom100, 1.0);
+        m_videoView->Area().Layout();
+        m_videoView->UpdateControls();
+    }
+    m_cameraPane->setVisible(running);
     m_videoHost->Layout(m_videoHost->width(), m_videoHost->height());
     SelectPage(kVideoPage);
+}
+
+void CMainFrame::StartPreviewIfCameraAttached()
+{
+    if (g_mediaPlayer->IsCreated() && g_mediaPlayer->FindSupportedCamera() >= 0 && g_mediaPlayer->Mode() == PlayerMode::None)
+        OnVideoPreview();
 }
 
 void CMainFrame::TogglePane(ChildView& host, Pane& pane)

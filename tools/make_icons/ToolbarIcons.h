@@ -15,6 +15,8 @@ struct IconRecipe {
 QList<IconRecipe> fileIcons();
 // Image correction, scale and the drawing and measuring tools.
 QList<IconRecipe> toolIcons();
+// The Video page's control bar.
+QList<IconRecipe> videoIcons();
 
 // The program icon at any size; drawn on a 256-unit canvas scaled to fit.
 void drawAppIcon(QPainter& p, int size);

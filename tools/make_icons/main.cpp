@@ -113,7 +113,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     QList<QImage> colour, grey;
-    for (const IconRecipe& recipe : fileIcons() + toolIcons()) {
+    for (const IconRecipe& recipe : fileIcons() + toolIcons() + videoIcons()) {
         colour.append(drawIcon(recipe));
         grey.append(IconKit::greyed(colour.last()));
         const QString name = QString::fromLatin1(recipe.name);

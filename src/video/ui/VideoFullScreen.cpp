@@ -1,0 +1,49 @@
+#include "video/ui/VideoFullScreen.h"
+
+#include "video/ui/MediaPlayerView.h"
+#include "video/ui/VideoFrameSource.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+VideoFullScreen::VideoFullScreen(VideoFrameSource& source, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), m_source(source)
+{
+    setObjectName(QStringLiteral("videoFullScreen"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void VideoFullScreen::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::black);
+    const QImage frame = m_source.Frame();
+    if (frame.isNull())
+        return;
+    const QSize shown = frame.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    MediaPlayerView::PaintFrame(painter, frame, target, event->rect());
+}
+
+void VideoFullScreen::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+        m_source.TogglePlayPause();
+        break;
+    case Qt::Key_Escape:
+    case Qt::Key_F11:
+        close();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void VideoFullScreen::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    Q_EMIT Left();
+}

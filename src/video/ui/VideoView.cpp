@@ -1,0 +1,197 @@
+#include "video/ui/VideoView.h"
+
+#include "app/CommandIds.h"
+#include "app/NumberFormat.h"
+#include "app/SharedResources.h"
+#include "app/Strings.h"
+#include "frame/ProgramImages.h"
+#include "video/MediaPlayer.h"
+#include "video/ui/MediaPlayerView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+constexpr int kPositionPeriodMs = 100;
+
+QString Clock(double seconds)
+{
+    if (seconds < 0)
+        return QStringLiteral("--:--");
+    const int whole = RoundHalfAway(seconds);
+    return FormatText(u"%02d:%02d", {(whole / 60) % 60, whole % 60});
+}
+}
+
+VideoView::VideoView(MediaPlayer& player, QWidget* parent)
+    : QWidget(parent), m_player(player), m_source(player)
+{
+    setObjectName(QStringLiteral("videoView"));
+    setBackgroundRole(QPalette::Dark);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_area = new MediaPlayerView(m_source, this);
+    connect(&m_player, &MediaPlayer::FrameReady, m_area, &MediaPlayerView::OnFrameReady);
+    connect(&m_player, &MediaPlayer::Notify, this, &VideoView::OnNotify);
+
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("videoControlBar"));
+    m_bar->setAutoFillBackground(true);
+    m_bar->setBackgroundRole(QPalette::Button);
+    auto* row = new QHBoxLayout(m_bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    m_buttons[0] = AddButton(kPlay, QStringLiteral("Images\\play.png"), UiString(Str::PlayButton));
+    m_buttons[1] = AddButton(kPause, QStringLiteral("Images\\pause.png"), UiString(Str::PauseButton));
+    m_buttons[2] = AddButton(kStop, QStringLiteral("Images\\stop.png"), UiString(Str::StopButton));
+    m_buttons[3] = AddButton(kCaptureVideo, QStringLiteral("Images\\rec.png"), UiString(Str::CaptureVideo));
+    m_buttons[4] = AddButton(kCaptureImage, QStringLiteral("Images\\camera.png"), UiString(Str::CaptureImage));
+
+    m_seekBar = new QSlider(Qt::Horizontal, m_bar);
+    m_seekBar->setObjectName(QStringLiteral("seekBar"));
+    m_seekBar->setTickPosition(QSlider::NoTicks);
+    // Milliseconds: the arrow keys move a second, Page Up and Page Down five.
+    m_seekBar->setSingleStep(1000);
+    m_seekBar->setPageStep(5000);
+    m_seekBar->hide();
+    connect(m_seekBar, &QSlider::valueChanged, this, &VideoView::OnSeek);
+    connect(m_seekBar, &QSlider::sliderReleased, this, [this] { m_area->setFocus(Qt::OtherFocusReason); });
+    m_recordingIndicator = new QProgressBar(m_bar);
+    m_recordingIndicator->setObjectName(QStringLiteral("recordingIndicator"));
+    m_recordingIndicator->setTextVisible(false);
+    m_recordingIndicator->setRange(0, 0); // the moving marquee
+    m_recordingIndicator->setMaximumHeight(15);
+    m_recordingIndicator->hide();
+    // The seek bar and the indicator share the stretching middle of the bar.
+    row->addWidget(m_seekBar, 1);
+    row->addWidget(m_recordingIndicator, 1);
+    m_timeText = new QLabel(m_bar);
+    m_timeText->setObjectName(QStringLiteral("timeText"));
+    m_timeText->setFont(g_messageFont);
+    m_timeText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_timeText->setMinimumWidth(m_timeText->fontMetrics().horizontalAdvance(QStringLiteral("00:00 / 00:00")) + 8);
+    m_timeText->hide();
+    row->addWidget(m_timeText);
+    // Without the middle, the buttons before it stay on the left and full screen goes right.
+    row->addStretch(0);
+    m_fullScreenButton = AddButton(Cmd::kFullScreen, QStringLiteral("Images\\enlarge.png"), UiString(Str::FullScreenWithKey).section(u'\t', 0, 0).remove(u'&'));
+
+    m_waitText = new QLabel(UiString(Str::PleaseWait), this);
+    m_waitText->setObjectName(QStringLiteral("waitText"));
+    m_waitText->setAlignment(Qt::AlignCenter);
+    m_waitText->setFont(g_messageFont);
+    QPalette white = m_waitText->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_waitText->setPalette(white);
+    m_waitText->hide();
+
+    m_positionTimer = new QTimer(this);
+    m_positionTimer->setInterval(kPositionPeriodMs);
+    connect(m_positionTimer, &QTimer::timeout, this, &VideoView::UpdateControls);
+    UpdateControls();
+}
+
+VideoView::~VideoView() = default;
+
+QToolButton* VideoView::AddButton(int id, const QString& image, const QString& tip)
+{
+    auto* button = new QToolButton(m_bar);
+    button->setObjectName(QStringLiteral("videoButton%1").arg(id));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    const QPixmap picture = LoadProgramImage(image, palette().color(QPalette::Button));
+    if (picture.isNull()) {
+        button->setText(tip);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    } else {
+        button->setIcon(picture);
+        button->setIconSize(QSize(32, 32));
+    }
+    connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+    m_bar->layout()->addWidget(button);
+    return button;
+}
+
+QString VideoView::TimeText(double position, double duration)
+{
+    return Clock(position) + QStringLiteral(" / ") + Clock(duration);
+}
+
+void VideoView::UpdateControls()
+{
+    const PlayerMode mode = m_player.Mode();
+    const PlayerState state = m_player.State();
+    const bool file = mode == PlayerMode::File;
+    const bool recording = mode == PlayerMode::Recording;
+    const bool camera = mode == PlayerMode::Preview || recording;
+    const bool running = state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped;
+    const double duration = m_player.GetDuration();
+    const double position = m_player.GetPosition();
+    m_updating = true;
+    m_waitText->setVisible(camera && state == PlayerState::Idle);
+    if (m_waitText->isVisible())
+        m_waitText->raise();
+    if (state == PlayerState::Ready) {
+        m_seekBar->setRange(0, file ? RoundHalfAway(duration * 1000) : 100);
+        m_seekBar->setValue(file ? RoundHalfAway(position * 1000) : 0);
+        m_seekBar->setEnabled(m_player.CanSeek());
+    }
+    m_seekBar->setVisible(file);
+    m_recordingIndicator->setVisible(recording);
+    m_timeText->setVisible(file || recording);
+    if (file && !m_player.IsScrubbing() && !m_seekBar->isSliderDown())
+        m_seekBar->setValue(RoundHalfAway(position * 1000));
+    m_timeText->setText(TimeText(file || recording ? position : -1, file ? duration : -1));
+    m_buttons[0]->setVisible(file && (state == PlayerState::Paused || state == PlayerState::Stopped));
+    m_buttons[1]->setVisible(file && state == PlayerState::Started);
+    m_buttons[2]->setVisible(recording && state == PlayerState::Started);
+    m_buttons[3]->setVisible(mode == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused));
+    m_fullScreenButton->setEnabled(running);
+    m_bar->setVisible(mode != PlayerMode::None && running);
+    m_updating = false;
+    PlaceChildren();
+}
+
+void VideoView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceChildren();
+}
+
+void VideoView::PlaceChildren()
+{
+    const int w = width();
+    const int h = height();
+    m_waitText->setGeometry(0, 0, w, h);
+    const int barHeight = m_bar->isVisible() ? m_bar->sizeHint().height() : 0;
+    const int areaHeight = std::max(0, h - barHeight);
+    m_bar->setGeometry(0, areaHeight, w, barHeight);
+    // A new size for the area lays it out; the same size leaves its scroll positions alone.
+    if (m_area->geometry() != QRect(0, 0, w, areaHeight))
+        m_area->setGeometry(0, 0, w, areaHeight);
+}
+
+void VideoView::focusInEvent(QFocusEvent*)
+{
+    m_area->setFocus(Qt::OtherFocusReason);
+}
+
+void VideoView::SetPositionTimer(bool running)
+{
+    if (running && !m_positionTimer->isActive())
+        m_positionTimer->start();
+    else if (!running)
+        m_positionTimer->stop();
+}
+
+void VideoView::OnSeek(int milliseconds)
+{
+    if (!m_updating && m_player.Mode() == PlayerMode::File)
+        m_player.ScrubTo(milliseconds / 1000.0);
+}

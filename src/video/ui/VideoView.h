@@ -1,0 +1,83 @@
+#pragma once
+// The Video page's main view: the video area, the control bar under it (transport
+// and capture buttons, the seek bar or the recording indicator, the time
+// read-out) and the wait text while a camera opens. It turns the engine's
+// notifications into control updates and messages, saves captures into the
+// library folder and plays video files for the main window.
+#include "frame/CommandLayer.h"
+#include "video/ui/PlayerFrameSource.h"
+
+#include <QWidget>
+
+class MediaPlayer;
+class MediaPlayerView;
+class QLabel;
+class QProgressBar;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+class VideoView : public QWidget, public CommandTarget {
+    Q_OBJECT
+public:
+    // The control bar's own commands.
+    enum : int { kPlay = 500, kPause = 501, kStop = 502, kCaptureVideo = 503, kCaptureImage = 504 };
+
+    // The engine outlives the page.
+    explicit VideoView(MediaPlayer& player, QWidget* parent = nullptr);
+    ~VideoView() override;
+
+    MediaPlayerView& Area() const { return *m_area; }
+    // Plays a video file; on failure says so. Either way the zoom goes back to 100 %.
+    bool OpenFile(const QString& path);
+    // Shows, hides and fills the controls after the engine's mode and state.
+    void UpdateControls();
+    // The played file, or the one being recorded; empty otherwise.
+    QString CurrentFilePath() const { return m_currentFile; }
+    void ClearCurrentFilePath() { m_currentFile.clear(); }
+
+    // "mm:ss / mm:ss": minutes and seconds as a time of day shows them (3725 s
+    // reads 02:05); a negative time shows "--:--".
+    static QString TimeText(double position, double duration);
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CmdUI& ui) override;
+
+Q_SIGNALS:
+    // The camera's formats or controls may have changed (a session became ready,
+    // the camera left): the camera pane rebuilds itself.
+    void CameraChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void PlaceChildren();
+    QToolButton* AddButton(int id, const QString& image, const QString& tip);
+    void OnNotify(int code);
+    void OnSeek(int milliseconds);
+    void StopRecording();
+    void CaptureVideo();
+    void CaptureImage();
+    void EnterFullScreen();
+    void ConfirmSaved(const QString& path);
+    // The message that comes with a "Ne plus afficher ce message" box; false when
+    // it was cancelled. A ticked box turns `setting` off.
+    bool ShowSwitchableMessage(const QString& text, int32_t& setting);
+    void SetPositionTimer(bool running);
+
+    MediaPlayer& m_player;
+    PlayerFrameSource m_source;
+    MediaPlayerView* m_area = nullptr;
+    QLabel* m_waitText = nullptr;
+    QWidget* m_bar = nullptr;
+    QToolButton* m_buttons[5] = {};
+    QToolButton* m_fullScreenButton = nullptr;
+    QSlider* m_seekBar = nullptr;
+    QProgressBar* m_recordingIndicator = nullptr;
+    QLabel* m_timeText = nullptr;
+    QTimer* m_positionTimer = nullptr;
+    QString m_currentFile;
+    bool m_updating = false;
+};

@@ -1,0 +1,195 @@
+// The Video page's commands and the engine's notifications.
+#include "video/ui/VideoView.h"
+
+#include "app/CAlbum.h"
+#include "app/CommandIds.h"
+#include "app/NumberFormat.h"
+#include "app/Strings.h"
+#include "platform/Prompts.h"
+#include "platform/UniqueFilePath.h"
+#include "platform/WaitCursor.h"
+#include "video/MediaPlayer.h"
+#include "video/ui/MediaPlayerView.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// A capture's name: the pattern filled with today's date, then made unique in the library.
+QString CapturePath(int pattern, UniqueName how)
+{
+    const QDate today = QDate::currentDate();
+    const QString name = FormatText(UiString(pattern), {today.year(), today.month(), today.day()});
+    return UniqueFilePath(g_album->libraryPath, name, how);
+}
+
+QString FileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+}
+
+bool VideoView::OnCommand(int id)
+{
+    if (m_area->ApplyZoomCommand(id))
+        return true;
+    switch (id) {
+    case Cmd::kZoomIn: m_area->ZoomStep(1); return true;
+    case Cmd::kZoomOut: m_area->ZoomStep(-1); return true;
+    case kPlay: m_player.Resume(); UpdateControls(); return true;
+    case kPause: m_player.Pause(); UpdateControls(); return true;
+    case kStop: StopRecording(); return true;
+    case kCaptureVideo: CaptureVideo(); return true;
+    case kCaptureImage: CaptureImage(); return true;
+    case Cmd::kFullScreen: EnterFullScreen(); return true;
+    default: return false;
+    }
+}
+
+bool VideoView::OnUpdateCommand(CmdUI& ui)
+{
+    const PlayerState state = m_player.State();
+    const bool running = state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped;
+    if ((ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit) || ui.id == Cmd::kZoomIn || ui.id == Cmd::kZoomOut
+        || ui.id == Cmd::kFullScreen) {
+        ui.Enable(running && m_player.Mode() != PlayerMode::None);
+        if (ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit)
+            ui.SetRadio(m_area->ZoomCommand() == ui.id);
+        return true;
+    }
+    return false;
+}
+
+bool VideoView::OpenFile(const QString& path)
+{
+    m_currentFile.clear();
+    // A file named on the command line can come before the engine's start after the
+    // first paint; the session needs the engine's pump.
+    const bool playing = WithWaitCursor([&] { return m_player.Create() && m_player.PlayFile(path); });
+    if (playing)
+        m_currentFile = path;
+    else
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}));
+    m_area->SetZoom(Cmd::kZoom100, 1.0);
+    m_area->Layout();
+    UpdateControls();
+    return playing;
+}
+
+void VideoView::OnNotify(int code)
+{
+    switch (code) {
+    case kOpenCameraRemoved:
+        Q_EMIT CameraChanged();
+        ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
+        UpdateControls();
+        break;
+    case kStateChanged: {
+        UpdateControls();
+        m_area->Layout();
+        update();
+        const PlayerState state = m_player.State();
+        if (state == PlayerState::Ready)
+            Q_EMIT CameraChanged(); // the camera's controls are known now
+        else if (state == PlayerState::Started)
+            SetPositionTimer(true);
+        else if (state == PlayerState::Paused || state == PlayerState::Stopped)
+            SetPositionTimer(false);
+        break;
+    }
+    case kSessionFailed: {
+        QString instruction;
+        switch (m_player.Mode()) {
+        case PlayerMode::File: instruction = FormatText(UiString(Str::CannotPlayFile), {FileNameOf(m_currentFile)}); break;
+        case PlayerMode::Preview: instruction = UiString(Str::CannotPreviewVideo); break;
+        case PlayerMode::Recording: instruction = UiString(Str::CannotCaptureVideo); break;
+        case PlayerMode::None: instruction = UiString(Str::CannotContinue); break;
+        }
+        ShowErrorMessage(instruction, FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())}));
+        UpdateControls();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void VideoView::StopRecording()
+{
+    const int device = m_player.CurrentDeviceIndex();
+    const int format = m_player.CurrentFormatIndex();
+    m_player.Stop();
+    // Opening the preview again closes the recording, which gives the file its final name.
+    WithWaitCursor([&] { return m_player.StartPreview(device, format); });
+    UpdateControls();
+    ConfirmSaved(m_currentFile);
+    m_currentFile.clear();
+}
+
+void VideoView::CaptureVideo()
+{
+    m_currentFile.clear();
+    const int device = m_player.CurrentDeviceIndex();
+    const int format = m_player.CurrentFormatIndex();
+    const QString path = CapturePath(Str::CapturedVideoName, UniqueName::Reserve);
+    if (!path.isEmpty() && WithWaitCursor([&] { return m_player.StartRecording(device, format, path); })) {
+        m_currentFile = path;
+        UpdateControls();
+        return;
+    }
+    ShowErrorMessage(UiString(Str::CannotCaptureVideo));
+    WithWaitCursor([&] { return m_player.StartPreview(device, format); });
+    UpdateControls();
+}
+
+void VideoView::CaptureImage()
+{
+    const QString path = CapturePath(Str::CapturedImageName, UniqueName::Claim);
+    const bool saved = !path.isEmpty() && m_player.SaveSnapshot(path);
+    // The claimed name is given back when nothing was written into it.
+    if (!saved && !path.isEmpty())
+        QFile::remove(path);
+    UpdateControls();
+    if (saved)
+        ConfirmSaved(path);
+    else
+        ShowErrorMessage(UiString(Str::CannotCaptureImage));
+}
+
+void VideoView::EnterFullScreen()
+{
+    if (g_album->showExitFullscreenInformation
+        && !ShowSwitchableMessage(UiString(Str::ExitFullScreenHint), g_album->showExitFullscreenInformation))
+        return;
+    m_area->EnterFullScreen();
+}
+
+void VideoView::ConfirmSaved(const QString& path)
+{
+    if (g_album->showCaptureConfirmation)
+        ShowSwitchableMessage(FormatText(UiString(Str::FileSavedInLibrary), {FileNameOf(path).left(1023)}),
+                              g_album->showCaptureConfirmation);
+}
+
+bool VideoView::ShowSwitchableMessage(const QString& text, int32_t& setting)
+{
+    TaskDialog dialog;
+    dialog.title = UiString(Str::ProductName);
+    dialog.mainInstruction = text;
+    dialog.icon = PromptIcon::Information;
+    dialog.commonButtons = kButtonOk;
+    dialog.verificationText = UiString(Str::DontShowAgain);
+    dialog.cancellable = true;
+    const TaskDialogAnswer answer = CurrentPrompts().ShowTaskDialog(dialog);
+    // A message that could not be shown does not stop what it comes before.
+    if (!answer.shown)
+        return true;
+    if (answer.result == kIdCancel)
+        return false;
+    if (answer.verificationChecked) {
+        setting = 0;
+        g_album->modified = 1;
+    }
+    return true;
+}
