@@ -22,10 +22,7 @@ class CameraSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
-        SyntheticCamera::Enable();
-        ASSERT_TRUE(m_player.Create());
-        m_camera = m_player.FindSupportedCamera();
+        m_camera = StartOnSyntheticCamera(m_player);
         ASSERT_GE(m_camera, 0);
         QObject::connect(&m_player, &MediaPlayer::Notify, [this](int code) {
             m_codes.push_back(code);

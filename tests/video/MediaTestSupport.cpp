@@ -2,6 +2,8 @@
 
 #include "video/EventPump.h"
 #include "video/GstSupport.h"
+#include "video/MediaPlayer.h"
+#include "video/SyntheticCamera.h"
 
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -28,4 +30,11 @@ bool MakeTestVideo(const QString& path, int width, int height, int fps, int fram
                                                           GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return end && GST_MESSAGE_TYPE(end.get()) == GST_MESSAGE_EOS;
+}
+
+int StartOnSyntheticCamera(MediaPlayer& player)
+{
+    MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
+    SyntheticCamera::Enable();
+    return player.Create() ? player.FindSupportedCamera() : -1;
 }

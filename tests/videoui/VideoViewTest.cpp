@@ -34,10 +34,8 @@ class VideoPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
-        SyntheticCamera::Enable();
-        ASSERT_TRUE(m_player.Create());
-        m_camera = m_player.FindSupportedCamera();
+        m_camera = StartOnSyntheticCamera(m_player);
+        ASSERT_GE(m_camera, 0);
         g_album->libraryPath = m_library.path();
         g_album->showCaptureConfirmation = 1;
         g_album->showExitFullscreenInformation = 1;
