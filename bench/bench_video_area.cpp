@@ -1,0 +1,159 @@
+// One repaint of the video area in a 1920 × 1080 viewport showing a 2592 × 1944 frame at
+// 32 bits, at fit, 100 % and 400 %, against a bare QPainter::drawImage of the same part of
+// the frame, with the same scaling and the same fast transform, into an image of the
+// viewport's size, in the same run. Aim: at most 1.5 × the bare draw and within 8 ms
+// (the "ms" counter), so that a 15 fps preview leaves the machine most of its time.
+// The view is timed both through its window's repaint and through QWidget::render into
+// an image, the latter drawing into the same kind of target as the reference.
+#include "BenchRatio.h"
+#include "app/CommandIds.h"
+#include "video/ui/MediaPlayerView.h"
+#include "video/ui/VideoFrameSource.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+
+namespace {
+
+constexpr QSize kFrameSize(2592, 1944);
+constexpr QSize kViewport(1920, 1080);
+constexpr int kFit = 0;
+
+// Not blank, so no blit can take a shortcut.
+QImage PatternFrame()
+{
+    QImage frame(kFrameSize, QImage::Format_RGB32);
+    uint8_t* bits = frame.bits();
+    for (qsizetype i = 0; i < frame.sizeInBytes(); ++i)
+        bits[i] = uint8_t(i * 7 + (i >> 12));
+    return frame;
+}
+
+// A still picture, ready, so that each layout centres it as a newly opened preview would be.
+class StillFrame : public VideoFrameSource {
+public:
+    std::optional<QSize> NativeSize() const override { return frame.size(); }
+    QImage Frame() const override { return frame; }
+    PlayerState State() const override { return PlayerState::Ready; }
+    void TogglePlayPause() override {}
+
+    QImage frame = PatternFrame();
+};
+
+// Made once and never deleted, as the view must not outlive the application.
+MediaPlayerView& SharedView()
+{
+    static MediaPlayerView* view = [] {
+        static StillFrame source;
+        auto* made = new MediaPlayerView(source);
+        made->resize(kViewport);
+        made->show();
+        QCoreApplication::processEvents();
+        return made;
+    }();
+    return *view;
+}
+
+// Zooms, then sizes the window so that the viewport, whatever scroll bars the zoom brings,
+// is 1920 × 1080. At fit the bars never show, so the window is the viewport.
+bool SetZoom(MediaPlayerView& view, int percent)
+{
+    view.ApplyZoomCommand(percent == kFit ? Cmd::kZoomFit : percent == 100 ? Cmd::kZoom100 : Cmd::kZoom400);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QCoreApplication::processEvents();
+        if (view.viewport()->size() == kViewport)
+            return true;
+        view.resize(view.size() + kViewport - view.viewport()->size());
+    }
+    return false;
+}
+
+void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed)
+{
+    const double ms = std::chrono::duration<double, std::milli>(elapsed).count() / double(state.iterations());
+    state.counters["ms"] = ms;
+    state.SetLabel(ms <= 8.0 ? "within 8 ms" : "OVER 8 ms");
+}
+
+void BM_VideoAreaRepaint(benchmark::State& state, int percent)
+{
+    MediaPlayerView& view = SharedView();
+    if (!SetZoom(view, percent))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    view.viewport()->repaint();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        view.viewport()->repaint();
+    Report(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK_CAPTURE(BM_VideoAreaRepaint, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_VideoAreaRepaint, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_VideoAreaRepaint, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VideoAreaRender(benchmark::State& state, int percent)
+{
+    MediaPlayerView& view = SharedView();
+    if (!SetZoom(view, percent))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    QImage target(kViewport, QImage::Format_RGB32);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        view.viewport()->render(&target);
+    Report(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK_CAPTURE(BM_VideoAreaRender, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_VideoAreaRender, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_VideoAreaRender, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the part of the frame the view shows, scaled the same way into the same place
+// of a viewport-sized image. Worked out here rather than taken from the view, centred as the
+// view centres it: at fit the whole frame into 1440 × 1080 in the middle, at 100 % and 400 %
+// the frame's middle 1920 × 1080 and 480 × 270 over the whole image.
+void BM_BareDrawImage(benchmark::State& state, int percent)
+{
+    const QImage source = PatternFrame();
+    QImage target(kViewport, QImage::Format_RGB32);
+    target.fill(Qt::darkGray);
+    QRect to(QPoint(), kViewport);
+    QRectF from{QPointF(), QSizeF(kFrameSize)};
+    if (percent == kFit) {
+        const QSize shown = kFrameSize.scaled(kViewport, Qt::KeepAspectRatio);
+        to = QRect(QPoint((kViewport.width() - shown.width()) / 2, (kViewport.height() - shown.height()) / 2), shown);
+    } else {
+        const QSizeF part = QSizeF(kViewport) * 100.0 / percent;
+        // The view rounds its scroll offset to whole viewport pixels.
+        const QPoint offset((kFrameSize.width() * percent / 100 - kViewport.width() + 1) / 2,
+                            (kFrameSize.height() * percent / 100 - kViewport.height() + 1) / 2);
+        from = QRectF(QPointF(offset) * 100.0 / percent, part);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRectF(to), source, from);
+    }
+    Report(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK_CAPTURE(BM_BareDrawImage, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareDrawImage, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareDrawImage, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_VideoAreaRepaint/fit/real_time", "BM_BareDrawImage/fit/real_time", 1.5},
+                                    {"BM_VideoAreaRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 1.5},
+                                    {"BM_VideoAreaRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 1.5},
+                                    {"BM_VideoAreaRender/fit/real_time", "BM_BareDrawImage/fit/real_time", 1.5},
+                                    {"BM_VideoAreaRender/100/real_time", "BM_BareDrawImage/100/real_time", 1.5},
+                                    {"BM_VideoAreaRender/400/real_time", "BM_BareDrawImage/400/real_time", 1.5}});
+}
