@@ -9,6 +9,7 @@
 // full repaint.
 #include "BenchRatio.h"
 #include "BenchShapes.h"
+#include "BenchViewport.h"
 #include "app/CommandIds.h"
 #include "app/SharedResources.h"
 #include "document/CDoc.h"
@@ -41,19 +42,6 @@ void FillPattern(uint8_t* bits, int64_t size)
         bits[i] = uint8_t(i * 7 + (i >> 12));
 }
 
-// Sizes the window so that the viewport, whatever scroll bars the zoom brings, is 1920 × 1080.
-// The bars come and go through queued layouts, so those run before each look.
-bool FitViewport(CChildViewImage& view)
-{
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        QCoreApplication::processEvents();
-        if (view.viewport()->size() == kViewport)
-            return true;
-        view.resize(view.size() + kViewport - view.viewport()->size());
-    }
-    return false;
-}
-
 // The view is made once and never deleted, as it must not outlive the application.
 // Its constructor clears g_doc, so the page is filled after it.
 CChildViewImage& SharedView()
@@ -80,7 +68,7 @@ bool SetZoom(CChildViewImage& view, int percent)
 {
     const auto& presets = CChildViewImage::kZoomPresets;
     view.OnCommand(Cmd::kZoom25 + int(std::find(presets.begin(), presets.end(), percent) - presets.begin()));
-    const bool fitted = FitViewport(view);
+    const bool fitted = FitViewport(view, kViewport);
     for (QScrollBar* bar : {view.horizontalScrollBar(), view.verticalScrollBar()})
         bar->setValue(bar->maximum() / 2);
     return fitted;

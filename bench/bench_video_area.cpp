@@ -6,6 +6,7 @@
 // The view is timed both through its window's repaint and through QWidget::render into
 // an image, the latter drawing into the same kind of target as the reference.
 #include "BenchRatio.h"
+#include "BenchViewport.h"
 #include "app/CommandIds.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoFrameSource.h"
@@ -63,13 +64,7 @@ MediaPlayerView& SharedView()
 bool SetZoom(MediaPlayerView& view, int percent)
 {
     view.ApplyZoomCommand(percent == kFit ? Cmd::kZoomFit : percent == 100 ? Cmd::kZoom100 : Cmd::kZoom400);
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        QCoreApplication::processEvents();
-        if (view.viewport()->size() == kViewport)
-            return true;
-        view.resize(view.size() + kViewport - view.viewport()->size());
-    }
-    return false;
+    return FitViewport(view, kViewport);
 }
 
 void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed)
