@@ -181,9 +181,8 @@ void CMainFrame::OnVideoPreview()
         if (camera < 0) {
             ShowErrorMessage(UiString(Str::CannotPreviewVideo), UiString(Str::CameraNotConnected));
         } else {
-            if (g_selectedFormatIndex == -1 && player.EnumerateFormats(camera))
-                g_selectedFormatIndex = g_supportedCameraFound ? player.GetOfferedFormats().defaultIndex : 0;
-            running = WithWaitCursor([&] { return player.StartPreview(camera, std::max(0, g_selectedFormatIndex)); });
+            g_selectedFormatIndex = player.FormatToOpen(camera);
+            running = WithWaitCursor([&] { return player.StartPreview(camera, g_selectedFormatIndex); });
             if (!running)
                 ShowErrorMessage(UiString(Str::CannotPreviewVideo));
         }

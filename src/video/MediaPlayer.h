@@ -96,6 +96,9 @@ public:
     std::unique_ptr<CameraControl> OpenControlsOf(int deviceIndex) const;
     bool GetCameraProperty(int position, qint32& value, bool& automatic) const;
     bool SetCameraProperty(int position, qint32 value, bool automatic);
+    // The format to open a device in: the one last chosen on that camera when it still
+    // has it, else the one chosen this run, else the camera's default. Fills Formats().
+    int FormatToOpen(int deviceIndex);
     int CurrentDeviceIndex() const { return m_currentDevice; }
     int CurrentFormatIndex() const { return m_currentFormat; }
     QString CurrentDeviceLink() const { return m_currentLink; }
@@ -127,6 +130,7 @@ private:
     void HandleMessage(GstMessage* message);
     void HandleError(GstMessage* message);
     void OnReady();
+    void ApplyRememberedControls();
     void OnDeviceEvents();
     void SetScrubStep(int step);
     void SeekTo(double seconds);

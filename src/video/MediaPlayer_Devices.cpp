@@ -3,7 +3,9 @@
 #include "video/MediaPlayer.h"
 
 #include "video/CameraControl.h"
+#include "video/CameraMemory.h"
 
+#include <algorithm>
 #include <gst/app/gstappsink.h>
 
 void MediaPlayer::EnumerateDevices()
@@ -134,4 +136,34 @@ bool MediaPlayer::SetCameraProperty(int position, qint32 value, bool automatic)
     if (position < 0 || position >= int(m_properties.size()) || !m_cameraControl)
         return false;
     return m_cameraControl->Set(m_properties[position].number, value, automatic);
+}
+
+int MediaPlayer::FormatToOpen(int deviceIndex)
+{
+    if (deviceIndex < 0 || deviceIndex >= int(m_devices.size()) || !EnumerateFormats(deviceIndex))
+        return std::max(0, g_selectedFormatIndex);
+    const int count = int(m_formats.size());
+    const std::optional<int32_t> remembered = CameraMemory(m_devices[size_t(deviceIndex)].link).Format();
+    if (remembered && *remembered >= 0 && *remembered < count)
+        return *remembered;
+    if (g_selectedFormatIndex >= 0 && g_selectedFormatIndex < count)
+        return g_selectedFormatIndex;
+    return g_supportedCameraFound ? GetOfferedFormats().defaultIndex : 0;
+}
+
+void MediaPlayer::ApplyRememberedControls()
+{
+    if (!m_cameraControl || m_currentLink.isEmpty())
+        return;
+    const CameraMemory memory(m_currentLink);
+    for (const CameraProperty& property : m_properties) {
+        const std::optional<CameraMemory::Control> control = memory.ControlOf(property.number);
+        if (!control)
+            continue;
+        // A manual value switches the automatic mode off before it is written.
+        if (control->automatic && property.autoSupported)
+            m_cameraControl->Set(property.number, control->value, true);
+        else
+            m_cameraControl->Set(property.number, std::clamp(control->value, property.minimum, property.maximum), false);
+    }
 }

@@ -170,6 +170,7 @@ void MediaPlayer::OnReady()
         ClearCameraProperties();
         if (m_cameraControl)
             m_properties = m_cameraControl->ReadRanges();
+        ApplyRememberedControls();
     }
     SetState(PlayerState::Ready);
     SetState(PlayerState::Stopped);

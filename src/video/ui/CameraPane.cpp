@@ -4,6 +4,7 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "platform/WaitCursor.h"
+#include "video/CameraMemory.h"
 #include "video/CaptureDevices.h"
 #include "video/MediaPlayer.h"
 
@@ -119,7 +120,8 @@ void CameraPane::Rebuild()
         });
         // Moves made by the user go to the camera at once, while the thumb is dragged too.
         connect(slider, &QSlider::actionTriggered, this, [this, k, slider] {
-            m_player.SetCameraProperty(k, slider->sliderPosition(), false);
+            if (m_player.SetCameraProperty(k, slider->sliderPosition(), false))
+                Remember(k);
         });
         column->addWidget(slider);
         m_properties.push_back(controls);
@@ -170,6 +172,7 @@ void CameraPane::OnFormatChosen(int item)
     if (format == m_player.CurrentFormatIndex() && m_player.Mode() == PlayerMode::Preview)
         return;
     g_selectedFormatIndex = format;
+    CameraMemory(m_player.CurrentDeviceLink()).StoreFormat(format);
     const int device = m_player.CurrentDeviceIndex();
     // The new session rebuilds the pane once it is ready; a failure says nothing here.
     WithWaitCursor([&] { return m_player.StartPreview(device, format); });
@@ -180,13 +183,24 @@ void CameraPane::OnAutoClicked(int position)
     qint32 value = 0;
     bool automatic = false;
     m_player.GetCameraProperty(position, value, automatic);
-    m_player.SetCameraProperty(position, value, m_properties[size_t(position)].automatic->isChecked());
+    if (m_player.SetCameraProperty(position, value, m_properties[size_t(position)].automatic->isChecked()))
+        Remember(position);
     UpdatePropertyControls(position);
+}
+
+void CameraPane::Remember(int position)
+{
+    qint32 value = 0;
+    bool automatic = false;
+    if (m_player.GetCameraProperty(position, value, automatic))
+        CameraMemory(m_player.CurrentDeviceLink())
+            .StoreControl(m_player.CameraProperties()[size_t(position)].number, {value, automatic});
 }
 
 void CameraPane::Reset()
 {
     WaitCursor wait;
+    CameraMemory(m_player.CurrentDeviceLink()).Forget();
     const std::vector<CameraProperty> properties = m_player.CameraProperties();
     for (int k = 0; k < int(properties.size()); ++k) {
         if (m_player.SetCameraProperty(k, properties[size_t(k)].defaultValue, false) && properties[size_t(k)].autoSupported)

@@ -43,6 +43,8 @@ private:
     void OnFormatChosen(int item);
     void OnAutoClicked(int position);
     void Reset();
+    // Keeps the camera's current value and mode of a property for its next opening.
+    void Remember(int position);
 
     MediaPlayer& m_player;
     QLabel* m_title = nullptr;
