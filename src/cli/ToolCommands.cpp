@@ -327,13 +327,15 @@ const std::map<QString, ToolCommand>& Commands()
         {QStringLiteral("snapshot"),
          {QStringLiteral("snapshot OUT.jpg [--format INDEX] [--synthetic-camera]"),
           QStringLiteral("Opens the eyepiece camera in format INDEX (else its default), waits for a\n"
-                         "frame and writes it as a JPEG file at the camera's size. Exit 1 when no camera\n"
-                         "is connected, the format cannot be shown or OUT cannot be written."),
+                         "frame and writes it as a JPEG file at the camera's size, with the picture\n"
+                         "controls Zelvio remembers for that camera. Exit 1 when no camera is connected,\n"
+                         "the format cannot be shown or OUT cannot be written."),
           1, 4, InMediaProgram(QStringLiteral("snapshot"))}},
         {QStringLiteral("record"),
          {QStringLiteral("record OUT.wmv --seconds S [--format INDEX] [--synthetic-camera]"),
           QStringLiteral("Records S seconds of the eyepiece camera into OUT as the program does: H.264\n"
-                         "at 20 000 kbit/s in an ASF (.wmv) file, the picture fitted within 1920 x 1080.\n"
+                         "at 20 000 kbit/s in an ASF (.wmv) file, the picture fitted within 1920 x 1080,\n"
+                         "with the picture controls Zelvio remembers for that camera.\n"
                          "The file is written as OUT.part and renamed when it is complete."),
           1, 6, InMediaProgram(QStringLiteral("record"))}},
         {QStringLiteral("probe"),
