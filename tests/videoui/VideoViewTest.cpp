@@ -116,7 +116,7 @@ TEST_F(VideoPage, ThePreviewShowsItsButtonsAndTwoCapturesOnOneDayKeepBothPicture
 
     m_prompts.AnswerTaskDialog(kIdOk);
     QTest::mouseClick(Button(VideoView::kCaptureImage), Qt::LeftButton);
-    m_prompts.AnswerTaskDialog(kIdOk, true); // "Ne plus afficher ce message"
+    m_prompts.AnswerTaskDialog(kIdCancel, true); // closed with "Ne plus afficher ce message" ticked
     QTest::mouseClick(Button(VideoView::kCaptureImage), Qt::LeftButton);
     QTest::mouseClick(Button(VideoView::kCaptureImage), Qt::LeftButton);
     const QStringList names = QDir(m_library.path()).entryList(QDir::Files, QDir::Name);

@@ -64,7 +64,9 @@ private:
     void ConfirmSaved(const QString& path);
     // The message that comes with a "Ne plus afficher ce message" box; false when
     // it was cancelled. A ticked box turns `setting` off.
-    bool ShowSwitchableMessage(const QString& text, int32_t& setting);
+    // False when the user cancelled it. A ticked box turns the setting off when the
+    // message is confirmed, or, where a cancel changes nothing else, also when cancelled.
+    bool ShowSwitchableMessage(const QString& text, int32_t& setting, bool boxCountsWhenCancelled);
     void SetPositionTimer(bool running);
 
     MediaPlayer& m_player;

@@ -160,7 +160,7 @@ void VideoView::CaptureImage()
 void VideoView::EnterFullScreen()
 {
     if (g_album->showExitFullscreenInformation
-        && !ShowSwitchableMessage(UiString(Str::ExitFullScreenHint), g_album->showExitFullscreenInformation))
+        && !ShowSwitchableMessage(UiString(Str::ExitFullScreenHint), g_album->showExitFullscreenInformation, false))
         return;
     m_area->EnterFullScreen();
 }
@@ -169,10 +169,10 @@ void VideoView::ConfirmSaved(const QString& path)
 {
     if (g_album->showCaptureConfirmation)
         ShowSwitchableMessage(FormatText(UiString(Str::FileSavedInLibrary), {FileNameOf(path).left(1023)}),
-                              g_album->showCaptureConfirmation);
+                              g_album->showCaptureConfirmation, true);
 }
 
-bool VideoView::ShowSwitchableMessage(const QString& text, int32_t& setting)
+bool VideoView::ShowSwitchableMessage(const QString& text, int32_t& setting, bool boxCountsWhenCancelled)
 {
     TaskDialog dialog;
     dialog.title = UiString(Str::ProductName);
@@ -185,11 +185,10 @@ bool VideoView::ShowSwitchableMessage(const QString& text, int32_t& setting)
     // A message that could not be shown does not stop what it comes before.
     if (!answer.shown)
         return true;
-    if (answer.result == kIdCancel)
-        return false;
-    if (answer.verificationChecked) {
+    const bool cancelled = answer.result == kIdCancel;
+    if (answer.verificationChecked && (!cancelled || boxCountsWhenCancelled)) {
         setting = 0;
         g_album->modified = 1;
     }
-    return true;
+    return !cancelled;
 }
