@@ -1,8 +1,7 @@
 #include "cli/ToolCommands.h"
+#include "platform/ToolMain.h"
 
 #include <QGuiApplication>
-#include <clocale>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -10,12 +9,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    out.setEncoding(QStringConverter::Utf8);
-    err.setEncoding(QStringConverter::Utf8);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-    return RunTool(arguments, out, err);
+    return RunToolCommands(RunTool);
 }

@@ -231,7 +231,7 @@ bool MediaPlayer::StartAt(double seconds)
 {
     if (!m_pipeline)
         return false;
-    if (m_mode == PlayerMode::File || !m_filePath.isEmpty()) {
+    if (IsFileSession()) {
         if (seconds > 0 || m_atEnd)
             SeekTo(seconds);
         m_atEnd = false;
@@ -265,7 +265,7 @@ void MediaPlayer::Stop()
     if (!m_pipeline)
         return;
     gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
-    if (m_mode == PlayerMode::File)
+    if (IsFileSession())
         SeekTo(0);
     m_atEnd = false;
     m_stopPending = true;
@@ -348,7 +348,7 @@ double MediaPlayer::GetPosition() const
 
 bool MediaPlayer::CanSeek() const
 {
-    if (!m_pipeline || m_mode != PlayerMode::File)
+    if (!m_pipeline || !IsFileSession())
         return false;
     GstMiniRef<GstQuery> query(gst_query_new_seeking(GST_FORMAT_TIME));
     gboolean seekable = FALSE;

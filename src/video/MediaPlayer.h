@@ -121,6 +121,8 @@ private:
     struct Recording;
     friend struct Recording;
 
+    // A file is played exactly when its path is kept; every other session is a camera's.
+    bool IsFileSession() const { return !m_filePath.isEmpty(); }
     void Send(int code);
     void SetState(PlayerState state);
     void ResetState();

@@ -10,12 +10,8 @@
 
 void MediaPlayer::EnumerateDevices()
 {
-    m_devices.clear();
-    if (!m_watch)
-        return;
-    m_devices = m_watch->Devices();
-    if (int(m_devices.size()) > kMaxCaptureDevices)
-        m_devices.resize(kMaxCaptureDevices);
+    // The watch lists at most kMaxCaptureDevices.
+    m_devices = m_watch ? m_watch->Devices() : std::vector<CaptureDevice>();
 }
 
 bool MediaPlayer::EnumerateFormats(int deviceIndex)

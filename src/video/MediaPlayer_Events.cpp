@@ -107,7 +107,7 @@ void MediaPlayer::HandleError(GstMessage* message)
     gst_message_parse_error(message, &error, &debug);
     m_lastEventStatus = StatusOf(error);
     m_lastErrorText = QString::fromUtf8(error->message);
-    const bool cameraLost = m_mode != PlayerMode::File && m_filePath.isEmpty() && error->domain == GST_RESOURCE_ERROR;
+    const bool cameraLost = !IsFileSession() && error->domain == GST_RESOURCE_ERROR;
     g_clear_error(&error);
     g_free(debug);
     if (cameraLost) {
@@ -163,9 +163,9 @@ static QString CodecOfFile(GstElement* pipeline)
 
 void MediaPlayer::OnReady()
 {
-    if (!m_filePath.isEmpty())
+    if (IsFileSession())
         m_videoCodec = CodecOfFile(m_pipeline.get());
-    if (m_filePath.isEmpty() && m_currentDevice >= 0 && m_watch) {
+    if (!IsFileSession() && m_currentDevice >= 0 && m_watch) {
         m_cameraControl = m_watch->OpenControls(m_currentDevice);
         ClearCameraProperties();
         if (m_cameraControl)

@@ -2,6 +2,7 @@
 // running preview, and a camera pulled out while it is shown or recorded.
 #include "AsfTestSupport.h"
 #include "MediaTestSupport.h"
+#include "video/EventPump.h"
 #include "video/AsfWriter.h"
 #include "video/MediaPlayer.h"
 #include "video/SyntheticCamera.h"
@@ -59,12 +60,12 @@ TEST_F(CameraSession, PreviewGoesReadyStoppedStartedAndShowsAMovingPicture)
 {
     ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
     EXPECT_EQ(m_states, (std::vector{PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
     EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(640, 480));
     const QImage first = m_player.LatestFrame().copy();
     const quint64 serial = m_player.FrameSerial();
-    ASSERT_TRUE(PumpUntil([&] { return m_player.FrameSerial() > serial + 2; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.FrameSerial() > serial + 2; }));
     EXPECT_NE(m_player.LatestFrame(), first);
     // The picture controls are read once the session is ready.
     EXPECT_FALSE(m_player.CameraProperties().empty());
@@ -84,13 +85,13 @@ TEST_F(CameraSession, AFormatTheCameraDoesNotHaveIsRefused)
 TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayableFile)
 {
     ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
     const QString path = m_dir.filePath(QStringLiteral("clip.wmv"));
     m_states.clear();
     ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
     EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".part")) || !QFile::exists(path));
-    PumpUntil([] { return false; }, 2000);
+    PumpEventsUntil([] { return false; }, 2000);
     EXPECT_TRUE(m_states.empty());  // the session went on: no new start
     ASSERT_TRUE(m_player.StopRecording());
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
@@ -107,10 +108,10 @@ TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
 {
     const QString path = m_dir.filePath(QStringLiteral("cut.wmv"));
     ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started; }));
-    PumpUntil([] { return false; }, 1500);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+    PumpEventsUntil([] { return false; }, 1500);
     std::thread([] { SyntheticCamera::Unplug(); }).join();
-    ASSERT_TRUE(PumpUntil([&] { return m_player.Mode() == PlayerMode::None; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }));
     EXPECT_EQ(m_player.State(), PlayerState::Idle);
     EXPECT_NE(std::find(m_codes.begin(), m_codes.end(), int(kOpenCameraRemoved)), m_codes.end());
     EXPECT_EQ(std::find(m_codes.begin(), m_codes.end(), int(kSessionFailed)), m_codes.end());
@@ -126,12 +127,12 @@ TEST_F(CameraSession, AnotherDeviceArrivingOrLeavingLeavesTheRecordingRunning)
 {
     const QString path = m_dir.filePath(QStringLiteral("kept.wmv"));
     ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
     m_codes.clear();
     std::thread([] { SyntheticCamera::Plug(QStringLiteral("1234"), QStringLiteral("0001"), QStringLiteral("OTHER")); }).join();
-    ASSERT_TRUE(PumpUntil([&] { return m_player.Devices().size() == 2; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Devices().size() == 2; }));
     std::thread([] { SyntheticCamera::Unplug(QStringLiteral("OTHER")); }).join();
-    ASSERT_TRUE(PumpUntil([&] { return m_player.Devices().size() == 1; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Devices().size() == 1; }));
     EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
     EXPECT_EQ(m_player.State(), PlayerState::Started);
     EXPECT_EQ(m_player.CurrentDeviceIndex(), 0);
@@ -144,7 +145,7 @@ TEST_F(CameraSession, ClosingWhileRecordingFinishesTheFile)
 {
     const QString path = m_dir.filePath(QStringLiteral("closed.wmv"));
     ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
-    PumpUntil([] { return false; }, 1000);
+    PumpEventsUntil([] { return false; }, 1000);
     m_player.Destroy();  // as when the program quits
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_GT(PlayedSeconds(path), 0.5);
@@ -163,7 +164,7 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
     ASSERT_TRUE(recorder.waitForStarted());
     const QString part = path + QStringLiteral(".part");
     // Killed once a good second of video is on disk.
-    ASSERT_TRUE(PumpUntil([&] { return QFileInfo(part).size() > 600'000; }, 15000));
+    ASSERT_TRUE(PumpEventsUntil([&] { return QFileInfo(part).size() > 600'000; }, 15000));
     recorder.kill();
     recorder.waitForFinished();
     EXPECT_FALSE(QFile::exists(path));

@@ -1,5 +1,6 @@
 // The engine's file sessions: states and their order, transport, scrubbing, snapshots.
 #include "MediaTestSupport.h"
+#include "video/EventPump.h"
 #include "video/MediaPlayer.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ protected:
 
     bool WaitForState(PlayerState state, int timeoutMs = 5000)
     {
-        return PumpUntil([&] { return m_player.State() == state; }, timeoutMs);
+        return PumpEventsUntil([&] { return m_player.State() == state; }, timeoutMs);
     }
 
     static QTemporaryDir* s_dir;
@@ -52,7 +53,7 @@ TEST_F(FileSession, ReadyThenStoppedThenStartedThenStoppedAtTheEnd)
     EXPECT_EQ(m_states, (std::vector{PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
     EXPECT_NEAR(m_player.GetDuration(), 3.0, 0.1);
     EXPECT_TRUE(m_player.CanSeek());
-    ASSERT_TRUE(PumpUntil([&] { return !m_player.LatestFrame().isNull(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestFrame().isNull(); }));
     EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(320, 240));
     ASSERT_TRUE(WaitForState(PlayerState::Stopped, 8000));
     EXPECT_EQ(m_states.back(), PlayerState::Stopped);
@@ -99,14 +100,14 @@ TEST_F(FileSession, ScrubbingAPlayingFilePausesSeeksToTheLastTargetAndPlaysOn)
     EXPECT_TRUE(m_player.IsScrubbing());
     for (int i = 2; i <= 20; ++i) {
         m_player.ScrubTo(0.1 * i);
-        PumpUntil([] { return false; }, 10);
+        PumpEventsUntil([] { return false; }, 10);
     }
-    ASSERT_TRUE(PumpUntil([&] { return !m_player.IsScrubbing(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing(); }));
     EXPECT_LT(m_player.SeekCount() - seeksBefore, 20);
     EXPECT_EQ(m_player.State(), PlayerState::Started);
     EXPECT_NE(std::find(m_states.begin(), m_states.end(), PlayerState::Paused), m_states.end());
     // It plays on from the last target, not from where the drag began.
-    EXPECT_TRUE(PumpUntil([&] { return m_player.GetPosition() >= 1.95; }, 400)) << m_player.GetPosition();
+    EXPECT_TRUE(PumpEventsUntil([&] { return m_player.GetPosition() >= 1.95; }, 400)) << m_player.GetPosition();
 }
 
 TEST_F(FileSession, ScrubbingAPausedFileStaysPausedWhereTheBarIs)
@@ -118,7 +119,7 @@ TEST_F(FileSession, ScrubbingAPausedFileStaysPausedWhereTheBarIs)
     const quint64 framesBefore = m_player.FrameSerial();
     m_player.ScrubTo(1.0);
     m_player.ScrubTo(2.5);
-    ASSERT_TRUE(PumpUntil([&] { return !m_player.IsScrubbing(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing(); }));
     EXPECT_EQ(m_player.State(), PlayerState::Paused);
     EXPECT_NEAR(m_player.GetPosition(), 2.5, 0.07);
     // The frame at the new place is shown although nothing plays.
@@ -128,7 +129,7 @@ TEST_F(FileSession, ScrubbingAPausedFileStaysPausedWhereTheBarIs)
 TEST_F(FileSession, SnapshotIsTheFrameAtItsOwnSizeAndAFailedOneWritesNothing)
 {
     ASSERT_TRUE(m_player.PlayFile(s_video));
-    ASSERT_TRUE(PumpUntil([&] { return !m_player.LatestFrame().isNull(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestFrame().isNull(); }));
     const QString path = s_dir->filePath(QStringLiteral("still.jpg"));
     ASSERT_TRUE(m_player.SaveSnapshot(path));
     QImageReader reader(path);

@@ -6,11 +6,6 @@
 #include "video/SyntheticCamera.h"
 
 
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    return PumpEventsUntil(condition, timeoutMs);
-}
-
 bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames, const QString& encoderAndMuxer)
 {
     if (!EnsureGStreamer())

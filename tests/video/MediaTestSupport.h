@@ -1,13 +1,8 @@
 #pragma once
-// Small media made on the spot and a pump for the engine's timer.
+// Small media made on the spot, and the engine started on the synthetic camera.
 #include <QString>
 
 class MediaPlayer;
-#include <functional>
-
-// Runs the event loop (and so the engine's 10 ms pump) until the condition holds;
-// false when it did not within the time given.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // Encodes `frames` frames of a moving test picture at `fps` into `path` with the
 // GStreamer elements named by `encoderAndMuxer` (e.g. "x264enc ! mp4mux").

@@ -1,10 +1,10 @@
 #include "video/CameraControl.h"
 #include "video/CaptureDevices.h"
+#include "video/EventPump.h"
 #include "video/SyntheticCamera.h"
 #include "video/SyntheticCameraState.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
+#include <QStringList>
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
@@ -17,16 +17,10 @@ namespace {
 
 constexpr int kDeadlineMs = 10000;
 
-// Polls until the condition holds or the deadline passes.
+// Waits, running the event loop, until the condition holds or the deadline passes.
 bool WaitFor(const std::function<bool()>& condition)
 {
-    QDeadlineTimer deadline(kDeadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
+    return PumpEventsUntil(condition, kDeadlineMs);
 }
 
 int IndexOf(const DeviceWatch& watch, const QString& link)

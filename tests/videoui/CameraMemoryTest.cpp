@@ -1,6 +1,7 @@
 // The camera keeps its format and picture controls across a replug and a restart,
 // and Reset forgets them.
 #include "MediaTestSupport.h"
+#include "video/EventPump.h"
 #include "TestSupport.h"
 #include "platform/ScriptedPrompts.h"
 #include "video/CameraMemory.h"
@@ -67,16 +68,16 @@ protected:
         ASSERT_GE(camera, 0);
         g_selectedFormatIndex = m_player->FormatToOpen(camera);
         ASSERT_TRUE(m_player->StartPreview(camera, g_selectedFormatIndex));
-        ASSERT_TRUE(PumpUntil([&] { return m_player->State() == PlayerState::Started && m_pane->FormatList(); }));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player->State() == PlayerState::Started && m_pane->FormatList(); }));
     }
     // The camera pulled out and plugged in again: its own state is back to its defaults.
     void Replug()
     {
         ScriptedPrompts prompts;
         std::thread([] { SyntheticCamera::Unplug(); }).join();
-        ASSERT_TRUE(PumpUntil([&] { return m_player->Mode() == PlayerMode::None; }));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player->Mode() == PlayerMode::None; }));
         std::thread([] { SyntheticCamera::Plug(); }).join();
-        ASSERT_TRUE(PumpUntil([&] { return m_player->FindSupportedCamera() >= 0; }));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player->FindSupportedCamera() >= 0; }));
     }
     Controls CameraControls() const
     {
@@ -118,7 +119,7 @@ protected:
         m_chosenFormat = list->itemData(last).toInt();
         list->setCurrentIndex(last);
         Q_EMIT list->activated(last);
-        ASSERT_TRUE(PumpUntil([&] {
+        ASSERT_TRUE(PumpEventsUntil([&] {
             return m_player->State() == PlayerState::Started && m_player->CurrentFormatIndex() == m_chosenFormat && m_pane->FormatList();
         }));
     }

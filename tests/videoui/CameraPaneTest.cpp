@@ -1,6 +1,7 @@
 // The camera pane on the synthetic camera: the offered formats, the picture
 // controls with the automatic white balance, Reset, and the camera pulled out.
 #include "MediaTestSupport.h"
+#include "video/EventPump.h"
 #include "TestSupport.h"
 #include "app/Strings.h"
 #include "platform/ScriptedPrompts.h"
@@ -45,7 +46,7 @@ protected:
     void Preview(int format)
     {
         ASSERT_TRUE(m_player.StartPreview(m_camera, format));
-        ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 1; }));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 1; }));
     }
     int WhiteBalance() const
     {
@@ -106,16 +107,16 @@ TEST_F(CameraPaneTest, OffersTheCamerasFormatsWithTheCurrentOneAndChangesItOnCho
     list->setCurrentIndex(last);
     Q_EMIT list->activated(last);
     EXPECT_EQ(g_selectedFormatIndex, chosen);
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started && m_player.CurrentFormatIndex() == chosen; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.CurrentFormatIndex() == chosen; }));
     ASSERT_NE(m_pane->FormatList(), nullptr);
     EXPECT_EQ(m_pane->FormatList()->currentData().toInt(), chosen);
     const VideoFormat& format = m_player.Formats()[size_t(chosen)];
-    ASSERT_TRUE(PumpUntil([&] { return m_player.GetNativeVideoSize() == QSize(int(format.width), int(format.height)); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetNativeVideoSize() == QSize(int(format.width), int(format.height)); }));
 
     // A recording keeps its format.
     QTemporaryDir dir;
     ASSERT_TRUE(m_player.StartRecording(m_camera, chosen, dir.filePath(QStringLiteral("r.wmv"))));
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
     m_pane->Rebuild();
     ASSERT_NE(m_pane->FormatList(), nullptr);
     EXPECT_TRUE(m_pane->FormatList()->isVisible());
@@ -185,8 +186,8 @@ TEST_F(CameraPaneTest, LeavesOnlyTheTitleWhenTheCameraIsPulledOut)
     ASSERT_NE(m_pane->FormatList(), nullptr);
     ScriptedPrompts prompts;
     std::thread([] { SyntheticCamera::Unplug(); }).join();
-    ASSERT_TRUE(PumpUntil([&] { return m_player.Mode() == PlayerMode::None; }));
-    PumpUntil([&] { return TitleOnly(); }, 2000);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }));
+    PumpEventsUntil([&] { return TitleOnly(); }, 2000);
     EXPECT_TRUE(TitleOnly());
     ASSERT_FALSE(prompts.askedDialogs.empty());
     EXPECT_EQ(prompts.askedDialogs[0].content, UiString(Str::CameraDisconnected));

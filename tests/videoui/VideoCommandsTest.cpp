@@ -2,6 +2,7 @@
 // start-up and toggled, the camera pane beside it, the zoom read-out, and a video
 // file opened from the window.
 #include "MediaTestSupport.h"
+#include "video/EventPump.h"
 #include "TestSupport.h"
 #include "app/CommandIds.h"
 #include "app/Strings.h"
@@ -41,7 +42,7 @@ TEST(VideoCommands, PreviewAtStartUpTogglesWithItsPaneAndGivesWayToAFile)
     frame.SelectPage(CMainFrame::kLibraryPage);
     frame.StartPreviewIfCameraAttached();
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kVideoPage);
-    ASSERT_TRUE(PumpUntil(Running));
+    ASSERT_TRUE(PumpEventsUntil(Running));
     EXPECT_NE(g_selectedFormatIndex, -1); // the camera's default format, kept for the next preview
     frame.Commands().UpdateAll();
     EXPECT_TRUE(frame.Commands().Query(Cmd::kVideoPreview).checked);
@@ -69,7 +70,7 @@ TEST(VideoCommands, PreviewAtStartUpTogglesWithItsPaneAndGivesWayToAFile)
     EXPECT_EQ(frame.StatusBar().Text(1), QString());
 
     frame.Commands().Execute(Cmd::kVideoPreview);
-    ASSERT_TRUE(PumpUntil(Running));
+    ASSERT_TRUE(PumpEventsUntil(Running));
     EXPECT_EQ(frame.VideoView().Area().ZoomFactor(), 1.0);
 
     // A video file takes the page's place and hides the camera pane.

@@ -2,6 +2,7 @@
 // in each mode, the captures into the library, recording through the buttons and
 // playing the recording back, and the messages.
 #include "MediaTestSupport.h"
+#include "video/EventPump.h"
 #include "TestSupport.h"
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
@@ -68,7 +69,7 @@ protected:
     void StartPreview()
     {
         ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
-        ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
     }
 
     QTemporaryDir m_library;
@@ -106,7 +107,7 @@ TEST_F(VideoPage, ThePreviewShowsItsButtonsAndTwoCapturesOnOneDayKeepBothPicture
         EXPECT_TRUE(Shown("waitText"));
         EXPECT_FALSE(Shown("videoControlBar"));
     }
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
     EXPECT_FALSE(Shown("waitText"));
     EXPECT_TRUE(Shown("videoControlBar"));
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kCaptureVideo, VideoView::kCaptureImage, Cmd::kFullScreen}));
@@ -137,7 +138,7 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
     StartPreview();
     QTest::mouseClick(Button(VideoView::kCaptureVideo), Qt::LeftButton);
     ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started && m_player.GetPosition() >= 1.5; }, 10000));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.GetPosition() >= 1.5; }, 10000));
     m_view->UpdateControls();
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kStop, VideoView::kCaptureImage, Cmd::kFullScreen}));
     EXPECT_TRUE(Shown("recordingIndicator"));
@@ -154,7 +155,7 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
 
     ASSERT_TRUE(m_view->OpenFile(path));
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started || m_player.State() == PlayerState::Paused
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started || m_player.State() == PlayerState::Paused
                                        || m_player.State() == PlayerState::Stopped; }));
     m_view->UpdateControls();
     EXPECT_NEAR(m_player.GetDuration(), 1.5, 0.6);
@@ -173,10 +174,10 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     const QString clip = m_library.filePath(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 15, 45));
     ASSERT_TRUE(m_view->OpenFile(clip));
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kPause, VideoView::kCaptureImage, Cmd::kFullScreen}));
     QTest::mouseClick(Button(VideoView::kPause), Qt::LeftButton);
-    ASSERT_TRUE(PumpUntil([&] { return m_player.State() == PlayerState::Paused; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Paused; }));
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kPlay, VideoView::kCaptureImage, Cmd::kFullScreen}));
     EXPECT_EQ(TimeText().right(5), QStringLiteral("00:03"));
     // The seek bar's arrow key moves one second through the engine's scrub.
@@ -185,7 +186,7 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     const int from = seek->value();
     QTest::keyClick(seek, Qt::Key_Right);
     EXPECT_EQ(seek->value(), from + 1000);
-    ASSERT_TRUE(PumpUntil([&] { return !m_player.IsScrubbing() && std::abs(m_player.GetPosition() - (from + 1000) / 1000.0) < 0.1; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing() && std::abs(m_player.GetPosition() - (from + 1000) / 1000.0) < 0.1; }));
     m_view->UpdateControls();
     EXPECT_TRUE(TimeText().startsWith(QStringLiteral("00:01 / "))) << TimeText().toStdString();
 
@@ -195,7 +196,7 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     file.write("not a video at all");
     file.close();
     EXPECT_FALSE(m_view->OpenFile(broken));
-    PumpUntil([] { return false; }, 200);
+    PumpEventsUntil([] { return false; }, 200);
     ASSERT_FALSE(m_prompts.askedDialogs.empty());
     EXPECT_EQ(m_prompts.askedDialogs.front().mainInstruction, QStringLiteral("Impossible d'ouvrir le fichier broken.wmv"));
     EXPECT_FALSE(Shown("videoControlBar"));
