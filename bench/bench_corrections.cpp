@@ -3,6 +3,8 @@
 // against convertTo, blur radius 3.3 against GaussianBlur, sharpen 100 against an unsharp
 // mask of GaussianBlur and addWeighted, grey against cvtColor, the edge magnitude against
 // Sobel and magnitude, and the whole pane at its heaviest against all of those in a row.
+#include "BenchPicture.h"
+#include "BenchPictureCv.h"
 #include "BenchRatio.h"
 #include "document/CMyImage.h"
 #include "document/ImageCorrections.h"
@@ -13,37 +15,18 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr int kWidth = 2592, kHeight = 1944;
-
 CMyImage g_picture;
-cv::Mat g_mat; // the same pixels, top-down as OpenCV keeps them
+cv::Mat g_mat;
 
-// Shading, cells and sensor noise: edges and flat parts as a microscope field has them.
 void MakePicture()
 {
-    g_picture.Create(kWidth, kHeight, 24);
-    uint32_t noise = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        uint8_t* row = g_picture.Bits() + int64_t(y) * g_picture.RowBytes();
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int grain = int(noise >> 28) - 8;
-            const int shade = int(120 + 60 * std::sin(x * 0.004) * std::cos(y * 0.005));
-            const bool cell = ((x / 97) + (y / 83)) % 5 == 0;
-            row[3 * x] = uint8_t(std::clamp(255 - shade + grain - (cell ? 60 : 0), 0, 255));
-            row[3 * x + 1] = uint8_t(std::clamp(shade + grain, 0, 255));
-            row[3 * x + 2] = uint8_t(std::clamp(shade + grain + 40, 0, 255));
-        }
-    }
-    g_mat = cv::Mat(kHeight, kWidth, CV_8UC3);
-    for (int y = 0; y < kHeight; ++y)
-        std::memcpy(g_mat.ptr(y), g_picture.Bits() + int64_t(kHeight - 1 - y) * g_picture.RowBytes(), size_t(kWidth) * 3);
+    MakeCameraPicture(g_picture);
+    g_mat = TopDownMat(g_picture);
 }
 
 // Our corrections change the picture in place: each run starts from the picture's bytes
@@ -54,7 +37,7 @@ void RunOurs(benchmark::State& state, Step step)
 {
     CMyImage image;
     image.CopyFrom(g_picture);
-    const size_t bytes = size_t(g_picture.RowBytes()) * kHeight;
+    const size_t bytes = size_t(g_picture.RowBytes()) * kCameraHeight;
     for (auto _ : state) {
         std::memcpy(image.Bits(), g_picture.Bits(), bytes);
         step(image);

@@ -54,8 +54,10 @@ QImage::Format WrappableFormat(const BitmapInfoHeader& header)
     }
 }
 
-// The full 2^depth entries: indices past a short table show black instead of reading past it.
-QList<QRgb> ColorTableOf(const BitmapInfoHeader& header)
+} // namespace
+
+// Indices past a short table show black instead of reading past it.
+QList<QRgb> DibColorTable(const BitmapInfoHeader& header)
 {
     const int entries = 1 << header.bitCount;
     const int stored = int(std::min<int64_t>(DibColorCount(header), entries));
@@ -65,6 +67,8 @@ QList<QRgb> ColorTableOf(const BitmapInfoHeader& header)
         colors[i] = qRgb(table[4 * i + 2], table[4 * i + 1], table[4 * i]);
     return colors;
 }
+
+namespace {
 
 template <typename Bits>
 QImage Wrap(const BitmapInfoHeader* header, Bits bits)
@@ -77,7 +81,7 @@ QImage Wrap(const BitmapInfoHeader* header, Bits bits)
         return QImage();
     QImage image(bits, header->width, int(rows), qsizetype(DibRowBytes(header->width, header->bitCount)), format);
     if (format == QImage::Format_Mono || format == QImage::Format_Indexed8)
-        image.setColorTable(ColorTableOf(*header));
+        image.setColorTable(DibColorTable(*header));
     return image;
 }
 
@@ -108,7 +112,7 @@ QImage ConvertUnwrappable(const BitmapInfoHeader& header, const uint8_t* bits)
         QImage image(width, rows, QImage::Format_Indexed8);
         if (image.isNull())
             return image;
-        image.setColorTable(ColorTableOf(header));
+        image.setColorTable(DibColorTable(header));
         for (int y = 0; y < rows; ++y) {
             const uint8_t* source = bits + MemoryRow(header, y) * stride;
             uchar* target = image.scanLine(y);

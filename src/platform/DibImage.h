@@ -27,5 +27,9 @@ QTransform DibRowsTransform(const BitmapInfoHeader* header);
 // the bitmap in place whenever WrapDibRows can wrap it.
 void DrawDib(QPainter& painter, QPoint topLeft, const BitmapInfoHeader* header, const uint8_t* bits);
 
+// The colour table of a 1-, 4- or 8-bit bitmap as Qt colours, all 2^depth entries: those
+// past a short table are black, as the bitmap shows them.
+QList<QRgb> DibColorTable(const BitmapInfoHeader& header);
+
 // An upright copy of the picture that owns its pixels, for encoders and the clipboard.
 QImage DibToImage(const BitmapInfoHeader* header, const uint8_t* bits);

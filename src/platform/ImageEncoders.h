@@ -7,7 +7,7 @@
 
 class QImage;
 
-// Image export through Qt's installed writers, chosen by MIME type.
+// Image export chosen by MIME type: the installed writers say which types exist.
 
 // The writer format for a MIME type such as "image/jpeg" (compared ignoring case);
 // empty when no installed writer produces it.
@@ -17,5 +17,7 @@ QByteArray EncoderFormatForMimeType(QStringView mimeType);
 // once the whole file is written, so a failed save leaves an existing file intact.
 bool SaveImageAs(const QImage& image, const QString& path, QStringView mimeType);
 
-// The same for a packed bitmap (see DibImage.h for what header and bits must be).
+// The same for a packed bitmap (see DibImage.h for what header and bits must be). BMP,
+// PNG, TIFF and JPEG are encoded from the rows in place (see DibEncoders.h), JPEG at
+// quality 75; other types go through Qt's writers.
 bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType);

@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/DibFormat.h"
+
+#include <QImage>
+#include <QList>
+#include <QRgb>
+
+// The pixel rows of a packed bitmap as the picture encoders take them: top row first,
+// read in place wherever the encoders can take the bitmap's own layout, so that a page
+// is never copied whole on its way to a file.
+struct DibPixels {
+    enum class Layout {
+        None,    // nothing to encode
+        Grey,    // one byte per pixel, 0 black .. 255 white
+        Palette, // indices of `depth` bits (1, 4 or 8), leftmost pixel in the high bits
+        Rgb,     // red, green, blue bytes
+        Bgr,     // blue, green, red bytes
+        Rgbx,    // red, green, blue and an unused byte
+        Bgrx,    // blue, green, red and an unused byte
+    };
+
+    Layout layout = Layout::None;
+    int width = 0;
+    int height = 0;
+    int depth = 8;          // bits per index (Palette), otherwise 8 bits per channel
+    QList<QRgb> palette;    // Palette: all 2^depth entries, those past a short table black
+    const uint8_t* top = nullptr; // first byte of the top row
+    qsizetype step = 0;     // bytes from a row to the one below it (negative for bottom-up rows)
+    int dotsPerMeterX = 0;  // resolution the files announce
+    int dotsPerMeterY = 0;
+    QImage converted;       // owns the pixels when the bitmap's own layout could not be used
+
+    const uint8_t* Row(int y) const { return top + qsizetype(y) * step; }
+    int Channels() const;   // bytes per pixel (Palette: 1 for any depth, unused)
+    bool PaletteIsGrey() const;
+};
+
+// The layout of the bitmap's rows; depths and masks no encoder takes (16 bits, 32 bits
+// with unusual masks) are converted to Rgb the way the screen shows them.
+DibPixels DibPixelsOf(const BitmapInfoHeader* header, const uint8_t* bits);
+
+// The resolution a file announces for a bitmap that gives none: 96 dots per inch.
+inline constexpr int kDefaultDotsPerMeter = 3780;
