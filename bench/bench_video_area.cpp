@@ -38,7 +38,7 @@ QImage PatternFrame()
 class StillFrame : public VideoFrameSource {
 public:
     std::optional<QSize> NativeSize() const override { return frame.size(); }
-    QImage Frame() const override { return frame; }
+    VideoFrame Frame() const override { return VideoFrame(frame); }
     PlayerState State() const override { return PlayerState::Ready; }
     void TogglePlayPause() override {}
 

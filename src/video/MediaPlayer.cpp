@@ -310,7 +310,7 @@ bool MediaPlayer::Close()
 
 bool MediaPlayer::SaveSnapshot(const QString& path)
 {
-    const QImage frame = m_frames.Latest();
+    const QImage frame = m_frames.Latest().ToImage();
     if (frame.isNull())
         return false;
     // Written beside the target and renamed, so a failed save leaves nothing half-written.
@@ -324,10 +324,10 @@ bool MediaPlayer::SaveSnapshot(const QString& path)
 
 std::optional<QSize> MediaPlayer::GetNativeVideoSize() const
 {
-    const QImage frame = m_frames.Latest();
-    if (frame.isNull())
+    const VideoFrame frame = m_frames.Latest();
+    if (frame.IsNull())
         return std::nullopt;
-    return frame.size();
+    return frame.Size();
 }
 
 double MediaPlayer::GetDuration() const
