@@ -1,40 +1,46 @@
 #include "video/VideoFrame.h"
 
+#include "platform/PixelKernels.h"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
 namespace {
-// Per-value contributions in 16.16 fixed point, so a pixel costs five table reads and
-// three additions: R = Y + V·r, G = Y + U·g + V·g, B = Y + U·b.
-struct YuvTables {
-    std::array<int, 256> y, rv, gu, gv, bu;
+// The conversion in 16.16 fixed point: R = Y + V·rv, G = Y + U·gu + V·gv, B = Y + U·bu,
+// with Y and the chroma moved to their centre and range first.
+struct Coefficients {
+    int yOffset, yScale, rv, gu, gv, bu;
 };
 
-YuvTables MakeTables(double kr, double kb, bool fullRange)
+Coefficients MakeCoefficients(double kr, double kb, bool fullRange)
 {
-    YuvTables t;
     const double kg = 1.0 - kr - kb;
-    const double yScale = fullRange ? 1.0 : 255.0 / 219.0;
-    const double cScale = fullRange ? 1.0 : 255.0 / 224.0;
-    const double yOffset = fullRange ? 0.0 : 16.0;
-    constexpr double kOne = 65536.0;
-    for (int i = 0; i < 256; ++i) {
-        const double c = (i - 128) * cScale;
-        t.y[size_t(i)] = int(std::lround((i - yOffset) * yScale * kOne)) + (1 << 15);  // rounding folded in
-        t.rv[size_t(i)] = int(std::lround(c * 2 * (1 - kr) * kOne));
-        t.gv[size_t(i)] = int(std::lround(-c * 2 * (1 - kr) * kr / kg * kOne));
-        t.gu[size_t(i)] = int(std::lround(-c * 2 * (1 - kb) * kb / kg * kOne));
-        t.bu[size_t(i)] = int(std::lround(c * 2 * (1 - kb) * kOne));
-    }
-    return t;
+    const double cScale = (fullRange ? 1.0 : 255.0 / 224.0) * 65536;
+    return {fullRange ? 0 : 16,
+            int(std::lround((fullRange ? 1.0 : 255.0 / 219.0) * 65536)),
+            int(std::lround(2 * (1 - kr) * cScale)),
+            int(std::lround(-2 * (1 - kb) * kb / kg * cScale)),
+            int(std::lround(-2 * (1 - kr) * kr / kg * cScale)),
+            int(std::lround(2 * (1 - kb) * cScale))};
 }
 
-inline uint32_t Clamp8(int v)
+inline uint32_t Channel(int fixed)
 {
-    v >>= 16;
+    const int v = fixed >> 16;
     return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// Gathered samples of one row to 32-bit pixels: plain arithmetic the compiler vectorises.
+ZELVIO_VECTOR_CLONES
+void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* out, int count, Coefficients k)
+{
+    for (int i = 0; i < count; ++i) {
+        const int luma = (int(y[i]) - k.yOffset) * k.yScale + (1 << 15);
+        const int cb = int(u[i]) - 128, cr = int(v[i]) - 128;
+        out[i] = 0xff000000u | Channel(luma + cr * k.rv) << 16 | Channel(luma + cb * k.gu + cr * k.gv) << 8
+                 | Channel(luma + cb * k.bu);
+    }
 }
 
 // For each of `count` target pixels, the source pixel whose centre it falls on. Stepped in
@@ -86,20 +92,25 @@ QImage VideoFrame::Sample(const QRectF& source, const QSize& size) const
     }
 
     const Yuv420& p = *m_planes;
-    const YuvTables t = MakeTables(p.kr, p.kb, p.fullRange);
+    const Coefficients k = MakeCoefficients(p.kr, p.kb, p.fullRange);
+    std::vector<int> chromaXs(xs.size());
+    for (size_t i = 0; i < xs.size(); ++i)
+        chromaXs[i] = xs[i] >> 1;
+    std::vector<uint8_t> samples(size_t(width) * 3);
+    uint8_t* lumas = samples.data();
+    uint8_t* cbs = lumas + width;
+    uint8_t* crs = cbs + width;
     for (int j = 0; j < size.height(); ++j) {
         const int sy = ys[size_t(j)];
         const uint8_t* yRow = p.y + qsizetype(sy) * p.yStride;
         const uint8_t* uRow = p.u + qsizetype(sy >> 1) * p.uStride;
         const uint8_t* vRow = p.v + qsizetype(sy >> 1) * p.vStride;
-        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(j));
         for (int i = 0; i < width; ++i) {
-            const int sx = xs[size_t(i)];
-            const int luma = t.y[yRow[sx]];
-            const uint8_t u = uRow[sx >> 1], v = vRow[sx >> 1];
-            row[i] = 0xff000000u | Clamp8(luma + t.rv[v]) << 16 | Clamp8(luma + t.gu[u] + t.gv[v]) << 8
-                     | Clamp8(luma + t.bu[u]);
+            lumas[i] = yRow[xs[size_t(i)]];
+            cbs[i] = uRow[chromaXs[size_t(i)]];
+            crs[i] = vRow[chromaXs[size_t(i)]];
         }
+        ConvertRow(lumas, cbs, crs, reinterpret_cast<uint32_t*>(out.scanLine(j)), width, k);
     }
     return out;
 }
