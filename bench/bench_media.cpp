@@ -3,15 +3,21 @@
 // own encoding is not counted):
 //   preview   the engine's preview CPU against a pipeline that only decodes to a fakesink
 //             (aim 1.3x);
+//   page      the whole Video page showing that preview at fit in a 1920 x 1080 window,
+//             engine and widgets, against the same bare decoding (aim 1.4x); offscreen, so
+//             the display server's own copy is not counted;
 //   record    recording at 1440 x 1080 while previewing: frames written per second and
 //             frames lost by our branches over the run (aim 15 fps, none lost);
 //   latency   from a frame's push into the pipeline to the engine telling the window,
 //             median and worst.
 // bench_media [SECONDS_PER_RUN=10] [RECORD_SECONDS=60]
 #include "video/AsfWriter.h"
+#include "app/CommandIds.h"
 #include "video/MediaPlayer.h"
+#include "video/ui/MediaPlayerView.h"
+#include "video/ui/VideoView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -146,10 +152,29 @@ VideoFormat CameraFormat()
     return format;
 }
 
-double EngineCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds, std::vector<double>* latencies)
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The engine's preview alone, or with the page showing it (`painted` counts its paints).
+double EngineCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds, std::vector<double>* latencies,
+                 int* painted = nullptr)
 {
     MediaPlayer player;
     player.Create();
+    std::unique_ptr<VideoView> page;
+    PaintCounter paints;
+    if (painted) {
+        page = std::make_unique<VideoView>(player);
+        page->resize(1920, 1080);
+        page->show();
+        page->Area().viewport()->installEventFilter(&paints);
+    }
     Replay replay(frames);
     GstElement* source = replay.MakeSource();
     replay.Start();  // a live source reaches playing with its first frame
@@ -163,10 +188,14 @@ double EngineCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds, 
     Pump(1000);  // settled
     if (latencies)
         latencies->clear();
+    const int paintsBefore = paints.count;
     const double before = ProcessCpuSeconds();
     Pump(seconds * 1000);
     const double used = ProcessCpuSeconds() - before;
+    if (painted)
+        *painted = paints.count - paintsBefore;
     replay.Stop();
+    page.reset();
     player.Destroy();
     return used / seconds;
 }
@@ -203,7 +232,9 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     const int recordSeconds = argc > 2 ? std::max(1, atoi(argv[2])) : 60;
     if (!EnsureGStreamer())
@@ -213,18 +244,28 @@ int main(int argc, char** argv)
         return 1;
 
     // Engine and bare pipeline in turns, three times: the machine's load drifts.
-    std::vector<double> latencies, ratios, engines, bares;
+    std::vector<double> latencies, ratios, engines, bares, pages, pageRatios;
+    int shown = 0;
     for (int round = 0; round < 3; ++round) {
         std::vector<double> roundLatencies;
         engines.push_back(EngineCpu(frames, seconds, &roundLatencies));
         bares.push_back(BareCpu(frames, seconds));
+        int painted = 0;
+        pages.push_back(EngineCpu(frames, seconds, nullptr, &painted));
+        shown += painted;
         ratios.push_back(engines.back() / bares.back());
+        pageRatios.push_back(pages.back() / bares.back());
         latencies.insert(latencies.end(), roundLatencies.begin(), roundLatencies.end());
     }
     std::printf("preview   engine %.0f %% of a core, bare decoding %.0f %% (medians): ratio median %.2f, spread %.2f-%.2f"
                 " (aim 1.30 or below)\n",
                 Median(engines) * 100, Median(bares) * 100, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("page      engine and page %.0f %% of a core (median; %.1f paints a second): ratio median"
+                " %.2f, spread %.2f-%.2f (aim 1.40 or below)\n",
+                Median(pages) * 100, shown / (3.0 * seconds), Median(pageRatios),
+                *std::min_element(pageRatios.begin(), pageRatios.end()),
+                *std::max_element(pageRatios.begin(), pageRatios.end()));
     std::printf("latency   push to the window's cue: median %.0f ms, worst %.0f ms over %zu frames\n",
                 Median(latencies), latencies.empty() ? -1.0 : *std::max_element(latencies.begin(), latencies.end()),
                 latencies.size());

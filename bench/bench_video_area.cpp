@@ -5,11 +5,18 @@
 // (the "ms" counter), so that a 15 fps preview leaves the machine most of its time.
 // The view is timed both through its window's repaint and through QWidget::render into
 // an image, the latter drawing into the same kind of target as the reference.
+// A camera's frame comes as YUV and is converted where it is painted, only the part shown:
+// that repaint is measured against what a 32-bit display needs per frame, the whole frame
+// converted by GStreamer's converter (as a videoconvert to BGRx would, one thread) and then
+// the bare draw (aim: at most 1.0 ×).
 #include "BenchRatio.h"
 #include "BenchViewport.h"
 #include "app/CommandIds.h"
+#include "video/GstSupport.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoFrameSource.h"
+
+#include <gst/video/video.h>
 
 #include <QApplication>
 #include <QImage>
@@ -34,28 +41,73 @@ QImage PatternFrame()
     return frame;
 }
 
+// The same kind of pattern as an I420 frame with a JPEG's colour rules, in a GStreamer
+// buffer, as the camera's decoder gives it.
+struct YuvPattern {
+    YuvPattern()
+    {
+        gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, kFrameSize.width(), kFrameSize.height());
+        info.colorimetry.range = GST_VIDEO_COLOR_RANGE_0_255;
+        buffer = gst_buffer_new_allocate(nullptr, info.size, nullptr);
+        GstMapInfo map;
+        gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+        for (gsize i = 0; i < map.size; ++i)
+            map.data[i] = uint8_t(i * 7 + (i >> 12));
+        gst_buffer_unmap(buffer, &map);
+        gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ);
+        auto planes = std::make_shared<VideoFrame::Yuv420>();
+        for (int p = 0; p < 3; ++p) {
+            const auto* data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, p));
+            const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, p);
+            (p == 0 ? planes->y : p == 1 ? planes->u : planes->v) = data;
+            (p == 0 ? planes->yStride : p == 1 ? planes->uStride : planes->vStride) = stride;
+        }
+        planes->size = kFrameSize;
+        frame = VideoFrame(std::move(planes));
+    }
+    GstVideoInfo info;
+    GstBuffer* buffer = nullptr;  // kept for the program's life, as the view is
+    GstVideoFrame mapped;
+    VideoFrame frame;
+};
+
+const YuvPattern& SharedYuv()
+{
+    static const YuvPattern* pattern = new YuvPattern;
+    return *pattern;
+}
+
 // A still picture, ready, so that each layout centres it as a newly opened preview would be.
 class StillFrame : public VideoFrameSource {
 public:
-    std::optional<QSize> NativeSize() const override { return frame.size(); }
-    QImage Frame() const override { return frame; }
+    explicit StillFrame(VideoFrame shown) : frame(std::move(shown)) {}
+    std::optional<QSize> NativeSize() const override { return frame.Size(); }
+    VideoFrame Frame() const override { return frame; }
     PlayerState State() const override { return PlayerState::Ready; }
     void TogglePlayPause() override {}
 
-    QImage frame = PatternFrame();
+    VideoFrame frame;
 };
 
 // Made once and never deleted, as the view must not outlive the application.
+MediaPlayerView* MakeView(VideoFrame frame)
+{
+    auto* made = new MediaPlayerView(*new StillFrame(std::move(frame)));
+    made->resize(kViewport);
+    made->show();
+    QCoreApplication::processEvents();
+    return made;
+}
+
 MediaPlayerView& SharedView()
 {
-    static MediaPlayerView* view = [] {
-        static StillFrame source;
-        auto* made = new MediaPlayerView(source);
-        made->resize(kViewport);
-        made->show();
-        QCoreApplication::processEvents();
-        return made;
-    }();
+    static MediaPlayerView* view = MakeView(VideoFrame(PatternFrame()));
+    return *view;
+}
+
+MediaPlayerView& SharedYuvView()
+{
+    static MediaPlayerView* view = MakeView(SharedYuv().frame);
     return *view;
 }
 
@@ -89,6 +141,21 @@ BENCHMARK_CAPTURE(BM_VideoAreaRepaint, fit, kFit)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_VideoAreaRepaint, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_VideoAreaRepaint, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_VideoAreaRepaintYuv(benchmark::State& state, int percent)
+{
+    MediaPlayerView& view = SharedYuvView();
+    if (!SetZoom(view, percent))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    view.viewport()->repaint();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        view.viewport()->repaint();
+    Report(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK_CAPTURE(BM_VideoAreaRepaintYuv, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_VideoAreaRepaintYuv, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_VideoAreaRepaintYuv, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_VideoAreaRender(benchmark::State& state, int percent)
 {
     MediaPlayerView& view = SharedView();
@@ -108,9 +175,13 @@ BENCHMARK_CAPTURE(BM_VideoAreaRender, 400, 400)->Unit(benchmark::kMillisecond)->
 // of a viewport-sized image. Worked out here rather than taken from the view, centred as the
 // view centres it: at fit the whole frame into 1440 × 1080 in the middle, at 100 % and 400 %
 // the frame's middle 1920 × 1080 and 480 × 270 over the whole image.
-void BM_BareDrawImage(benchmark::State& state, int percent)
+void BareDraw(benchmark::State& state, int percent, bool convertFirst)
 {
-    const QImage source = PatternFrame();
+    const QImage pattern = PatternFrame();
+    QImage source = pattern;
+    GstVideoInfo bgrx;
+    gst_video_info_set_format(&bgrx, GST_VIDEO_FORMAT_BGRx, kFrameSize.width(), kFrameSize.height());
+    GstVideoConverter* converter = convertFirst ? gst_video_converter_new(&SharedYuv().info, &bgrx, nullptr) : nullptr;
     QImage target(kViewport, QImage::Format_RGB32);
     target.fill(Qt::darkGray);
     QRect to(QPoint(), kViewport);
@@ -127,15 +198,39 @@ void BM_BareDrawImage(benchmark::State& state, int percent)
     }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (converter) {
+            GstBuffer* converted = gst_buffer_new_wrapped_full(GstMemoryFlags(0), source.bits(), gsize(source.sizeInBytes()),
+                                                               0, gsize(source.sizeInBytes()), nullptr, nullptr);
+            GstVideoFrame out;
+            gst_video_frame_map(&out, &bgrx, converted, GST_MAP_WRITE);
+            gst_video_converter_frame(converter, &SharedYuv().mapped, &out);
+            gst_video_frame_unmap(&out);
+            gst_buffer_unref(converted);
+        }
         QPainter painter(&target);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(QRectF(to), source, from);
     }
     Report(state, std::chrono::steady_clock::now() - start);
+    if (converter)
+        gst_video_converter_free(converter);
+}
+
+void BM_BareDrawImage(benchmark::State& state, int percent)
+{
+    BareDraw(state, percent, false);
 }
 BENCHMARK_CAPTURE(BM_BareDrawImage, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BareDrawImage, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BareDrawImage, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareConvertAndDraw(benchmark::State& state, int percent)
+{
+    BareDraw(state, percent, true);
+}
+BENCHMARK_CAPTURE(BM_BareConvertAndDraw, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareConvertAndDraw, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareConvertAndDraw, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -144,11 +239,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (!EnsureGStreamer())
+        return 1;
     return RunBenchmarksWithRatios(argc, argv,
                                    {{"BM_VideoAreaRepaint/fit/real_time", "BM_BareDrawImage/fit/real_time", 1.5},
                                     {"BM_VideoAreaRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 1.5},
                                     {"BM_VideoAreaRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 1.5},
                                     {"BM_VideoAreaRender/fit/real_time", "BM_BareDrawImage/fit/real_time", 1.5},
                                     {"BM_VideoAreaRender/100/real_time", "BM_BareDrawImage/100/real_time", 1.5},
-                                    {"BM_VideoAreaRender/400/real_time", "BM_BareDrawImage/400/real_time", 1.5}});
+                                    {"BM_VideoAreaRender/400/real_time", "BM_BareDrawImage/400/real_time", 1.5},
+                                    {"BM_VideoAreaRepaintYuv/fit/real_time", "BM_BareConvertAndDraw/fit/real_time", 1.0},
+                                    {"BM_VideoAreaRepaintYuv/100/real_time", "BM_BareConvertAndDraw/100/real_time", 1.0},
+                                    {"BM_VideoAreaRepaintYuv/400/real_time", "BM_BareConvertAndDraw/400/real_time", 1.0}});
 }

@@ -36,8 +36,9 @@ void FrameSlot::Store(GstSample* sample)
     GstVideoInfo info;
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
-        || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx) {
+    const GstVideoFormat format = caps && buffer && gst_video_info_from_caps(&info, caps) ? GST_VIDEO_INFO_FORMAT(&info)
+                                                                                          : GST_VIDEO_FORMAT_UNKNOWN;
+    if (format != GST_VIDEO_FORMAT_BGRx && format != GST_VIDEO_FORMAT_I420) {
         gst_sample_unref(sample);
         return;
     }
@@ -47,22 +48,43 @@ void FrameSlot::Store(GstSample* sample)
         delete mapped;
         return;
     }
-    // BGRx in memory is RGB32 on a little-endian machine.
-    QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
-                 GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
-                 GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, ReleaseFrame, mapped);
+    VideoFrame frame;
+    const GstVideoFrame& f = mapped->frame;
+    if (format == GST_VIDEO_FORMAT_BGRx) {
+        // BGRx in memory is RGB32 on a little-endian machine.
+        frame = VideoFrame(QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&f, 0)), GST_VIDEO_FRAME_WIDTH(&f),
+                                  GST_VIDEO_FRAME_HEIGHT(&f), GST_VIDEO_FRAME_PLANE_STRIDE(&f, 0), QImage::Format_RGB32,
+                                  ReleaseFrame, mapped));
+    } else {
+        auto planes = std::make_shared<VideoFrame::Yuv420>();
+        planes->y = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&f, 0));
+        planes->u = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&f, 1));
+        planes->v = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&f, 2));
+        planes->yStride = GST_VIDEO_FRAME_PLANE_STRIDE(&f, 0);
+        planes->uStride = GST_VIDEO_FRAME_PLANE_STRIDE(&f, 1);
+        planes->vStride = GST_VIDEO_FRAME_PLANE_STRIDE(&f, 2);
+        planes->size = QSize(GST_VIDEO_FRAME_WIDTH(&f), GST_VIDEO_FRAME_HEIGHT(&f));
+        gdouble kr = 0, kb = 0;
+        if (gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb)) {
+            planes->kr = kr;
+            planes->kb = kb;
+        }
+        planes->fullRange = info.colorimetry.range != GST_VIDEO_COLOR_RANGE_16_235;
+        planes->keeper = std::shared_ptr<void>(mapped, ReleaseFrame);
+        frame = VideoFrame(std::move(planes));
+    }
     const qint64 time = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
-    QImage previous;
+    VideoFrame previous;
     {
         QMutexLocker lock(&m_mutex);
-        previous = std::exchange(m_latest, std::move(image));
+        previous = std::exchange(m_latest, std::move(frame));
         m_latestTime = time;
     }
     m_serial.fetch_add(1, std::memory_order_release);
     // The previous frame goes back to its pool outside the lock.
 }
 
-QImage FrameSlot::Latest() const
+VideoFrame FrameSlot::Latest() const
 {
     QMutexLocker lock(&m_mutex);
     return m_latest;
@@ -76,9 +98,9 @@ qint64 FrameSlot::LatestTime() const
 
 void FrameSlot::Clear()
 {
-    QImage previous;
+    VideoFrame previous;
     QMutexLocker lock(&m_mutex);
-    previous = std::exchange(m_latest, QImage());
+    previous = std::exchange(m_latest, VideoFrame());
     m_latestTime = -1;
 }
 

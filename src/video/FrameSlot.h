@@ -1,6 +1,8 @@
 #pragma once
 // The latest decoded frame, written by a streaming thread and read by the interface.
-// Frames are wrapped without copying: the QImage keeps the GStreamer sample alive.
+// Frames are wrapped without copying: the frame keeps the GStreamer sample alive.
+#include "video/VideoFrame.h"
+
 #include <gst/app/gstappsink.h>
 
 #include <QImage>
@@ -9,9 +11,9 @@
 
 class FrameSlot {
 public:
-    // appsink callbacks: a BGRx sample becomes the latest frame.
+    // appsink callbacks: a BGRx or I420 sample becomes the latest frame.
     void Store(GstSample* sample);  // takes the sample's reference
-    QImage Latest() const;
+    VideoFrame Latest() const;
     // The latest frame's presentation time in nanoseconds; -1 when it has none.
     qint64 LatestTime() const;
     // Counts the frames stored so far; a reader compares it to know whether anything new came.
@@ -23,7 +25,7 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    QImage m_latest;
+    VideoFrame m_latest;
     qint64 m_latestTime = -1;
     std::atomic<quint64> m_serial{0};
 };

@@ -172,8 +172,9 @@ bool MediaPlayer::PlayFile(const QString& path)
                 gst_object_unref(gst_object_ref_sink(element));
         return false;
     }
-    GstMiniRef<GstCaps> bgrx(gst_caps_from_string("video/x-raw,format=BGRx"));
-    g_object_set(videoSink, "caps", bgrx.get(), "sync", TRUE, "max-buffers", 2u, nullptr);
+    // YUV as the decoders give it: the window converts only what it shows.
+    GstMiniRef<GstCaps> yuv(gst_caps_from_string("video/x-raw,format=I420"));
+    g_object_set(videoSink, "caps", yuv.get(), "sync", TRUE, "max-buffers", 2u, nullptr);
     m_frames.Attach(GST_APP_SINK(videoSink));
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
     g_object_set(playbin, "uri", uri.constData(), "video-sink", videoSink, "audio-sink", audioSink, nullptr);
@@ -310,7 +311,7 @@ bool MediaPlayer::Close()
 
 bool MediaPlayer::SaveSnapshot(const QString& path)
 {
-    const QImage frame = m_frames.Latest();
+    const QImage frame = m_frames.Latest().ToImage();
     if (frame.isNull())
         return false;
     // Written beside the target and renamed, so a failed save leaves nothing half-written.
@@ -324,10 +325,10 @@ bool MediaPlayer::SaveSnapshot(const QString& path)
 
 std::optional<QSize> MediaPlayer::GetNativeVideoSize() const
 {
-    const QImage frame = m_frames.Latest();
-    if (frame.isNull())
+    const VideoFrame frame = m_frames.Latest();
+    if (frame.IsNull())
         return std::nullopt;
-    return frame.size();
+    return frame.Size();
 }
 
 double MediaPlayer::GetDuration() const

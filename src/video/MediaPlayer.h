@@ -59,7 +59,10 @@ public:
     // The displayed frame at its native size as a JPEG file; nothing written on failure.
     bool SaveSnapshot(const QString& path);
     std::optional<QSize> GetNativeVideoSize() const;
-    QImage LatestFrame() const { return m_frames.Latest(); }
+    // The latest frame as a whole picture (converted from YUV when it is a camera's).
+    QImage LatestFrame() const { return m_frames.Latest().ToImage(); }
+    // The latest frame as it came, for a display that converts only what it shows.
+    VideoFrame LatestVideoFrame() const { return m_frames.Latest(); }
     quint64 FrameSerial() const { return m_frames.Serial(); }
     qint64 LatestFrameTime() const { return m_frames.LatestTime(); }
 

@@ -72,11 +72,12 @@ bool MediaPlayer::BuildCameraPipeline(GstElement* floatingSource)
     GstElement* tee = gst_element_factory_make("tee", "split");
     g_object_set(tee, "allow-not-linked", TRUE, nullptr);
     // The display keeps only the newest frame: a slow paint never holds up the camera
-    // or the recording.
+    // or the recording. It takes the frames in YUV (what jpegdec gives, so usually no
+    // conversion here): the window converts only the part it shows, at its scale.
     GError* error = nullptr;
     GstElement* display = gst_parse_bin_from_description(
         "queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0"
-        " ! videoconvert n-threads=2 ! video/x-raw,format=BGRx"
+        " ! videoconvert n-threads=2 ! video/x-raw,format=I420"
         " ! appsink name=display max-buffers=1 drop=true sync=false",
         TRUE, &error);
     if (error) {

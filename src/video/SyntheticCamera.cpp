@@ -230,7 +230,7 @@ QString Link()
                            QString::fromLatin1(kSerial), QString::fromLatin1(kDevicePath));
 }
 
-void Plug(const QString& vendorId, const QString& productId, const QString& serial)
+void Plug(const QString& vendorId, const QString& productId, const QString& serial, bool whiteBalance)
 {
     Register();
     std::vector<Announcement> announcements;
@@ -238,7 +238,7 @@ void Plug(const QString& vendorId, const QString& productId, const QString& seri
         std::lock_guard lock(s_mutex);
         if (std::any_of(s_plugged.begin(), s_plugged.end(), [&](const Plugged& p) { return p.serial == serial; }))
             return;
-        s_plugged.push_back({vendorId, productId, serial, std::make_shared<SyntheticCameraState>()});
+        s_plugged.push_back({vendorId, productId, serial, std::make_shared<SyntheticCameraState>(whiteBalance)});
         for (Announcer& announcer : s_announcers) {
             GstRef<GstDevice> device = NewDevice(s_plugged.back());
             announcements.push_back({GstRef<GstDeviceProvider>(GST_DEVICE_PROVIDER(gst_object_ref(announcer.provider))),

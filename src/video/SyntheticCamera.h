@@ -25,8 +25,9 @@ void Unplug();
 QString Link();
 
 // Another camera of the same make under other identifiers (known by its serial), as
-// when several are attached; safe from any thread.
-void Plug(const QString& vendorId, const QString& productId, const QString& serial);
+// when several are attached; safe from any thread. Without white balance it reports
+// neither the temperature nor its automatic mode, as some cheaper sensors do.
+void Plug(const QString& vendorId, const QString& productId, const QString& serial, bool whiteBalance = true);
 void Unplug(const QString& serial);
 
 // The emulated picture controls of one of its devices; null for any other device.

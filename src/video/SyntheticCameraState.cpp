@@ -8,7 +8,7 @@ namespace {
 constexpr double kNeutralTemperature = 4600;
 }
 
-SyntheticCameraState::SyntheticCameraState()
+SyntheticCameraState::SyntheticCameraState(bool whiteBalance)
     // Ranges and defaults of a common UVC eyepiece camera; no sharpness or backlight
     // compensation, which a test picture cannot show.
     : m_controls{
@@ -22,6 +22,10 @@ SyntheticCameraState::SyntheticCameraState()
           {V4L2_CID_WHITE_BALANCE_TEMPERATURE, 2800, 6500, 10, 4600, 4600},
       }
 {
+    if (!whiteBalance)
+        std::erase_if(m_controls, [](const Control& c) {
+            return c.id == V4L2_CID_WHITE_BALANCE_TEMPERATURE || c.id == V4L2_CID_AUTO_WHITE_BALANCE;
+        });
 }
 
 const SyntheticCameraState::Control* SyntheticCameraState::Find(quint32 id) const
@@ -85,7 +89,7 @@ SyntheticCameraState::Picture SyntheticCameraState::CurrentPicture() const
     picture.hue = ValueOf(V4L2_CID_HUE) / 180.0;
     picture.gamma = ValueOf(V4L2_CID_GAMMA) / 100.0;
     picture.gain = 1.0 + ValueOf(V4L2_CID_GAIN) / 50.0;
-    if (ValueOf(V4L2_CID_AUTO_WHITE_BALANCE) == 0) {
+    if (Find(V4L2_CID_WHITE_BALANCE_TEMPERATURE) && ValueOf(V4L2_CID_AUTO_WHITE_BALANCE) == 0) {
         // Set below the light's temperature the picture turns blue, above it red.
         const double ratio = ValueOf(V4L2_CID_WHITE_BALANCE_TEMPERATURE) / kNeutralTemperature;
         picture.red = ratio;

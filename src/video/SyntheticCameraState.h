@@ -22,7 +22,7 @@ public:
         double red = 1, blue = 1;  // white balance: red and blue against green
     };
 
-    SyntheticCameraState();
+    explicit SyntheticCameraState(bool whiteBalance = true);
 
     // The V4L2 view of the controls, with uvcvideo's rules: values clamped to the range
     // and rounded to the step, an inactive control refused.

@@ -5,6 +5,9 @@
 #include "video/MediaPlayer.h"
 #include "video/SyntheticCamera.h"
 
+#include <memory>
+#include <vector>
+
 
 bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames, const QString& encoderAndMuxer)
 {
@@ -32,4 +35,38 @@ int StartOnSyntheticCamera(MediaPlayer& player)
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
     SyntheticCamera::Enable();
     return player.Create() ? player.FindSupportedCamera() : -1;
+}
+
+VideoFrame MakeYuvFrame(QSize size, bool fullRange, double kr, double kb)
+{
+    struct Storage {
+        std::vector<uint8_t> y, u, v;
+    };
+    auto storage = std::make_shared<Storage>();
+    auto planes = std::make_shared<VideoFrame::Yuv420>();
+    const int chromaWidth = (size.width() + 1) / 2, chromaHeight = (size.height() + 1) / 2;
+    planes->yStride = size.width() + 16;
+    planes->uStride = planes->vStride = chromaWidth + 8;
+    quint32 noise = 2463534242u;
+    const auto fill = [&](std::vector<uint8_t>& plane, int stride, int rows) {
+        plane.resize(size_t(stride) * size_t(rows));
+        for (uint8_t& byte : plane) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            byte = uint8_t(noise);
+        }
+    };
+    fill(storage->y, planes->yStride, size.height());
+    fill(storage->u, planes->uStride, chromaHeight);
+    fill(storage->v, planes->vStride, chromaHeight);
+    planes->y = storage->y.data();
+    planes->u = storage->u.data();
+    planes->v = storage->v.data();
+    planes->size = size;
+    planes->kr = kr;
+    planes->kb = kb;
+    planes->fullRange = fullRange;
+    planes->keeper = storage;
+    return VideoFrame(std::move(planes));
 }

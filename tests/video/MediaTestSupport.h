@@ -1,5 +1,7 @@
 #pragma once
 // Small media made on the spot, and the engine started on the synthetic camera.
+#include "video/VideoFrame.h"
+
 #include <QString>
 
 class MediaPlayer;
@@ -12,3 +14,7 @@ bool MakeTestVideo(const QString& path, int width, int height, int fps, int fram
 // Starts the engine with the synthetic camera plugged in and files played without a
 // sound device; the camera's index, -1 when the engine or the camera is missing.
 int StartOnSyntheticCamera(MediaPlayer& player);
+
+// An I420 frame of noise (every pixel different from its neighbours, so a sample taken
+// from the wrong place shows) with its planes' rows padded as decoders pad them.
+VideoFrame MakeYuvFrame(QSize size, bool fullRange = true, double kr = 0.299, double kb = 0.114);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,6 +179,35 @@ TEST_F(CameraPaneTest, AutomaticWhiteBalanceAndResetAndTheSlidersReachTheCamera)
         }
     }
     EXPECT_TRUE(automatic->isChecked());
+}
+
+TEST_F(CameraPaneTest, ACameraWithoutWhiteBalanceHasNoAutomaticBox)
+{
+    std::thread([] { SyntheticCamera::Plug(QStringLiteral("05a3"), QStringLiteral("9530"), QStringLiteral("NOWB"), false); })
+        .join();
+    const auto unplug = qScopeGuard([] { std::thread([] { SyntheticCamera::Unplug(QStringLiteral("NOWB")); }).join(); });
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Devices().size() == 2; }));
+    int plain = -1;
+    for (int k = 0; k < int(m_player.Devices().size()); ++k)
+        if (m_player.Devices()[size_t(k)].link.contains(QLatin1String("#NOWB#")))
+            plain = k;
+    ASSERT_GE(plain, 0);
+    ASSERT_TRUE(m_player.StartPreview(plain, 7));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 1; }));
+
+    EXPECT_EQ(WhiteBalance(), -1);
+    EXPECT_TRUE(m_pane->findChildren<QCheckBox*>().isEmpty());
+    // The other controls are all there, each with its slider, and Reset still works.
+    const int count = int(m_player.CameraProperties().size());
+    EXPECT_GE(count, 5);
+    EXPECT_EQ(m_pane->findChildren<QSlider*>().size(), count);
+    m_pane->ResetButton()->click();
+    qint32 value = 0;
+    bool isAuto = true;
+    ASSERT_TRUE(m_player.GetCameraProperty(0, value, isAuto));
+    EXPECT_EQ(value, m_player.CameraProperties()[0].defaultValue);
+    EXPECT_FALSE(isAuto);
+    m_player.Stop();
 }
 
 TEST_F(CameraPaneTest, LeavesOnlyTheTitleWhenTheCameraIsPulledOut)

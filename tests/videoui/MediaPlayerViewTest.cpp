@@ -1,4 +1,5 @@
 // The video area: zoom, centring, scrolling, keys and painting, on a still picture.
+#include "MediaTestSupport.h"
 #include "app/CommandIds.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoFrameSource.h"
@@ -21,11 +22,12 @@ public:
                 frame.setPixel(x, y, qRgb(0, 0, 255));
     }
     std::optional<QSize> NativeSize() const override { return frame.size(); }
-    QImage Frame() const override { return frame; }
+    VideoFrame Frame() const override { return video.IsNull() ? VideoFrame(frame) : video; }
     PlayerState State() const override { return state; }
     void TogglePlayPause() override { ++toggles; }
 
     QImage frame;
+    VideoFrame video;  // when set, shown instead of `frame`
     PlayerState state;
     int toggles = 0;
 };
@@ -174,6 +176,32 @@ TEST(MediaPlayerView, PaintsTheFramesPixelsWhereThePictureIs)
     area.view.horizontalScrollBar()->setValue(area.view.horizontalScrollBar()->maximum());
     const QImage scrolled = area.view.viewport()->grab().toImage();
     EXPECT_EQ(QColor(scrolled.pixel(5, 5)), QColor(Qt::blue));
+}
+
+TEST(MediaPlayerView, AYuvFrameShowsTheSamePixelsAsItsConvertedPicture)
+{
+    // A camera frame is converted only where it is seen, at the scale it is seen at; the
+    // screen must not tell it from the whole frame converted first and then scaled.
+    const VideoFrame yuv = MakeYuvFrame({640, 480});
+    Area area({640, 480}, {300, 220});
+    struct Case {
+        int zoom;
+        bool scrolled;
+    };
+    for (const Case& c : {Case{Cmd::kZoomFit, false}, Case{Cmd::kZoom75, true}, Case{Cmd::kZoom100, true},
+                          Case{Cmd::kZoom300, true}}) {
+        area.view.ApplyZoomCommand(c.zoom);
+        if (c.scrolled) {
+            area.view.horizontalScrollBar()->setValue(area.view.horizontalScrollBar()->maximum() / 3);
+            area.view.verticalScrollBar()->setValue(area.view.verticalScrollBar()->maximum() / 2);
+        }
+        area.source.video = VideoFrame();
+        area.source.frame = yuv.ToImage();
+        const QImage converted = area.view.viewport()->grab().toImage();
+        area.source.video = yuv;
+        const QImage shown = area.view.viewport()->grab().toImage();
+        EXPECT_EQ(shown, converted) << c.zoom;
+    }
 }
 
 TEST(MediaPlayerView, FullScreenLeavesWithEscapeOrF11AndPlaysWithSpace)

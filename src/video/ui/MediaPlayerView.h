@@ -3,6 +3,8 @@
 // smaller than the area and scrolled when larger, and takes the zoom commands,
 // the wheel and the keys. It paints the frame itself, so no window of the
 // media framework sits in the page.
+#include "video/VideoFrame.h"
+
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPointer>
@@ -36,7 +38,7 @@ public:
     QRect VideoRect() const;
 
     // Draws the part of the frame that falls in `exposed` of the picture placed at `target`.
-    static void PaintFrame(QPainter& painter, const QImage& frame, const QRect& target, const QRect& exposed);
+    static void PaintFrame(QPainter& painter, const VideoFrame& frame, const QRect& target, const QRect& exposed);
 
     void EnterFullScreen();
     void LeaveFullScreen();

@@ -7,7 +7,7 @@ class PlayerFrameSource final : public VideoFrameSource {
 public:
     explicit PlayerFrameSource(MediaPlayer& player) : m_player(player) {}
     std::optional<QSize> NativeSize() const override { return m_player.GetNativeVideoSize(); }
-    QImage Frame() const override { return m_player.LatestFrame(); }
+    VideoFrame Frame() const override { return m_player.LatestVideoFrame(); }
     PlayerState State() const override { return m_player.State(); }
     void TogglePlayPause() override { m_player.TogglePlayPause(); }
 

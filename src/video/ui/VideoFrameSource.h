@@ -2,8 +2,8 @@
 // What the video area needs from whatever produces the picture: its size, the
 // latest frame and the transport. The engine is one; tests give a still picture.
 #include "video/MediaTypes.h"
+#include "video/VideoFrame.h"
 
-#include <QImage>
 #include <QSize>
 #include <optional>
 
@@ -11,7 +11,7 @@ class VideoFrameSource {
 public:
     virtual ~VideoFrameSource() = default;
     virtual std::optional<QSize> NativeSize() const = 0;
-    virtual QImage Frame() const = 0;
+    virtual VideoFrame Frame() const = 0;
     virtual PlayerState State() const = 0;
     virtual void TogglePlayPause() = 0;
 };

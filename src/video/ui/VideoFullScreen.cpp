@@ -19,10 +19,10 @@ void VideoFullScreen::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
-    const QImage frame = m_source.Frame();
-    if (frame.isNull())
+    const VideoFrame frame = m_source.Frame();
+    if (frame.IsNull())
         return;
-    const QSize shown = frame.size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize shown = frame.Size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     MediaPlayerView::PaintFrame(painter, frame, target, event->rect());
 }
