@@ -126,9 +126,8 @@ void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed
     state.SetLabel(ms <= 8.0 ? "within 8 ms" : "OVER 8 ms");
 }
 
-void BM_VideoAreaRepaint(benchmark::State& state, int percent)
+void Repaints(benchmark::State& state, MediaPlayerView& view, int percent)
 {
-    MediaPlayerView& view = SharedView();
     if (!SetZoom(view, percent))
         return state.SkipWithError("viewport is not 1920 x 1080");
     view.viewport()->repaint();
@@ -137,20 +136,18 @@ void BM_VideoAreaRepaint(benchmark::State& state, int percent)
         view.viewport()->repaint();
     Report(state, std::chrono::steady_clock::now() - start);
 }
+
+void BM_VideoAreaRepaint(benchmark::State& state, int percent)
+{
+    Repaints(state, SharedView(), percent);
+}
 BENCHMARK_CAPTURE(BM_VideoAreaRepaint, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_VideoAreaRepaint, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_VideoAreaRepaint, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VideoAreaRepaintYuv(benchmark::State& state, int percent)
 {
-    MediaPlayerView& view = SharedYuvView();
-    if (!SetZoom(view, percent))
-        return state.SkipWithError("viewport is not 1920 x 1080");
-    view.viewport()->repaint();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        view.viewport()->repaint();
-    Report(state, std::chrono::steady_clock::now() - start);
+    Repaints(state, SharedYuvView(), percent);
 }
 BENCHMARK_CAPTURE(BM_VideoAreaRepaintYuv, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_VideoAreaRepaintYuv, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
