@@ -1,0 +1,213 @@
+#include "PaneTesting.h"
+#include "TestSupport.h"
+#include "app/CommandIds.h"
+#include "correction/ImagePane.h"
+#include "document/CDoc.h"
+#include "view/CChildViewImage.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace PaneTesting;
+
+namespace {
+
+// The pane and the image view side by side, the pane's previews going to the view as the
+// main window wires them, over a document holding a 24-bit picture with edges and gradients.
+class CorrectionPreviewTest : public ::testing::Test {
+protected:
+    CorrectionPreviewTest()
+    {
+        QObject::connect(&m_pane, &ImagePane::PreviewChanged, &m_view, &CChildViewImage::SetCorrectionPreview);
+        m_pane.resize(290, 400);
+        m_pane.show();
+    }
+    ~CorrectionPreviewTest() override { g_doc.Clear(); }
+
+    void Open(int width, int height, QSize window, int zoomCommand)
+    {
+        g_doc.Clear();
+        auto image = std::make_unique<CMyImage>();
+        ASSERT_TRUE(image->Create(width, height, 24));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image->SetPixel(x, y, uint32_t((x * 7) & 0xFF) | uint32_t((y * 5) & 0xFF) << 8
+                                          | uint32_t((x / 8 + y / 8) % 2 * 200) << 16);
+        ASSERT_TRUE(g_doc.PushImage(std::move(image)));
+        g_doc.MarkLoaded(false);
+        m_view.resize(window);
+        m_view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+        m_view.OnCommand(zoomCommand);
+        m_before = Shot();
+        m_base = Pixels(*g_doc.CurrentImage());
+    }
+
+    QImage Shot() { return m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QByteArray Pixels(const CMyImage& image)
+    {
+        return QByteArray(reinterpret_cast<const char*>(image.PackedData()), image.PackedBytes());
+    }
+
+    // Waits until the view holds a part made for the pane's settings.
+    bool WaitForPreview()
+    {
+        const EffectParams asked = RecordFromControls(m_pane.Controls());
+        return QTest::qWaitFor([&] {
+            const CorrectionPreview::Frame& frame = m_view.Preview().Latest();
+            return m_view.CorrectionPreviewRecord() == asked && frame.record == asked && !frame.picture.isNull();
+        }, 5000);
+    }
+
+    // The document as it was opened: one version, nothing to undo, not modified.
+    void ExpectUntouched(const char* when)
+    {
+        EXPECT_EQ(g_doc.m_images.size(), 1u) << when;
+        EXPECT_FALSE(g_doc.CanUndo()) << when;
+        EXPECT_FALSE(g_doc.m_modified) << when;
+        EXPECT_EQ(Pixels(*g_doc.CurrentImage()), m_base) << when;
+    }
+
+    InterfaceLanguage m_french{false};
+    UnitDpi m_dpi;
+    CChildViewImage m_view; // clears the document
+    ImagePane m_pane;
+    QImage m_before;
+    QByteArray m_base;
+};
+
+// The mean difference of the colour channels of two shots of the same size.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return total / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+// During a drag the view shows the correction while the document stays as it was; letting
+// go records one version, which at 100 % looks exactly as the preview did (the part covers
+// the whole picture, so even its edges filter alike). The sketch case previews from the
+// base image under an already sketched version.
+TEST_F(CorrectionPreviewTest, DragPreviewsThenLetGoRecordsOnce)
+{
+    struct Case {
+        const char* name;
+        int slider; // brightness, contrast, sharpness
+        bool right;
+        bool sketchFirst;
+    };
+    const Case cases[] = {
+        {"brighter", 0, true, false},
+        {"blurred", 2, false, false},
+        {"sharper", 2, true, false},
+        {"flatter, sketched", 1, false, true},
+    };
+    for (const Case& c : cases) {
+        Open(240, 160, QSize(500, 520), Cmd::kZoom100);
+        size_t versions = 1;
+        if (c.sketchFirst) {
+            QTest::mouseClick(m_pane.SketchBox(), Qt::LeftButton, {}, QPoint(6, m_pane.SketchBox()->height() / 2));
+            ASSERT_EQ(g_doc.m_images.size(), 2u) << c.name;
+            versions = 2;
+            m_before = Shot();
+        }
+        QSlider* const sliders[3] = {m_pane.BrightnessSlider(), m_pane.ContrastSlider(), m_pane.SharpnessSlider()};
+        QSlider* slider = sliders[c.slider];
+        const auto [press, end] = DragThumbToEnd(slider, c.right);
+        ASSERT_TRUE(WaitForPreview()) << c.name;
+        const QImage during = Shot();
+        EXPECT_NE(during, m_before) << c.name;
+        EXPECT_EQ(g_doc.m_images.size(), versions) << c.name;
+        EXPECT_EQ(g_doc.CanUndo(), c.sketchFirst) << c.name;
+        if (!c.sketchFirst)
+            ExpectUntouched(c.name);
+
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
+        ASSERT_EQ(g_doc.m_images.size(), versions + 1) << c.name;
+        EXPECT_FALSE(m_view.CorrectionPreviewRecord()) << c.name;
+        EXPECT_EQ(Shot(), during) << c.name;
+        ASSERT_TRUE(g_doc.Undo()) << c.name;
+        EXPECT_EQ(Shot(), m_before) << c.name;
+    }
+}
+
+// Escape during a drag, or a thumb brought back to where it started, shows the document's
+// picture again and records nothing when the button is let go.
+TEST_F(CorrectionPreviewTest, CancelledOrReturnedDragLeavesNothing)
+{
+    Open(240, 160, QSize(500, 520), Cmd::kZoom100);
+    QSlider* slider = m_pane.ContrastSlider();
+    slider->setFocus();
+    auto [press, end] = DragThumbToEnd(slider);
+    ASSERT_TRUE(WaitForPreview());
+    QTest::keyClick(slider, Qt::Key_Escape);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_FALSE(m_view.CorrectionPreviewRecord());
+    EXPECT_EQ(Shot(), m_before);
+    QTest::mouseMove(slider, end - QPoint(20, 0)); // the thumb stays put till the button is up
+    EXPECT_EQ(slider->value(), 0);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
+    QTest::qWait(20);
+    ExpectUntouched("after Escape");
+
+    std::tie(press, end) = DragThumbToEnd(slider);
+    ASSERT_TRUE(WaitForPreview());
+    QTest::mouseMove(slider, press);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_FALSE(m_view.CorrectionPreviewRecord());
+    EXPECT_EQ(Shot(), m_before);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, press);
+    QTest::qWait(20);
+    ExpectUntouched("after the way back");
+}
+
+// Zoomed in or out over a large picture, the part made is what the window shows (at the
+// scale shown, never above the picture's own pixels) plus the filters' reach, not the picture,
+// and it looks as the version then does.
+TEST_F(CorrectionPreviewTest, OnlyThePartInViewIsComputed)
+{
+    struct Case {
+        int zoomCommand;
+        double zoom;
+    };
+    const Case cases[] = {{Cmd::kZoom400, 4.0}, {Cmd::kZoom200, 2.0}, {Cmd::kZoom50, 0.5}, {Cmd::kZoom25, 0.25}};
+    for (const Case& c : cases) {
+        Open(1600, 1200, QSize(320, 240), c.zoomCommand);
+        for (QScrollBar* bar : {m_view.horizontalScrollBar(), m_view.verticalScrollBar()})
+            bar->setValue(bar->maximum() / 2);
+        QSlider* slider = m_pane.SharpnessSlider();
+        const auto [press, end] = DragThumbToEnd(slider, false); // blur 10 reaches farthest
+        ASSERT_TRUE(WaitForPreview()) << c.zoom;
+        const QSize window = m_view.viewport()->size();
+        const double scale = std::min(c.zoom, 1.0);
+        // In part pixels: the window at the zoom, the blur's 3σ and the sketch's pixel around it.
+        const QSize shown(int(std::ceil(window.width() * scale / c.zoom)), int(std::ceil(window.height() * scale / c.zoom)));
+        const int reach = int(std::ceil(3 * 5 * scale)) + 2;
+        const QSize part = m_view.Preview().Latest().picture.size();
+        EXPECT_GE(part.width(), shown.width()) << c.zoom;
+        EXPECT_GE(part.height(), shown.height()) << c.zoom;
+        EXPECT_LE(part.width(), shown.width() + 2 * reach + 2) << c.zoom;
+        EXPECT_LE(part.height(), shown.height() + 2 * reach + 2) << c.zoom;
+        const QImage during = Shot();
+        ExpectUntouched("zoomed");
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
+        EXPECT_EQ(g_doc.m_images.size(), 2u) << c.zoom;
+        // From 100 % up the part is the version's pixels; below, blurred as much as the version
+        // looks at that zoom (with the radius left unscaled the difference is 15 to 26 levels).
+        const QImage recorded = Shot();
+        EXPECT_GT(MeanDifference(m_before, recorded), 50) << c.zoom;
+        if (c.zoom >= 1)
+            EXPECT_EQ(during, recorded) << c.zoom;
+        else
+            EXPECT_LT(MeanDifference(during, recorded), 2.0) << c.zoom;
+    }
+}
