@@ -211,3 +211,24 @@ TEST_F(CorrectionPreviewTest, OnlyThePartInViewIsComputed)
             EXPECT_LT(MeanDifference(during, recorded), 2.0) << c.zoom;
     }
 }
+
+// The document closed during a drag: the view shows the empty page, the part under way is
+// dropped, and letting go records nothing.
+TEST_F(CorrectionPreviewTest, TheDocumentClosedDuringADrag)
+{
+    Open(1600, 1200, QSize(500, 400), Cmd::kZoom50);
+    QSlider* slider = m_pane.SharpnessSlider();
+    const auto [press, end] = DragThumbToEnd(slider, false);
+    ASSERT_TRUE(WaitForPreview());
+    QTest::mouseMove(slider, end + QPoint(30, 0));
+    QCoreApplication::processEvents(); // the paint that asks for a part for this setting
+    g_doc.Clear();
+    QTest::qWait(200); // the part under way ends meanwhile
+    QImage empty(m_view.viewport()->size(), QImage::Format_RGB32);
+    empty.fill(m_view.viewport()->palette().color(QPalette::Dark));
+    EXPECT_EQ(Shot(), empty);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
+    QTest::qWait(20);
+    EXPECT_TRUE(g_doc.m_images.empty());
+    EXPECT_FALSE(g_doc.CanUndo());
+}
