@@ -4,6 +4,8 @@
 // handed to the view until the view has painted the part corrected for it; the settings
 // alternate so that every frame is computed afresh. Aim: within 30 ms. The reference is the
 // plain repaint of the same view without a preview, measured in the same run.
+// A slider moving faster than parts are made gets parts at half the scale: the coarse case
+// times one such part, from the end of the part before it to its repaint.
 #include "BenchRatio.h"
 #include "BenchViewport.h"
 #include "app/CommandIds.h"
@@ -99,6 +101,50 @@ void BM_LivePreviewSharpen(benchmark::State& state)
 }
 BENCHMARK(BM_LivePreviewSharpen)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Whether the view holds the part for record at that shrink.
+bool Holds(const CChildViewImage& view, const EffectParams& record, int shrink)
+{
+    const CorrectionPreview::Frame& frame = view.Preview().Latest();
+    return frame.record == record && frame.shrink == shrink && !frame.picture.isNull();
+}
+
+void WaitFor(const CChildViewImage& view, const EffectParams& record, int shrink)
+{
+    while (!Holds(view, record, shrink))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void BM_LivePreviewCoarse(benchmark::State& state)
+{
+    CChildViewImage& view = SharedView();
+    if (!SetZoom(view, int(state.range(0))))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    const EffectParams records[3] = {RecordFromControls({100, 100, -100, true, true}),
+                                     RecordFromControls({99, 100, -100, true, true}),
+                                     RecordFromControls({98, 100, -100, true, true})};
+    // One part for busy, the coarse one for the settings asked meanwhile, timed from the end of
+    // the first to its repaint, then the full one that follows, untimed.
+    const auto cycle = [&](const EffectParams& busy) {
+        const EffectParams& behind = records[2];
+        view.SetCorrectionPreview(busy);
+        view.SetCorrectionPreview(behind);
+        WaitFor(view, busy, 1);
+        const auto start = std::chrono::steady_clock::now();
+        WaitFor(view, behind, 2);
+        view.viewport()->repaint();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        WaitFor(view, behind, 1);
+        return std::chrono::duration<double>(elapsed).count();
+    };
+    cycle(records[0]); // the copy of the picture and its reduced levels are made here
+    int index = 0;
+    for (auto _ : state)
+        state.SetIterationTime(cycle(records[index++ % 2]));
+    view.SetCorrectionPreview(std::nullopt);
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_LivePreviewCoarse)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_PlainRepaint(benchmark::State& state)
 {
     CChildViewImage& view = SharedView();
@@ -125,5 +171,7 @@ int main(int argc, char** argv)
                                    {{"BM_LivePreviewBlur/0/real_time", "BM_PlainRepaint/0/real_time", 10.0},
                                     {"BM_LivePreviewBlur/100/real_time", "BM_PlainRepaint/100/real_time", 10.0},
                                     {"BM_LivePreviewSharpen/0/real_time", "BM_PlainRepaint/0/real_time", 10.0},
-                                    {"BM_LivePreviewSharpen/100/real_time", "BM_PlainRepaint/100/real_time", 10.0}});
+                                    {"BM_LivePreviewSharpen/100/real_time", "BM_PlainRepaint/100/real_time", 10.0},
+                                    {"BM_LivePreviewCoarse/0/manual_time", "BM_PlainRepaint/0/real_time", 10.0},
+                                    {"BM_LivePreviewCoarse/100/manual_time", "BM_PlainRepaint/100/real_time", 10.0}});
 }

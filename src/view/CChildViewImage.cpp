@@ -86,7 +86,8 @@ void CChildViewImage::Reset()
     m_mapping.zoom = 1.0;
     SetTool(Cmd::kToolSelect);
     m_pyramid.Clear();
-    SetCorrectionPreview(std::nullopt);
+    m_previewRecord.reset();
+    m_preview.Forget();
     // Without a page the scroll bars go until the next document gives them a range.
     UpdateLayout();
 }

@@ -33,11 +33,17 @@ void CChildViewImage::SetCorrectionPreview(const std::optional<EffectParams>& re
     if (record == m_previewRecord)
         return;
     m_previewRecord = record;
-    if (!record)
+    if (!record) {
         m_preview.Clear();
-    // The next paint asks for the record; paints come at most once per frame, so a fast
-    // slider asks for the latest settings only.
-    viewport()->update();
+        viewport()->update();
+        return;
+    }
+    // Asked at once; the view repaints when the part is made. While one is being made the
+    // request waits in its place, replaced by any later one, so a fast slider never piles up
+    // work. Each paint asks again for what it shows (after a scroll or a zoom).
+    const CMyImage* base = g_doc.BaseImage();
+    if (base && !base->IsEmpty())
+        m_preview.Request(*record, *base, m_mapping);
 }
 
 void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)

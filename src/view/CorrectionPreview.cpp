@@ -65,9 +65,15 @@ bool CropRows(CMyImage& part, const CMyImage& image, const QRect& rect)
 
 } // namespace
 
-bool CorrectionPreview::Job::SameAs(const Job& other) const
+QRect CorrectionPreview::Shown(const Frame& frame)
 {
-    return asked == other.asked && base == other.base && zoom == other.zoom && rect == other.rect;
+    return QRect(frame.rect.topLeft() * frame.shrink, frame.rect.size() * frame.shrink);
+}
+
+bool CorrectionPreview::Job::Serves(const Job& other) const
+{
+    return asked == other.asked && base == other.base && zoom == other.zoom && visible == other.visible
+           && shrink <= other.shrink;
 }
 
 CorrectionPreview::CorrectionPreview(QObject* parent)
@@ -115,8 +121,13 @@ void CorrectionPreview::Request(const EffectParams& record, const CMyImage& base
     job.asked = record;
     job.base = base.Serial();
     job.zoom = map.zoom;
+    job.visible = visible;
+    // Behind a slider that moves faster than parts are made, the next part is made at half the
+    // scale, a quarter of the work; the part for settings that stay is then made in full.
+    const bool halvable = std::max(m_source->size.width(), m_source->size.height()) > ImagePyramid::kSmallestSide;
+    job.shrink = m_running && halvable ? 2 : 1;
     // The part is made at the scale shown, so the radii shrink with it.
-    const float scale = float(std::min(map.zoom, 1.0));
+    const float scale = float(std::min(map.zoom, 1.0)) / float(job.shrink);
     job.record = record;
     job.record.blurRadius *= scale;
     job.record.sharpenRadius *= scale;
@@ -133,15 +144,20 @@ void CorrectionPreview::Request(const EffectParams& record, const CMyImage& base
         margin += Reach(job.record.sharpenRadius / 5);
     if (job.record.sketch)
         margin += 1;
-    const QSize bounds = map.zoom < 1.0 ? ShownSize(m_source->size, map.zoom) : m_source->size;
-    job.rect = visible.adjusted(-margin, -margin, margin, margin) & QRect(QPoint(), bounds);
+    QSize bounds = map.zoom < 1.0 ? ShownSize(m_source->size, map.zoom) : m_source->size;
+    QRect area = visible;
+    if (job.shrink == 2) {
+        bounds = map.zoom < 1.0 ? ShownSize(m_source->size, map.zoom / 2) : m_source->pyramid.LevelSize(1);
+        area = QRect(QPoint(visible.left() / 2, visible.top() / 2), QPoint(visible.right() / 2, visible.bottom() / 2));
+    }
+    job.rect = area.adjusted(-margin, -margin, margin, margin) & QRect(QPoint(), bounds);
 
-    if (m_running && m_running->SameAs(job)) {
+    if (m_running && m_running->Serves(job)) {
         m_pending.reset();
         return;
     }
     const bool made = m_frame.record == record && m_frame.base == job.base && m_frame.zoom == job.zoom
-                      && m_frame.rect.contains(visible) && !m_frame.picture.isNull();
+                      && m_frame.shrink == 1 && m_frame.rect.contains(visible) && !m_frame.picture.isNull();
     if (made && !m_running) {
         m_pending.reset();
         return;
@@ -157,6 +173,11 @@ void CorrectionPreview::Clear()
     m_active = false;
     m_pending.reset();
     m_frame = Frame();
+}
+
+void CorrectionPreview::Forget()
+{
+    Clear();
     m_source.reset();
 }
 
@@ -171,7 +192,7 @@ const CorrectionPreview::Frame* CorrectionPreview::FrameFor(const PageMapping& m
 bool CorrectionPreview::Covers(const PageMapping& map) const
 {
     const Frame* frame = FrameFor(map);
-    return frame && frame->rect.contains(VisiblePart(map));
+    return frame && Shown(*frame).contains(VisiblePart(map));
 }
 
 void CorrectionPreview::Draw(QPainter& painter, const PageMapping& map) const
@@ -179,13 +200,17 @@ void CorrectionPreview::Draw(QPainter& painter, const PageMapping& map) const
     const Frame* frame = FrameFor(map);
     if (!frame)
         return;
-    if (map.zoom >= 1.0) {
-        painter.drawImage(QPoint(CDoc::kMargin, CDoc::kMargin) + frame->rect.topLeft(), frame->picture);
-        return;
-    }
+    const QRect to = Shown(*frame);
     painter.save();
-    painter.resetTransform();
-    painter.drawImage(PictureTopLeft(map) + frame->rect.topLeft(), frame->picture);
+    // A part made at half the scale is drawn doubled, pixel for two: smoothing it would cost
+    // the interface thread more than making it did, and the full part follows.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (map.zoom >= 1.0) {
+        painter.drawImage(to.translated(CDoc::kMargin, CDoc::kMargin), frame->picture);
+    } else {
+        painter.resetTransform();
+        painter.drawImage(to.translated(PictureTopLeft(map)), frame->picture);
+    }
     painter.restore();
 }
 
@@ -217,8 +242,9 @@ CorrectionPreview::Frame CorrectionPreview::Compute(const Job& job)
     frame.base = job.base;
     frame.zoom = job.zoom;
     frame.rect = job.rect;
+    frame.shrink = job.shrink;
     auto work = std::make_shared<CMyImage>();
-    if (job.zoom >= 1.0 && IsPlainColour(job.source->image)) {
+    if (job.zoom >= 1.0 && job.shrink == 1 && IsPlainColour(job.source->image)) {
         if (!CropRows(*work, job.source->image, job.rect))
             return frame;
     } else {
@@ -226,10 +252,11 @@ CorrectionPreview::Frame CorrectionPreview::Compute(const Job& job)
             return frame;
         QImage canvas = WrapDibRows(work->Header(), work->Bits());
         QPainter painter(&canvas);
+        ImagePyramid& pyramid = job.source->pyramid;
         if (job.zoom < 1.0)
-            job.source->pyramid.DrawShown(painter, job.zoom, -job.rect.topLeft());
+            pyramid.DrawShown(painter, job.zoom / job.shrink, -job.rect.topLeft());
         else
-            painter.drawImage(QPoint(), job.source->pyramid.Upright(), job.rect);
+            painter.drawImage(QPoint(), job.shrink > 1 ? pyramid.Reduced(1) : pyramid.Upright(), job.rect);
     }
     ApplyCorrectionSteps(*work, job.record);
     // In the form the screen takes as it is, so that painting it is a plain copy.

@@ -15,7 +15,9 @@ class QPainter;
 // The picture as a correction record would make it, for the part a view shows: the visible
 // part of the base image at the scale it is shown (at most one pixel per image pixel), with
 // the corrections applied off the interface thread. One part is computed at a time, for the
-// latest request: requests made meanwhile replace each other, so nothing piles up.
+// latest request: requests made meanwhile replace each other, so nothing piles up. A request
+// made while a part is being made (a slider moving faster than parts are made) is made at half
+// the scale; once the settings stay, the part follows in full.
 //
 // Below 100 % the part is reduced first and the blur and sharpen radii are scaled by the zoom,
 // so it looks as the full-size version would at that zoom; the sketch's 3 × 3 edges are taken
@@ -29,7 +31,10 @@ public:
         EffectParams record;
         uint64_t base = 0;   // the base image's serial
         double zoom = 0;     // the zoom it was made for
-        QRect rect;          // from the picture's top-left: screen pixels below 100 %, image pixels from 100 %
+        // From the picture's top-left: screen pixels below 100 %, image pixels from 100 %, both
+        // divided by shrink.
+        QRect rect;
+        int shrink = 1;      // 2 for a part made at half the scale
         std::shared_ptr<const void> pixels; // what picture reads, when it does not own its pixels
     };
 
@@ -39,8 +44,11 @@ public:
     // Asks for the record applied to the base image where the mapping shows it; nothing when
     // that part is made or being made.
     void Request(const EffectParams& record, const CMyImage& base, const PageMapping& map);
-    // No preview: the frame is dropped and the part under way is dropped when it ends.
+    // No preview: the frame is dropped and the part under way is dropped when it ends. The
+    // copy of the base image and its reduced levels are kept for the next drag.
     void Clear();
+    // The same, and the copy goes too (another document).
+    void Forget();
     // The latest part made for the current base image and the zoom of map, else null.
     const Frame* FrameFor(const PageMapping& map) const;
     // Whether that part covers all of the picture in view.
@@ -61,14 +69,19 @@ private:
         EffectParams asked;
         uint64_t base = 0;
         double zoom = 0;
-        QRect rect;
+        QRect visible;       // the part in view it is for, at full scale
+        int shrink = 1;
+        QRect rect;          // what it makes, at its scale
 
-        bool SameAs(const Job& other) const;
+        // Whether this job's part does for other's: the same request, made as finely.
+        bool Serves(const Job& other) const;
     };
 
     // The part of the picture in view, in the frame's coordinates.
     QRect VisiblePart(const PageMapping& map) const;
     static Frame Compute(const Job& job);
+    // Where a frame goes, at full scale.
+    static QRect Shown(const Frame& frame);
     void Start(Job job);
     void Finished();
 

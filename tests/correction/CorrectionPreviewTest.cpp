@@ -38,10 +38,11 @@ protected:
                                           | uint32_t((x / 8 + y / 8) % 2 * 200) << 16);
         ASSERT_TRUE(g_doc.PushImage(std::move(image)));
         g_doc.MarkLoaded(false);
+        m_view.OnCommand(zoomCommand);
         m_view.resize(window);
         m_view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
-        m_view.OnCommand(zoomCommand);
+        QCoreApplication::processEvents(); // the scroll bars come and go through queued layouts
         m_before = Shot();
         m_base = Pixels(*g_doc.CurrentImage());
     }
@@ -52,13 +53,14 @@ protected:
         return QByteArray(reinterpret_cast<const char*>(image.PackedData()), image.PackedBytes());
     }
 
-    // Waits until the view holds a part made for the pane's settings.
-    bool WaitForPreview()
+    // Waits until the view holds the full part for the pane's settings.
+    bool WaitForPreview() { return WaitForPart(RecordFromControls(m_pane.Controls())); }
+    bool WaitForPart(const EffectParams& asked)
     {
-        const EffectParams asked = RecordFromControls(m_pane.Controls());
         return QTest::qWaitFor([&] {
             const CorrectionPreview::Frame& frame = m_view.Preview().Latest();
-            return m_view.CorrectionPreviewRecord() == asked && frame.record == asked && !frame.picture.isNull();
+            return m_view.CorrectionPreviewRecord() == asked && frame.record == asked && frame.shrink == 1
+                   && !frame.picture.isNull();
         }, 5000);
     }
 
@@ -231,4 +233,44 @@ TEST_F(CorrectionPreviewTest, TheDocumentClosedDuringADrag)
     QTest::qWait(20);
     EXPECT_TRUE(g_doc.m_images.empty());
     EXPECT_FALSE(g_doc.CanUndo());
+}
+
+// Settings asked for while a part is being made get a part at half the scale first, then the
+// full one once they stay; the settings in between are never made.
+TEST_F(CorrectionPreviewTest, SettingsAskedWhileBusyComeCoarseThenFull)
+{
+    struct Case {
+        int zoomCommand;
+        QSize full; // the full part: the window's share of the picture
+    };
+    const Case cases[] = {{Cmd::kZoom100, QSize(240, 160)}, {Cmd::kZoom50, QSize(400, 300)}};
+    for (const Case& c : cases) {
+        Open(800, 600, QSize(500, 520), c.zoomCommand);
+        struct Made {
+            EffectParams record;
+            int shrink;
+            QSize size;
+        };
+        std::vector<Made> made;
+        const QMetaObject::Connection watch = QObject::connect(&m_view.Preview(), &CorrectionPreview::FrameReady, [&] {
+            const CorrectionPreview::Frame& frame = m_view.Preview().Latest();
+            made.push_back({frame.record, frame.shrink, frame.picture.size()});
+        });
+        const EffectParams first = RecordFromControls({0, 40, -100, false, true});
+        const EffectParams skipped = RecordFromControls({0, 50, -100, false, true});
+        const EffectParams last = RecordFromControls({0, 60, -100, false, true});
+        for (const EffectParams& record : {first, skipped, last})
+            m_view.SetCorrectionPreview(record);
+        ASSERT_TRUE(WaitForPart(last)) << c.zoomCommand;
+        QObject::disconnect(watch);
+        ASSERT_EQ(made.size(), 3u) << c.zoomCommand;
+        EXPECT_TRUE(made[0].record == first && made[0].shrink == 1) << c.zoomCommand;
+        EXPECT_TRUE(made[1].record == last && made[1].shrink == 2) << c.zoomCommand;
+        EXPECT_TRUE(made[2].record == last && made[2].shrink == 1) << c.zoomCommand;
+        // Half as wide and high, give or take the filters' reach.
+        EXPECT_NEAR(made[1].size.width(), made[2].size.width() / 2, 12) << c.zoomCommand;
+        EXPECT_NEAR(made[1].size.height(), made[2].size.height() / 2, 12) << c.zoomCommand;
+        m_view.SetCorrectionPreview(std::nullopt);
+        EXPECT_EQ(Shot(), m_before) << c.zoomCommand;
+    }
 }
