@@ -31,7 +31,16 @@ ImagePane::ImagePane(QWidget* parent)
         m_sliders[i]->setFocusPolicy(Qt::StrongFocus);
         m_sliders[i]->installEventFilter(this);
         m_labels[i]->setBuddy(m_sliders[i]);
-        connect(m_sliders[i], &QSlider::sliderReleased, this, &ImagePane::SliderMoveEnded);
+        QSlider* slider = m_sliders[i];
+        connect(slider, &QSlider::sliderPressed, this, [this, slider] { m_dragStart = slider->value(); });
+        connect(slider, &QSlider::valueChanged, this, [this, slider] {
+            if (slider->isSliderDown())
+                PublishPreview();
+        });
+        connect(slider, &QSlider::sliderReleased, this, [this] {
+            EndPreview();
+            SliderMoveEnded();
+        });
     }
     m_grey = new QCheckBox(UiString(Str::Grayscale), this);
     m_sketch = new QCheckBox(UiString(Str::Sketch), this);
@@ -80,8 +89,41 @@ void ImagePane::Sync()
     m_reset->setEnabled(version->m_corrected != 0);
 }
 
+void ImagePane::PublishPreview()
+{
+    const CMyImage* version = g_doc.CurrentImage();
+    std::optional<EffectParams> record;
+    if (version && !version->IsEmpty() && Controls() != ControlsFromVersion(*version))
+        record = RecordFromControls(Controls());
+    if (record == m_preview)
+        return;
+    m_preview = record;
+    Q_EMIT PreviewChanged(m_preview);
+}
+
+void ImagePane::EndPreview()
+{
+    if (!m_preview)
+        return;
+    m_preview.reset();
+    Q_EMIT PreviewChanged(m_preview);
+}
+
+void ImagePane::CancelDrag(QSlider* slider)
+{
+    // Back to the start while still down (the preview ends with it), then up: the release
+    // finds the settings of the version shown and records nothing.
+    slider->setValue(m_dragStart);
+    slider->setSliderDown(false);
+    m_cancelled = slider;
+}
+
 void ImagePane::SliderMoveEnded()
 {
+    // A check queued by an earlier move finds a drag under way: that drag's release decides.
+    for (const QSlider* slider : m_sliders)
+        if (slider->isSliderDown())
+            return;
     const CMyImage* version = g_doc.CurrentImage();
     if (!version || version->IsEmpty())
         return;
@@ -98,12 +140,27 @@ bool ImagePane::eventFilter(QObject* watched, QEvent* event)
     // A move by keys, a click beside the thumb or the wheel ends when the key or button
     // is let go (or at once for the wheel); a drag ends with sliderReleased. Checked once
     // the slider has taken the event.
+    auto* slider = qobject_cast<QSlider*>(watched);
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (slider && slider->isSliderDown() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            CancelDrag(slider);
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        // A cancelled drag's thumb stays put until the button is let go.
+        if (slider && slider == m_cancelled)
+            return true;
+        break;
     case QEvent::KeyRelease:
         if (static_cast<QKeyEvent*>(event)->isAutoRepeat())
             break;
         [[fallthrough]];
     case QEvent::MouseButtonRelease:
+        if (event->type() == QEvent::MouseButtonRelease && slider == m_cancelled)
+            m_cancelled = nullptr;
+        [[fallthrough]];
     case QEvent::Wheel:
         QTimer::singleShot(0, this, &ImagePane::SliderMoveEnded);
         break;
@@ -117,6 +174,12 @@ void ImagePane::resizeEvent(QResizeEvent* event)
 {
     Pane::resizeEvent(event);
     LayOut();
+}
+
+void ImagePane::hideEvent(QHideEvent* event)
+{
+    EndPreview();
+    Pane::hideEvent(event);
 }
 
 void ImagePane::LayOut()

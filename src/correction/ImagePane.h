@@ -2,6 +2,8 @@
 #include "document/EffectParams.h"
 #include "frame/Pane.h"
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -10,7 +12,8 @@ class QSlider;
 // The image-correction pane beside the image view: brightness, contrast and sharpness
 // sliders, grey and sketch check boxes, Reset. Letting go of a slider (the end of a drag or
 // of a keyboard move) or clicking a check box makes a new version of the document's image;
-// the controls follow whatever version the document shows.
+// the controls follow whatever version the document shows. While a slider's thumb is dragged
+// the pane asks for a preview of the settings instead (Escape puts the thumb back).
 class ImagePane : public Pane {
     Q_OBJECT
 public:
@@ -29,13 +32,24 @@ public:
     QCheckBox* SketchBox() const { return m_sketch; }
     QPushButton* ResetButton() const { return m_reset; }
 
+Q_SIGNALS:
+    // The settings a drag under way asks to see, nullopt when there is nothing to preview
+    // (no drag, the settings of the version shown, or the drag ended or cancelled).
+    void PreviewChanged(const std::optional<EffectParams>& record);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // After a slider move ended: a version when the sliders differ from the one shown.
     void SliderMoveEnded();
+    // While a thumb is dragged: the preview of the controls' settings.
+    void PublishPreview();
+    void EndPreview();
+    // Escape during a drag: the thumb goes back to where the drag took it from.
+    void CancelDrag(QSlider* slider);
     void LayOut();
 
     QLabel* m_header = nullptr;
@@ -44,4 +58,7 @@ private:
     QCheckBox* m_grey = nullptr;
     QCheckBox* m_sketch = nullptr;
     QPushButton* m_reset = nullptr;
+    int m_dragStart = 0;                // the dragged slider's value at the press
+    QSlider* m_cancelled = nullptr;     // its mouse is ignored until the button is let go
+    std::optional<EffectParams> m_preview;
 };

@@ -359,6 +359,7 @@ void CMainFrame::CreatePages()
     m_imageView->SetCommandLayer(&m_commands);
     m_documentCommands = new DocumentCommands(*m_imageView, this);
     m_imageView->SetShapeEditor(new DialogShapeEditor(*m_imageView, this));
+    connect(m_imagePane, &::ImagePane::PreviewChanged, m_imageView, &CChildViewImage::SetCorrectionPreview);
     m_documentHost->SetSidePane(m_imagePane);
     m_documentHost->SetMainView(m_imageView, m_imageView);
     m_imagePane->hide();

@@ -1,7 +1,9 @@
 #include "platform/ImagePyramid.h"
 
+#include "platform/DibImage.h"
 #include "platform/PixelKernels.h"
 
+#include <QPainter>
 #include <QtMath>
 
 namespace {
@@ -39,6 +41,38 @@ void ImagePyramid::Reset(uint64_t key, QImage rows, bool bottomUp)
         m_sizes.push_back(size);
     }
     m_levels.resize(m_sizes.size());
+}
+
+void ImagePyramid::ResetFromDib(uint64_t key, const BitmapInfoHeader* header, const uint8_t* bits)
+{
+    const QImage rows = WrapDibRows(header, bits);
+    if (rows.isNull())
+        Reset(key, DibToImage(header, bits), false);
+    else
+        Reset(key, rows, header->height > 0);
+}
+
+void ImagePyramid::DrawShown(QPainter& painter, double zoom, QPoint topLeft)
+{
+    const int level = LevelFor(zoom);
+    const QImage& picture = level == 0 ? m_rows : Reduced(level);
+    const bool flipped = level == 0 && m_bottomUp;
+    const QSize shown = ShownSize(zoom);
+    painter.save();
+    painter.resetTransform();
+    if (picture.size() == shown && !flipped) {
+        painter.drawImage(topLeft, picture);
+    } else {
+        QTransform placed = QTransform::fromScale(double(shown.width()) / picture.width(),
+                                                  double(shown.height()) / picture.height());
+        placed *= QTransform::fromTranslate(topLeft.x(), topLeft.y());
+        if (flipped)
+            placed = QTransform(1, 0, 0, -1, 0, picture.height()) * placed;
+        painter.setTransform(placed);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(0, 0, picture);
+    }
+    painter.restore();
 }
 
 QSize ImagePyramid::ShownSize(double zoom) const

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/DibFormat.h"
+
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <cstdint>
 #include <vector>
@@ -8,6 +11,8 @@
 // on first use and kept until the picture changes. A view draws a reduced picture from the
 // nearest level at least as large as what it shows: as sharp as a reduction of the whole
 // picture, without resampling the whole picture at every zoom.
+class QPainter;
+
 class ImagePyramid {
 public:
     // A level whose longer side is this or less is not halved again.
@@ -18,6 +23,9 @@ public:
     // the picture for the caller (an image's serial).
     void Reset(uint64_t key, QImage rows, bool bottomUp);
     void Clear() { Reset(0, QImage(), false); }
+    // The same for a packed bitmap's rows, read in place where Qt can address them, else an
+    // upright copy converted once.
+    void ResetFromDib(uint64_t key, const BitmapInfoHeader* header, const uint8_t* bits);
     uint64_t Key() const { return m_key; }
     const QImage& Rows() const { return m_rows; }
     bool BottomUp() const { return m_bottomUp; }
@@ -30,6 +38,10 @@ public:
     // The smallest level at least as large as the picture shown at zoom: 0 from 100 % up,
     // the smallest level for zooms below what it covers.
     int LevelFor(double zoom) const;
+
+    // Draws the picture reduced to its size at zoom (below 1) with its top-left pixel at topLeft
+    // in device pixels: the level of LevelFor, smoothly resampled unless it is just that size.
+    void DrawShown(QPainter& painter, double zoom, QPoint topLeft);
 
     // A level from 1 down, upright, made on first use; null without a picture or memory.
     const QImage& Reduced(int level);

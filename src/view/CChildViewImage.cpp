@@ -64,6 +64,7 @@ CChildViewImage::CChildViewImage(QWidget* parent)
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         bar->setSingleStep(kLineScroll);
     connect(&g_doc.Events(), &DocEvents::Changed, this, &CChildViewImage::OnDocumentChanged);
+    connect(&m_preview, &CorrectionPreview::FrameReady, viewport(), qOverload<>(&QWidget::update));
     Reset();
 }
 
@@ -85,6 +86,8 @@ void CChildViewImage::Reset()
     m_mapping.zoom = 1.0;
     SetTool(Cmd::kToolSelect);
     m_pyramid.Clear();
+    m_previewRecord.reset();
+    m_preview.Forget();
     // Without a page the scroll bars go until the next document gives them a range.
     UpdateLayout();
 }

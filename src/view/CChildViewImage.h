@@ -1,7 +1,9 @@
 #pragma once
 #include "document/DocEvents.h"
 #include "frame/CommandLayer.h"
+#include "document/EffectParams.h"
 #include "platform/ImagePyramid.h"
+#include "view/CorrectionPreview.h"
 #include "view/PageMapping.h"
 #include "view/ViewTool.h"
 
@@ -9,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class CMyImage;
 class CPolygon;
@@ -16,6 +19,7 @@ class CScale;
 class CShape;
 class Graphics;
 class QMenu;
+class QPainter;
 class ShapeEditor;
 
 // The Document page's view of the document: the page centred when it is smaller
@@ -97,6 +101,13 @@ public:
     void Undo();
     void Redo();
 
+    // While a correction is being chosen: the picture shown as that record would make it,
+    // for the part in view and at the scale shown; nullopt shows the document's image again.
+    // Nothing is recorded.
+    void SetCorrectionPreview(const std::optional<EffectParams>& record);
+    const std::optional<EffectParams>& CorrectionPreviewRecord() const { return m_previewRecord; }
+    const CorrectionPreview& Preview() const { return m_preview; }
+
     // The commands of the context menu come from the window's command layer.
     void SetCommandLayer(CommandLayer* commands) { m_commands = commands; }
 
@@ -144,6 +155,8 @@ private:
     void OnDocumentChanged(DocChanges what);
     void ScrollTo(Qt::Orientation orientation, int position);
     void DrawPageImage(Graphics& graphics, const CMyImage& image);
+    void DrawPicture(QPainter& painter, const CMyImage& image);
+    void FillBehindPicture(QPainter& painter, const CMyImage& image);
     QPoint EventPage(const QMouseEvent& event);
     void UpdateCursor(QPoint client);
     // The gesture's shape is forgotten without finishing it (an undo may take it away).
@@ -168,4 +181,6 @@ private:
 
     // The current image's upright and reduced copies, dropped when the image changes.
     ImagePyramid m_pyramid;
+    std::optional<EffectParams> m_previewRecord;
+    CorrectionPreview m_preview;
 };

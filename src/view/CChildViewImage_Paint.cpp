@@ -1,7 +1,6 @@
 #include "view/CChildViewImage.h"
 
 #include "document/CDoc.h"
-#include "platform/DibImage.h"
 #include "platform/Graphics.h"
 
 #include <QPaintEvent>
@@ -29,18 +28,45 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     graphics.Restore();
 }
 
+void CChildViewImage::SetCorrectionPreview(const std::optional<EffectParams>& record)
+{
+    if (record == m_previewRecord)
+        return;
+    m_previewRecord = record;
+    if (!record) {
+        m_preview.Clear();
+        viewport()->update();
+        return;
+    }
+    // Asked at once; the view repaints when the part is made. While one is being made the
+    // request waits in its place, replaced by any later one, so a fast slider never piles up
+    // work. Each paint asks again for what it shows (after a scroll or a zoom).
+    const CMyImage* base = g_doc.BaseImage();
+    if (base && !base->IsEmpty())
+        m_preview.Request(*record, *base, m_mapping);
+}
+
 void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
 {
-    const BitmapInfoHeader* header = image.Header();
-    if (m_pyramid.Key() != image.Serial()) {
-        // Depths Qt cannot address are converted once per image, upright.
-        const QImage rows = WrapDibRows(header, image.Bits());
-        if (rows.isNull())
-            m_pyramid.Reset(image.Serial(), DibToImage(header, image.Bits()), false);
-        else
-            m_pyramid.Reset(image.Serial(), rows, header->height > 0);
-    }
     QPainter& painter = graphics.Painter();
+    // A correction under way: its part of the picture, made off this thread, drawn over the
+    // picture, which is left out when the part covers the view.
+    const CMyImage* base = g_doc.BaseImage();
+    const bool previewing = m_previewRecord && base && !base->IsEmpty();
+    if (previewing)
+        m_preview.Request(*m_previewRecord, *base, m_mapping);
+    if (!previewing || !m_preview.Covers(m_mapping))
+        DrawPicture(painter, image);
+    else if (m_mapping.zoom < 1.0)
+        FillBehindPicture(painter, image);
+    if (previewing)
+        m_preview.Draw(painter, m_mapping);
+}
+
+void CChildViewImage::DrawPicture(QPainter& painter, const CMyImage& image)
+{
+    if (m_pyramid.Key() != image.Serial())
+        m_pyramid.ResetFromDib(image.Serial(), image.Header(), image.Bits());
     const QTransform transform = painter.worldTransform();
     const QPoint imageOrigin(CDoc::kMargin, CDoc::kMargin);
     if (transform.type() > QTransform::TxScale || m_mapping.zoom >= 1.0) {
@@ -53,27 +79,17 @@ void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
     // Below 100 % the nearest level at least as large as the picture on screen, smoothly
     // resampled unless it is just that size: free of the moiré that sampling would give,
     // and never more than twice the pixels shown to read.
-    const int level = m_pyramid.LevelFor(m_mapping.zoom);
-    const QImage& picture = level == 0 ? m_pyramid.Rows() : m_pyramid.Reduced(level);
-    const bool flipped = level == 0 && m_pyramid.BottomUp();
-    const QSize shown = m_pyramid.ShownSize(m_mapping.zoom);
-    const QPoint topLeft = transform.map(QPointF(imageOrigin)).toPoint();
+    FillBehindPicture(painter, image);
+    m_pyramid.DrawShown(painter, m_mapping.zoom, transform.map(QPointF(imageOrigin)).toPoint());
+}
+
+void CChildViewImage::FillBehindPicture(QPainter& painter, const CMyImage& image)
+{
+    // White where the rounded picture and the margins may leave a seam between them.
+    const QRectF picture(QPointF(CDoc::kMargin, CDoc::kMargin), QSizeF(image.Width(), image.Height()));
+    const QRect behind = painter.worldTransform().mapRect(picture).toAlignedRect();
     painter.save();
     painter.resetTransform();
-    // White where the rounded picture and the margins may leave a seam between them.
-    painter.fillRect(transform.mapRect(QRectF(imageOrigin, QSizeF(image.Width(), image.Height()))).toAlignedRect(),
-                     Qt::white);
-    if (picture.size() == shown && !flipped) {
-        painter.drawImage(topLeft, picture);
-    } else {
-        QTransform placed = QTransform::fromScale(double(shown.width()) / picture.width(),
-                                                  double(shown.height()) / picture.height());
-        placed *= QTransform::fromTranslate(topLeft.x(), topLeft.y());
-        if (flipped)
-            placed = DibRowsTransform(header) * placed;
-        painter.setTransform(placed);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(0, 0, picture);
-    }
+    painter.fillRect(behind, Qt::white);
     painter.restore();
 }

@@ -1,31 +1,17 @@
+#include "PaneTesting.h"
 #include "TestSupport.h"
-#include "app/SharedResources.h"
 #include "correction/ImagePane.h"
 #include "document/CDoc.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace PaneTesting;
+
 namespace {
-
-// Design pixels are screen pixels while a test runs (96 pixels per inch).
-class UnitDpi {
-public:
-    UnitDpi() { g_dpiScaleX = g_dpiScaleY = 1.0; }
-    ~UnitDpi()
-    {
-        g_dpiScaleX = m_x;
-        g_dpiScaleY = m_y;
-    }
-
-private:
-    double m_x = g_dpiScaleX, m_y = g_dpiScaleY;
-};
 
 // The pane shown on its own over a fresh document holding a small picture.
 class ImagePaneTest : public ::testing::Test {
@@ -53,22 +39,7 @@ protected:
     }
 
     // Drags a slider's thumb to its right end without letting go; gives where the mouse is.
-    static QPoint DragToTheEnd(QSlider* slider)
-    {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-        QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
-        const QPoint end(slider->width() - 1, handle.center().y());
-        QTest::mouseMove(slider, end);
-        QTest::qWait(20);
-        return end;
-    }
+    static QPoint DragToTheEnd(QSlider* slider) { return DragThumbToEnd(slider).second; }
 
     // Clicks a check box on its box (the control is wider than its text).
     static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
@@ -80,9 +51,11 @@ protected:
 
 } // namespace
 
-// A keyboard move records when the key is let go: 49 → 50 is level 128.
+// A keyboard move records when the key is let go, without a preview: 49 → 50 is level 128.
 TEST_F(ImagePaneTest, AKeyboardMoveRecordsAtItsEnd)
 {
+    int previews = 0;
+    QObject::connect(&m_pane, &ImagePane::PreviewChanged, &m_pane, [&] { ++previews; });
     EXPECT_FALSE(m_pane.ResetButton()->isEnabled());
     QSlider* slider = m_pane.BrightnessSlider();
     slider->setValue(49);
@@ -93,6 +66,7 @@ TEST_F(ImagePaneTest, AKeyboardMoveRecordsAtItsEnd)
     EXPECT_EQ(slider->value(), 50);
     EXPECT_TRUE(m_pane.ResetButton()->isEnabled());
     EXPECT_TRUE(g_doc.m_modified);
+    EXPECT_EQ(previews, 0);
 }
 
 // A drag records only once it is let go, and the sharpness slider's right end sharpens fully.
