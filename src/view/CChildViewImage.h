@@ -2,6 +2,7 @@
 #include "document/DocEvents.h"
 #include "frame/CommandLayer.h"
 #include "platform/ImagePyramid.h"
+#include "platform/RasterCache.h"
 #include "view/PageMapping.h"
 #include "view/ViewTool.h"
 
@@ -168,4 +169,6 @@ private:
 
     // The current image's upright and reduced copies, dropped when the image changes.
     ImagePyramid m_pyramid;
+    // The shapes as the last paint drew them, found again while nothing about them changed.
+    RasterCache m_shapeRasters;
 };

@@ -25,8 +25,10 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     graphics.Save();
     graphics.TranslateTransform(map.pageLeft, map.pageTop);
     graphics.ScaleTransform(map.zoom, map.zoom);
+    graphics.SetRasterCache(&m_shapeRasters);
     g_doc.Render(graphics, false, [this](Graphics& target, const CMyImage& image) { DrawPageImage(target, image); });
     graphics.Restore();
+    m_shapeRasters.EndPaint();
 }
 
 void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
