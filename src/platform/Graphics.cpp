@@ -372,10 +372,16 @@ const QFont& Graphics::DeviceFont(const QFont& font)
 void Graphics::DrawString(const QString& text, const QFont& font, uint32_t argb, const QRectF& layout,
                           const StringFormat& format)
 {
+    const QFont& deviceFont = DeviceFont(font);
+    if (!m_shown.isNull()) {
+        const std::optional<QRectF> reach = TextReach(text, deviceFont, layout, format, m_painter->device());
+        if (reach && !m_painter->worldTransform().mapRect(*reach).intersects(m_shown))
+            return;
+    }
     if (m_textPen.color().rgba() != argb)
         m_textPen.setColor(Argb(argb));
     m_painter->setPen(m_textPen);
-    DrawTextInLayout(*m_painter, text, DeviceFont(font), layout, format);
+    DrawTextInLayout(*m_painter, text, deviceFont, layout, format);
 }
 
 QSizeF Graphics::MeasureString(const QString& text, const QFont& font)

@@ -58,6 +58,9 @@ public:
     // Where outlines and fills drawn on a screen are kept from one paint to the next; null
     // (the default) draws them anew each time.
     void SetRasterCache(RasterCache* cache) { m_cache = cache; }
+    // Only this part of the device shows (device pixels, before any transform): text that
+    // surely falls outside it is not laid out at all.
+    void SetShownRect(const QRect& rect) { m_shown = rect; }
 
     void DrawLine(const Pen& pen, QPoint from, QPoint to);
     void DrawLines(const Pen& pen, const QPoint* points, int count);   // open polyline
@@ -96,4 +99,5 @@ private:
     QPen m_textPen{Qt::black};
     QFont m_deviceFont;
     RasterCache* m_cache = nullptr;
+    QRect m_shown; // null: all of the device
 };

@@ -22,6 +22,7 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     if (g_doc.m_empty)
         return;
     Graphics graphics(painter);
+    graphics.SetShownRect(event->region().boundingRect());
     graphics.Save();
     graphics.TranslateTransform(map.pageLeft, map.pageTop);
     graphics.ScaleTransform(map.zoom, map.zoom);

@@ -354,6 +354,51 @@ struct HitCase {
     bool expected;
 };
 
+// Text outside the part of the window being repainted is skipped by where it can reach:
+// every pixel it draws must lie inside, whatever its alignment, slant or lines.
+TEST(TextLayout, DrawnTextStaysWithinItsReach)
+{
+    struct Case {
+        const char* text;
+        bool italic;
+        QRectF layout;
+        StringFormat format;
+    };
+    const Case cases[] = {
+        {"123,45 µm² (0,5 %)", false, {200, 100, 0, 0}, {TextAlign::Center, TextAlign::Far, false}},
+        {"fjQ|gÅ", true, {200, 100, 0, 0}, {TextAlign::Near, TextAlign::Near, false}},
+        {"Wf", true, {200, 100, 0, 0}, {TextAlign::Far, TextAlign::Center, false}},
+        {"Cellules en division\r\nobservées au grossissement 40", true, {150, 60, 120, 70},
+         {TextAlign::Near, TextAlign::Near, true}},
+        {"court", false, {150, 60, 200, 90}, {TextAlign::Far, TextAlign::Far, false}},
+    };
+    for (const Case& c : cases) {
+        const QFont font = *MakeFont(QStringLiteral("DejaVu Sans"), 24, false, c.italic, true);
+        QImage image = WhiteImage(400, 220);
+        const QString text = QString::fromUtf8(c.text);
+        {
+            Graphics g(&image);
+            g.DrawString(text, font, kBlack, c.layout, c.format);
+        }
+        const std::optional<QRectF> reach = TextReach(text, font, c.layout, c.format, &image);
+        ASSERT_TRUE(reach) << c.text;
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != kWhite) {
+                    ++ink;
+                    if (!reach->contains(QPointF(x + 0.5, y + 0.5)))
+                        ADD_FAILURE() << c.text << ": ink at " << x << ", " << y << " outside its reach";
+                }
+        EXPECT_GT(ink, 20) << c.text;
+    }
+    // Nothing to draw reaches nowhere; a box of no height may grow without end.
+    const QFont font = *MakeFont(QStringLiteral("DejaVu Sans"), 24, false, false, false);
+    QImage image = WhiteImage();
+    EXPECT_TRUE(TextReach(QString(), font, {10, 10, 0, 0}, {}, &image)->isEmpty());
+    EXPECT_FALSE(TextReach(QStringLiteral("a b c"), font, {10, 10, 50, 0}, {}, &image));
+}
+
 TEST(ShapePaths, OutlinesAreHitWithinFourPixels)
 {
     const QPoint line[3] = {{0, 0}, {100, 0}, {100, 100}};

@@ -7,6 +7,8 @@
 #include "platform/Graphics.h"
 #include "shapes/CEllipse.h"
 #include "shapes/CPolygon.h"
+#include "shapes/CComment.h"
+#include "shapes/CRuler.h"
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
 
@@ -441,6 +443,51 @@ TEST_F(ImageViewTest, KeptShapePixelsFollowEveryChange)
         }
         ASSERT_EQ(area->bounds.left, 280);
         ASSERT_EQ(ring->lineWidth, 2);
+    }
+}
+
+// A repaint of part of the window skips the text that cannot reach it: tile by tile over
+// the labels and a text box, at two zooms, each part shows what the whole window shows.
+TEST_F(ImageViewTest, RepaintingPartOfTheWindowShowsWhatTheWholeShows)
+{
+    OpenPicture();
+    m_view.resize(900, 800);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    auto polygon = std::make_unique<CPolygon>();
+    for (QPoint corner : {QPoint(300, 200), QPoint(420, 230), QPoint(380, 300)})
+        polygon->AppendPoint(corner);
+    polygon->text = u"123,45 µm² (0,5 %)"_s;
+    polygon->italic = 1;
+    auto ruler = std::make_unique<CRuler>();
+    ruler->SetPoints({250, 380}, {420, 330});
+    ruler->text = u"12,34 µm"_s;
+    auto box = std::make_unique<CComment>();
+    box->SetPoints({440, 220}, {560, 300});
+    box->text = u"Cellules en division\r\nobservées au grossissement 40"_s;
+    for (auto* shape : std::initializer_list<CShape*>{polygon.get(), ruler.get(), box.get()})
+        shape->completed = 1;
+    ASSERT_TRUE(g_doc.AddShape(std::move(polygon)) && g_doc.AddShape(std::move(ruler)) &&
+                g_doc.AddShape(std::move(box)));
+
+    for (int command : {Cmd::kZoom100, Cmd::kZoom75}) {
+        m_view.OnCommand(command);
+        QCoreApplication::processEvents();
+        const PageMapping& map = m_view.Mapping();
+        QImage whole(m_view.viewport()->size(), QImage::Format_RGB32);
+        m_view.viewport()->render(&whole);
+        const QRect around = QRectF(map.pageLeft + 200 * map.zoom, map.pageTop + 150 * map.zoom, 400 * map.zoom,
+                                    280 * map.zoom).toAlignedRect();
+        for (int y = around.top(); y < around.bottom(); y += 14) {
+            for (int x = around.left(); x < around.right(); x += 14) {
+                const QRect tile(x, y, 14, 14);
+                QImage part(m_view.viewport()->size(), QImage::Format_RGB32);
+                part.fill(Qt::magenta);
+                m_view.viewport()->render(&part, tile.topLeft(), QRegion(tile)); // placed where it shows
+                EXPECT_TRUE(part.copy(tile) == whole.copy(tile)) << "tile at " << x << ", " << y << ", zoom "
+                                                                 << map.zoom;
+            }
+        }
     }
 }
 
