@@ -29,6 +29,14 @@ protected:
     {
         ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"picture.png"_s, width, height)));
     }
+    // The picture in a 900 x 800 window on the screen.
+    void ShowPicture()
+    {
+        OpenPicture();
+        m_view.resize(900, 800);
+        m_view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    }
     // The layout for a client area of the given size, as the window would report it.
     void LayOut(int clientWidth, int clientHeight)
     {
@@ -370,10 +378,7 @@ TEST_F(ImageViewTest, LeavesNoPixelUnpaintedAtAnyZoom)
 // page afresh shows, at 1:1 and at a zoom that lands between pixels.
 TEST_F(ImageViewTest, KeptShapePixelsFollowEveryChange)
 {
-    OpenPicture();
-    m_view.resize(900, 800);
-    m_view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    ASSERT_NO_FATAL_FAILURE(ShowPicture());
     auto polygon = std::make_unique<CPolygon>();
     for (QPoint corner : {QPoint(300, 200), QPoint(420, 230), QPoint(440, 330), QPoint(330, 360), QPoint(280, 290)})
         polygon->AppendPoint(corner);
@@ -450,10 +455,7 @@ TEST_F(ImageViewTest, KeptShapePixelsFollowEveryChange)
 // the labels and a text box, at two zooms, each part shows what the whole window shows.
 TEST_F(ImageViewTest, RepaintingPartOfTheWindowShowsWhatTheWholeShows)
 {
-    OpenPicture();
-    m_view.resize(900, 800);
-    m_view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    ASSERT_NO_FATAL_FAILURE(ShowPicture());
     auto polygon = std::make_unique<CPolygon>();
     for (QPoint corner : {QPoint(300, 200), QPoint(420, 230), QPoint(380, 300)})
         polygon->AppendPoint(corner);
