@@ -289,6 +289,9 @@ bool Graphics::DrawThroughImage(Drawing what, const QPoint* points, int count, c
     const QRect area = extent.toAlignedRect();
     const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
 
+    // Kept apart from the whole device pixels of the translation, so that scrolling finds
+    // them again: shifted by whole pixels, a drawing's pixels shift alike.
+    const QPoint shift(int(std::floor(transform.dx())), int(std::floor(transform.dy())));
     RasterCache::Key key;
     const RasterCache::Raster* kept = nullptr;
     if (m_cache) {
@@ -298,8 +301,8 @@ bool Graphics::DrawThroughImage(Drawing what, const QPoint* points, int count, c
                pen ? pen->width : 0.0f,
                pen ? pen->dashOn : 0.0f,
                pen ? pen->dashOff : 0.0f,
-               transform,
-               area,
+               transform * QTransform::fromTranslate(-shift.x(), -shift.y()),
+               area.translated(-shift),
                antialias};
         kept = m_cache->Find(key);
     }
@@ -319,13 +322,13 @@ bool Graphics::DrawThroughImage(Drawing what, const QPoint* points, int count, c
         const QRect drawn = pen ? DrawnPart(image) : image.rect();
         if (drawn.isEmpty())
             return true;
-        made = {drawn == image.rect() ? image : image.copy(drawn), area.topLeft() + drawn.topLeft()};
+        made = {drawn == image.rect() ? image : image.copy(drawn), area.topLeft() + drawn.topLeft() - shift};
         if (m_cache)
             m_cache->Keep(std::move(key), made);
         kept = &made;
     }
     painter.setWorldTransform(QTransform());
-    painter.drawImage(kept->at, kept->image);
+    painter.drawImage(kept->at + shift, kept->image);
     painter.setWorldTransform(transform);
     return true;
 }

@@ -9,8 +9,9 @@
 
 // Shapes' outlines and fills as they were last drawn on a screen, each kept as premultiplied
 // pixels and found again by everything those pixels depend on (what was drawn, its corners,
-// pen and colour, the transform, the device rectangle, anti-aliasing): a shape that moved or
-// changed colour, or a new zoom or scroll position, simply misses. Whoever paints repeatedly
+// pen and colour, the transform, the device rectangle, anti-aliasing), all but the whole
+// pixels of the translation: a shape that moved or changed colour, or a new zoom, simply
+// misses, while scrolling finds what stays on the device. Whoever paints repeatedly
 // owns one, hands it to Graphics and calls EndPaint after each paint.
 class RasterCache {
 public:
@@ -19,14 +20,14 @@ public:
         std::vector<QPoint> points;
         uint32_t argb = 0;
         float width = 0, dashOn = 0, dashOff = 0; // the pen; zero for a fill
-        QTransform transform;
-        QRect area; // the device pixels it may reach
+        QTransform transform; // less the whole pixels of its translation
+        QRect area;           // the device pixels it may reach, less those too
         bool antialias = true;
         bool operator==(const Key&) const = default;
     };
     struct Raster {
         QImage image;
-        QPoint at; // its place on the device
+        QPoint at; // its place on the device, less the whole pixels of the translation
     };
 
     // The pixels kept for key, or null.

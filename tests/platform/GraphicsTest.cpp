@@ -164,8 +164,9 @@ QPen PlainPen(uint32_t argb, qreal width)
 
 // Outlines and fills drawn on a screen go through an image of their own, kept from one
 // paint to the next: the pixels must be those QPainter gives when it draws them itself,
-// at any zoom and sub-pixel offset, on either 32-bit screen format, also where the shape
-// leaves the device and for a pen whose miter joins reach far past the corners.
+// at any zoom and sub-pixel offset, scrolled or not, on either 32-bit screen format, also
+// where the shape leaves the device and for a pen whose miter joins reach far past the
+// corners.
 TEST(Graphics, KeptOutlinesAndFillsGiveTheDirectPixels)
 {
     const QPoint hexagon[6] = {{40, 20}, {70, 25}, {85, 50}, {65, 80}, {30, 75}, {20, 45}};
@@ -212,26 +213,29 @@ TEST(Graphics, KeptOutlinesAndFillsGiveTheDirectPixels)
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const QTransform& placement : placements) {
             for (const Drawing& drawing : drawings) {
-                QImage expected = Patterned(format);
-                {
-                    QPainter painter(&expected);
-                    painter.setRenderHint(QPainter::Antialiasing);
-                    painter.setTransform(placement);
-                    drawing.direct(painter);
-                }
                 RasterCache cache;
-                for (const char* paint : {"drawn", "kept"}) {
+                // Drawn, then found again, then found again scrolled by whole pixels.
+                const std::pair<const char*, QTransform> paints[] = {
+                    {"drawn", placement}, {"kept", placement}, {"scrolled", placement * QTransform::fromTranslate(7, -5)}};
+                for (const auto& [paint, transform] : paints) {
+                    QImage expected = Patterned(format);
+                    {
+                        QPainter painter(&expected);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        painter.setTransform(transform);
+                        drawing.direct(painter);
+                    }
                     QImage image = Patterned(format);
                     {
                         QPainter painter(&image);
-                        painter.setTransform(placement);
+                        painter.setTransform(transform);
                         Graphics g(painter);
                         g.SetAntiAlias(true);
                         g.SetRasterCache(&cache);
                         drawing.ours(g);
                     }
                     cache.EndPaint();
-                    EXPECT_TRUE(image == expected) << drawing.name << ", " << paint << ", zoom " << placement.m11()
+                    EXPECT_TRUE(image == expected) << drawing.name << ", " << paint << ", zoom " << transform.m11()
                                                    << ", format " << int(format);
                 }
                 // Past 1:1 every one of them is wider than a device pixel and kept.

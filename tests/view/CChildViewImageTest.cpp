@@ -449,6 +449,14 @@ TEST_F(ImageViewTest, KeptShapePixelsFollowEveryChange)
         ASSERT_EQ(area->bounds.left, 280);
         ASSERT_EQ(ring->lineWidth, 2);
     }
+    // Scrolled at 200 %, what stays in the window is found again, shifted.
+    m_view.OnCommand(Cmd::kZoom200);
+    QCoreApplication::processEvents();
+    for (int step = 0; step < 4; ++step) {
+        m_view.horizontalScrollBar()->setValue(300 + 37 * step);
+        m_view.verticalScrollBar()->setValue(150 + 23 * step);
+        EXPECT_TRUE(shown() == afresh()) << "scrolled " << step;
+    }
 }
 
 // A repaint of part of the window skips the text that cannot reach it: tile by tile over
