@@ -19,8 +19,10 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     const QColor workspace = viewport()->palette().color(QPalette::Dark);
     for (const QRect& rect : around)
         painter.fillRect(rect, workspace);
-    if (g_doc.m_empty)
+    if (g_doc.m_empty) {
+        m_shapeRasters.EndPaint(); // nothing drawn: nothing kept
         return;
+    }
     Graphics graphics(painter);
     graphics.SetShownRect(event->region().boundingRect());
     graphics.Save();
