@@ -4,6 +4,7 @@
 // The view should repaint within 16 ms at every zoom; the "ms" counter is the figure to check.
 // A second reference draws the same part of the page with the same shapes straight into an
 // image, so that ratio shows what the view itself adds.
+// Scrolling step by step at 100 %, each step's repaint timed.
 // Dragging one shape among them at 100 %: 200 recorded mouse moves, each with the repaint it
 // asks for, median and worst per move (aim: 8 ms), beside the same moves each followed by a
 // full repaint.
@@ -119,6 +120,30 @@ void BM_ViewRepaintAfterZoom(benchmark::State& state)
     Report(state, elapsed);
 }
 BENCHMARK(BM_ViewRepaintAfterZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Scrolling at 100 % by steps of 8 pixels, each followed by its repaint: the shapes that
+// stay in the window are drawn from what the previous repaint kept.
+void BM_ViewScrollRepaint(benchmark::State& state)
+{
+    CChildViewImage& view = SharedView();
+    if (!SetZoom(view, 100))
+        return state.SkipWithError("viewport is not 1920 x 1080");
+    QCoreApplication::processEvents();
+    view.viewport()->repaint();
+    QScrollBar* bar = view.verticalScrollBar();
+    int step = 8;
+    auto elapsed = std::chrono::steady_clock::duration::zero();
+    for (auto _ : state) {
+        if (bar->value() + step > bar->maximum() || bar->value() + step < bar->minimum())
+            step = -step;
+        bar->setValue(bar->value() + step);
+        const auto start = std::chrono::steady_clock::now();
+        view.viewport()->repaint();
+        elapsed += std::chrono::steady_clock::now() - start;
+    }
+    Report(state, elapsed);
+}
+BENCHMARK(BM_ViewScrollRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the visible region of a plain image drawn into a viewport-sized image, as the
 // view would need at the least. At 25 % the whole image goes into its 648 × 486 rectangle.

@@ -1,10 +1,12 @@
 // One frame of an annotated page: 500 shapes of mixed kinds drawn into a 1920 × 1080
 // image, against the same number of plain anti-aliased QPainter lines into the same image.
-// The translucent fills of the area polygons take about half of our time: Qt blends a
-// translucent colour several times slower than it fills an opaque one.
+// The screen keeps the shapes' outlines and fills from one paint to the next (RasterCache),
+// so the frame is drawn as the view draws it; the same frame drawn with nothing kept, as
+// an export draws it, is printed beside it.
 #include "BenchRatio.h"
 #include "BenchShapes.h"
 #include "platform/Graphics.h"
+#include "platform/RasterCache.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -19,7 +21,8 @@ namespace {
 constexpr int kShapes = 500;
 constexpr int kWidth = 1920, kHeight = 1080;
 
-void BM_ShapesDraw(benchmark::State& state)
+// Draws every step-th shape from first, as the view does when cache is given.
+void DrawShapes(benchmark::State& state, size_t first, size_t step, RasterCache* cache)
 {
     const auto shapes = MakeShapeMix(kShapes, QRect(0, 0, kWidth, kHeight));
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -28,27 +31,33 @@ void BM_ShapesDraw(benchmark::State& state)
         QPainter painter(&image);
         Graphics graphics(painter);
         graphics.SetAntiAlias(true);
-        for (const auto& shape : shapes)
-            shape->Draw(graphics);
+        graphics.SetRasterCache(cache);
+        for (size_t i = first; i < shapes.size(); i += step)
+            shapes[i]->Draw(graphics);
+        if (cache)
+            cache->EndPaint();
     }
+}
+
+void BM_ShapesDraw(benchmark::State& state)
+{
+    RasterCache cache;
+    DrawShapes(state, 0, 1, &cache);
 }
 BENCHMARK(BM_ShapesDraw)->Unit(benchmark::kMillisecond);
 
+void BM_ShapesDrawUncached(benchmark::State& state)
+{
+    DrawShapes(state, 0, 1, nullptr);
+}
+BENCHMARK(BM_ShapesDrawUncached)->Unit(benchmark::kMillisecond);
+
 // One kind of the mix at a time, by its index modulo 10 (7 to 9 are all counters): where the
-// time goes. The area polygons (1) take about half of it.
+// time goes.
 void BM_ShapesDrawKind(benchmark::State& state)
 {
-    const auto shapes = MakeShapeMix(kShapes, QRect(0, 0, kWidth, kHeight));
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    const int kind = int(state.range(0));
-    for (auto _ : state) {
-        QPainter painter(&image);
-        Graphics graphics(painter);
-        graphics.SetAntiAlias(true);
-        for (size_t i = size_t(kind); i < shapes.size(); i += 10)
-            shapes[i]->Draw(graphics);
-    }
+    RasterCache cache;
+    DrawShapes(state, size_t(state.range(0)), 10, &cache);
 }
 BENCHMARK(BM_ShapesDrawKind)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
@@ -79,5 +88,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv); // fonts need it
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_ShapesDraw", "BM_PlainLines", 15.0}});
+    return RunBenchmarksWithRatios(argc, argv, {{"BM_ShapesDraw", "BM_PlainLines", 10.0}, {"BM_ShapesDrawUncached", "BM_PlainLines", 10.0}});
 }

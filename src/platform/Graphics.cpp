@@ -1,8 +1,13 @@
 #include "platform/Graphics.h"
 
+#include "platform/RasterCache.h"
+
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -173,12 +178,18 @@ void Graphics::DrawLines(const Pen& pen, const QPoint* points, int count)
 {
     if (count < 2 || !UsePen(pen))
         return;
+    if (DrawThroughImage(Drawing::Polyline, points, count, &pen, false,
+                         [&](QPainter& painter) { painter.drawPolyline(points, count); }))
+        return;
     m_painter->drawPolyline(points, count);
 }
 
 void Graphics::DrawPolygon(const Pen& pen, const QPoint* points, int count)
 {
     if (count < 2 || !UsePen(pen))
+        return;
+    if (DrawThroughImage(Drawing::Outline, points, count, &pen, false,
+                         [&](QPainter& painter) { painter.drawPolygon(points, count); }))
         return;
     m_painter->drawPolygon(points, count);
 }
@@ -188,7 +199,138 @@ void Graphics::FillPolygon(uint32_t argb, const QPoint* points, int count)
     if (count < 3)
         return;
     UseBrush(argb);
+    // A translucent fill is worth its own image even when it is not kept: see DrawsThroughImage.
+    if (DrawThroughImage(Drawing::Fill, points, count, nullptr, qAlpha(argb) != 255,
+                         [&](QPainter& painter) { painter.drawPolygon(points, count, Qt::OddEvenFill); }))
+        return;
     m_painter->drawPolygon(points, count, Qt::OddEvenFill);
+}
+
+namespace {
+
+// The smallest rectangle holding every pixel of a premultiplied image that is not clear.
+QRect DrawnPart(const QImage& image)
+{
+    int left = image.width(), right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && row[first] == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (row[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+// Qt blends a translucent colour span by span and hands each large batch of spans to its
+// thread pool, then waits for it: on a busy machine most of a fill's time. Drawn on an
+// image of its own in Source mode (a plain store, no blend) and then blended in one go,
+// the same outline or fill gives the very same pixels on an image of 32-bit pixels: both
+// ways scale the colour by the coverage, then blend the result over the target alike.
+// Kept, it need not be drawn again at the next repaint. Other targets (printers,
+// pictures, scaled screens) get the drawing itself.
+bool Graphics::DrawsThroughImage() const
+{
+    const QPainter& painter = *m_painter;
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    // A widget paints on its window's backing store, the engine's device.
+    const QPaintDevice* target = engine->paintDevice();
+    if (!target || target->devType() != QInternal::Image || target->devicePixelRatio() != 1.0 ||
+        painter.device()->devicePixelRatio() != 1.0)
+        return false;
+    const QImage::Format format = static_cast<const QImage*>(target)->format();
+    return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) &&
+           painter.opacity() == 1.0 && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter.worldTransform().isAffine() && painter.combinedTransform() == painter.worldTransform();
+}
+
+bool Graphics::DrawThroughImage(Drawing what, const QPoint* points, int count, const Pen* pen, bool evenUncached,
+                                const std::function<void(QPainter&)>& draw)
+{
+    if ((!m_cache && !evenUncached) || !DrawsThroughImage())
+        return false;
+    QPainter& painter = *m_painter;
+    const QTransform transform = painter.worldTransform();
+    double left = std::numeric_limits<double>::max(), top = left, right = -left, bottom = -left;
+    for (int i = 0; i < count; ++i) {
+        const QPointF point = transform.map(QPointF(points[i]));
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    }
+    const double scale = std::max(std::hypot(transform.m11(), transform.m12()),
+                                  std::hypot(transform.m21(), transform.m22()));
+    // Qt draws a pen of a pixel or less segment by segment, blending again where they
+    // meet: drawn alone that would differ, so such pens are drawn straight (and fast).
+    if (pen && double(pen->width) * scale < 1.001)
+        return false;
+    // A pen reaches past the points by its miter joins, at most the miter limit of widths.
+    const double reach = (pen ? std::max(double(pen->width), 1.0) * scale * m_pen.miterLimit() : 0.0) + 1.0;
+    // Only the part on the device: at high zoom a shape may be far larger.
+    const QPaintDevice* device = painter.device();
+    const QRectF extent = QRectF(left, top, right - left, bottom - top).adjusted(-reach, -reach, reach, reach) &
+                          QRectF(0, 0, device->width(), device->height());
+    if (extent.isEmpty())
+        return true;
+    const QRect area = extent.toAlignedRect();
+    const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
+
+    // Kept apart from the whole device pixels of the translation, so that scrolling finds
+    // them again: shifted by whole pixels, a drawing's pixels shift alike.
+    const QPoint shift(int(std::floor(transform.dx())), int(std::floor(transform.dy())));
+    RasterCache::Key key;
+    const RasterCache::Raster* kept = nullptr;
+    if (m_cache) {
+        key = {int(what),
+               std::vector<QPoint>(points, points + count),
+               pen ? pen->argb : m_brush.color().rgba(),
+               pen ? pen->width : 0.0f,
+               pen ? pen->dashOn : 0.0f,
+               pen ? pen->dashOff : 0.0f,
+               transform * QTransform::fromTranslate(-shift.x(), -shift.y()),
+               area.translated(-shift),
+               antialias};
+        kept = m_cache->Find(key);
+    }
+    RasterCache::Raster made;
+    if (!kept) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter own(&image);
+        own.setCompositionMode(QPainter::CompositionMode_Source);
+        own.setRenderHint(QPainter::Antialiasing, antialias);
+        own.setTransform(transform * QTransform::fromTranslate(-area.x(), -area.y()));
+        own.setPen(painter.pen());
+        own.setBrush(painter.brush());
+        draw(own);
+        own.end();
+        // A pen's reach is mostly clear: only what was drawn is kept and blended.
+        const QRect drawn = pen ? DrawnPart(image) : image.rect();
+        if (drawn.isEmpty())
+            return true;
+        made = {drawn == image.rect() ? image : image.copy(drawn), area.topLeft() + drawn.topLeft() - shift};
+        if (m_cache)
+            m_cache->Keep(std::move(key), made);
+        kept = &made;
+    }
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(kept->at + shift, kept->image);
+    painter.setWorldTransform(transform);
+    return true;
 }
 
 void Graphics::DrawRectangle(const Pen& pen, int x, int y, int width, int height)
@@ -207,7 +349,12 @@ void Graphics::DrawEllipse(const Pen& pen, int x, int y, int width, int height)
 {
     if (!UsePen(pen))
         return;
-    m_painter->drawEllipse(Normalized(x, y, width, height));
+    const QRectF rect = Normalized(x, y, width, height);
+    const QPoint corners[2] = {rect.topLeft().toPoint(), rect.bottomRight().toPoint()};
+    if (DrawThroughImage(Drawing::Ellipse, corners, 2, &pen, false,
+                         [&](QPainter& painter) { painter.drawEllipse(rect); }))
+        return;
+    m_painter->drawEllipse(rect);
 }
 
 void Graphics::FillEllipse(uint32_t argb, int x, int y, int width, int height)
@@ -228,10 +375,16 @@ const QFont& Graphics::DeviceFont(const QFont& font)
 void Graphics::DrawString(const QString& text, const QFont& font, uint32_t argb, const QRectF& layout,
                           const StringFormat& format)
 {
+    const QFont& deviceFont = DeviceFont(font);
+    if (!m_shown.isNull()) {
+        const std::optional<QRectF> reach = TextReach(text, deviceFont, layout, format, m_painter->device());
+        if (reach && !m_painter->worldTransform().mapRect(*reach).intersects(m_shown))
+            return;
+    }
     if (m_textPen.color().rgba() != argb)
         m_textPen.setColor(Argb(argb));
     m_painter->setPen(m_textPen);
-    DrawTextInLayout(*m_painter, text, DeviceFont(font), layout, format);
+    DrawTextInLayout(*m_painter, text, deviceFont, layout, format);
 }
 
 QSizeF Graphics::MeasureString(const QString& text, const QFont& font)

@@ -8,9 +8,11 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class RasterCache;
 // What may end a stroked line besides the plain flat end.
 enum class LineCap {
     Flat,
@@ -53,6 +55,12 @@ public:
     // Replaces the clip; the rectangle is in the current world coordinates.
     void SetClip(const QRect& rect);
     void SetAntiAlias(bool on);
+    // Where outlines and fills drawn on a screen are kept from one paint to the next; null
+    // (the default) draws them anew each time.
+    void SetRasterCache(RasterCache* cache) { m_cache = cache; }
+    // Only this part of the device shows (device pixels, before any transform): text that
+    // surely falls outside it is not laid out at all.
+    void SetShownRect(const QRect& rect) { m_shown = rect; }
 
     void DrawLine(const Pen& pen, QPoint from, QPoint to);
     void DrawLines(const Pen& pen, const QPoint* points, int count);   // open polyline
@@ -73,6 +81,10 @@ private:
     void Init();
     bool UsePen(const Pen& pen);
     void UseBrush(uint32_t argb);
+    enum class Drawing { Fill, Outline, Polyline, Ellipse };
+    bool DrawsThroughImage() const;
+    bool DrawThroughImage(Drawing what, const QPoint* points, int count, const Pen* pen, bool evenUncached,
+                          const std::function<void(QPainter&)>& draw);
     void DrawCaps(const Pen& pen, QPointF from, QPointF to);
     void DrawCap(LineCap cap, QPointF tip, QPointF direction, float width, uint32_t argb);
     const QFont& DeviceFont(const QFont& font);
@@ -86,4 +98,6 @@ private:
     QBrush m_brush{Qt::black};
     QPen m_textPen{Qt::black};
     QFont m_deviceFont;
+    RasterCache* m_cache = nullptr;
+    QRect m_shown; // null: all of the device
 };

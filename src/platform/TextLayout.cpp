@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextLayout>
 #include <array>
@@ -61,6 +62,45 @@ private:
     std::array<Entry, kSize> m_entries;
     int m_next = 0;
 };
+
+// Labels are measured at every paint, some twice; shaping the text is most of what
+// measuring or drawing it costs, and the same few labels come back each time.
+class AdvanceCache {
+public:
+    qreal Get(const QString& text, const QFont& font, QPaintDevice* device)
+    {
+        Key key{text, font, device->logicalDpiX(), device->logicalDpiY()};
+        {
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_advances.constFind(key); it != m_advances.constEnd())
+                return *it;
+        }
+        const qreal advance = QFontMetricsF(font, device).horizontalAdvance(text);
+        std::lock_guard lock(m_mutex);
+        if (m_advances.size() >= kSize)
+            m_advances.clear();
+        m_advances.insert(std::move(key), advance);
+        return advance;
+    }
+
+private:
+    static constexpr qsizetype kSize = 2048;
+    struct Key {
+        QString text;
+        QFont font;
+        int dpiX = 0, dpiY = 0;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.text, key.font, key.dpiX, key.dpiY); }
+    };
+    std::mutex m_mutex;
+    QHash<Key, qreal> m_advances;
+};
+
+qreal Advance(const QString& text, const QFont& font, QPaintDevice* device)
+{
+    static AdvanceCache cache;
+    return cache.Get(text, font, device);
+}
 
 bool HasLineBreak(const QString& text)
 {
@@ -124,7 +164,7 @@ QSizeF MeasureOn(const QString& text, const QFont& font, QPaintDevice* device)
     if (!HasLineBreak(text)) {
         QFontMetricsF metrics(font, device);
         // Whole pixels per line, as the layout of several lines stacks them.
-        return {metrics.horizontalAdvance(text), std::ceil(metrics.height())};
+        return {Advance(text, font, device), std::ceil(metrics.height())};
     }
     QTextLayout layout(WithLineSeparators(text), font, device);
     return LayoutUnwrapped(layout);
@@ -240,6 +280,26 @@ QStringList ShownLines(const QString& text, const QFont& font, const QRectF& lay
     return shown;
 }
 
+std::optional<QRectF> TextReach(const QString& text, const QFont& font, const QRectF& layoutRect,
+                               const StringFormat& format, QPaintDevice* device)
+{
+    if (text.isEmpty())
+        return QRectF();
+    const QFontMetricsF metrics(font, device);
+    // Glyphs may reach past their advance and line (italics, accents): a line's height
+    // around covers them.
+    const qreal margin = metrics.height();
+    // A box both wide and tall holds its lines, or clips them to itself.
+    if (layoutRect.width() > 0 && layoutRect.height() > 0)
+        return layoutRect.adjusted(-margin, -margin, margin, margin);
+    if (layoutRect.width() > 0 || layoutRect.height() > 0 || HasLineBreak(text))
+        return std::nullopt;
+    const qreal width = Advance(text, font, device);
+    const QRectF line(layoutRect.left() - width * AlignFactor(format.horizontal),
+                      layoutRect.top() - metrics.height() * AlignFactor(format.vertical), width, metrics.height());
+    return line.adjusted(-margin, -margin, margin, margin);
+}
+
 void DrawTextInLayout(QPainter& painter, const QString& text, const QFont& font,
                       const QRectF& layoutRect, const StringFormat& format)
 {
@@ -253,7 +313,7 @@ void DrawTextInLayout(QPainter& painter, const QString& text, const QFont& font,
     // The usual label: one line placed around a point.
     if (!wrap && !limitHeight && !HasLineBreak(text)) {
         QFontMetricsF metrics(font, painter.device());
-        const qreal width = metrics.horizontalAdvance(text);
+        const qreal width = Advance(text, font, painter.device());
         const qreal x = layoutRect.left() - width * hFactor;
         const qreal y = layoutRect.top() - metrics.height() * vFactor;
         painter.setFont(font);

@@ -39,6 +39,11 @@ QSizeF MeasureTextOn(const QString& text, const QFont& font, QPaintDevice* devic
 void DrawTextInLayout(QPainter& painter, const QString& text, const QFont& font,
                       const QRectF& layout, const StringFormat& format);
 
+// Where the pixels DrawTextInLayout draws on the device can fall, with room to spare; an
+// empty rectangle when it draws nothing, nothing when only laying the text out would tell.
+std::optional<QRectF> TextReach(const QString& text, const QFont& font, const QRectF& layout,
+                               const StringFormat& format, QPaintDevice* device);
+
 // The lines DrawTextInLayout shows for a 96-dpi device, the last one cut with "…" when
 // the format asks for it and text is left out.
 QStringList ShownLines(const QString& text, const QFont& font, const QRectF& layout,

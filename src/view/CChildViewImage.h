@@ -3,6 +3,7 @@
 #include "frame/CommandLayer.h"
 #include "document/EffectParams.h"
 #include "platform/ImagePyramid.h"
+#include "platform/RasterCache.h"
 #include "view/CorrectionPreview.h"
 #include "view/PageMapping.h"
 #include "view/ViewTool.h"
@@ -183,4 +184,6 @@ private:
     ImagePyramid m_pyramid;
     std::optional<EffectParams> m_previewRecord;
     CorrectionPreview m_preview;
+    // The shapes as the last paint drew them, found again while nothing about them changed.
+    RasterCache m_shapeRasters;
 };

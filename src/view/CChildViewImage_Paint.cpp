@@ -18,14 +18,19 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     const QColor workspace = viewport()->palette().color(QPalette::Dark);
     for (const QRect& rect : around)
         painter.fillRect(rect, workspace);
-    if (g_doc.m_empty)
+    if (g_doc.m_empty) {
+        m_shapeRasters.EndPaint(); // nothing drawn: nothing kept
         return;
+    }
     Graphics graphics(painter);
+    graphics.SetShownRect(event->region().boundingRect());
     graphics.Save();
     graphics.TranslateTransform(map.pageLeft, map.pageTop);
     graphics.ScaleTransform(map.zoom, map.zoom);
+    graphics.SetRasterCache(&m_shapeRasters);
     g_doc.Render(graphics, false, [this](Graphics& target, const CMyImage& image) { DrawPageImage(target, image); });
     graphics.Restore();
+    m_shapeRasters.EndPaint();
 }
 
 void CChildViewImage::SetCorrectionPreview(const std::optional<EffectParams>& record)

@@ -1,9 +1,12 @@
 #include "platform/Graphics.h"
+#include "platform/RasterCache.h"
 #include "platform/ShapePaths.h"
 #include "platform/TextLayout.h"
 
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +145,107 @@ TEST(Graphics, ClipReplacesAndRestoreBringsItBack)
     ExpectProbes(image, {{40, 5, true}, {60, 5, false}, {60, 25, true}});
 }
 
+// A background no blend can take a shortcut over.
+QImage Patterned(QImage::Format format)
+{
+    QImage image(160, 120, format);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7, y * 5, (x + y) * 3));
+    return image;
+}
+
+QPen PlainPen(uint32_t argb, qreal width)
+{
+    QPen pen(QColor::fromRgba(argb), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10.0);
+    return pen;
+}
+
+// Outlines and fills drawn on a screen go through an image of their own, kept from one
+// paint to the next: the pixels must be those QPainter gives when it draws them itself,
+// at any zoom and sub-pixel offset, scrolled or not, on either 32-bit screen format, also
+// where the shape leaves the device and for a pen whose miter joins reach far past the
+// corners.
+TEST(Graphics, KeptOutlinesAndFillsGiveTheDirectPixels)
+{
+    const QPoint hexagon[6] = {{40, 20}, {70, 25}, {85, 50}, {65, 80}, {30, 75}, {20, 45}};
+    const QPoint sharp[3] = {{30, 30}, {120, 40}, {30, 48}}; // miters far past the tip
+    const QPoint stroke[5] = {{10, 40}, {40, 20}, {45, 60}, {90, 30}, {150, 70}};
+    struct Drawing {
+        const char* name;
+        std::function<void(Graphics&)> ours;
+        std::function<void(QPainter&)> direct;
+    };
+    auto pen = [](float width, uint32_t argb) {
+        Pen p;
+        p.width = width;
+        p.argb = argb;
+        return p;
+    };
+    Pen dashed = pen(2, 0xFF2040E0u);
+    dashed.dashOn = 3;
+    dashed.dashOff = 2;
+    const std::vector<Drawing> drawings = {
+        {"translucent fill", [&](Graphics& g) { g.FillPolygon(0x40E04020u, hexagon, 6); },
+         [&](QPainter& p) { p.setPen(Qt::NoPen); p.setBrush(QColor::fromRgba(0x40E04020u));
+                            p.drawPolygon(hexagon, 6, Qt::OddEvenFill); }},
+        {"almost opaque fill", [&](Graphics& g) { g.FillPolygon(0xFE2040E0u, sharp, 3); },
+         [&](QPainter& p) { p.setPen(Qt::NoPen); p.setBrush(QColor::fromRgba(0xFE2040E0u));
+                            p.drawPolygon(sharp, 3, Qt::OddEvenFill); }},
+        {"outline 1", [&](Graphics& g) { g.DrawPolygon(pen(1, 0xFF0000FFu), hexagon, 6); },
+         [&](QPainter& p) { p.setPen(PlainPen(0xFF0000FFu, 1)); p.drawPolygon(hexagon, 6); }},
+        {"sharp outline 3", [&](Graphics& g) { g.DrawPolygon(pen(3, 0xFF00A000u), sharp, 3); },
+         [&](QPainter& p) { p.setPen(PlainPen(0xFF00A000u, 3)); p.drawPolygon(sharp, 3); }},
+        {"polyline 2", [&](Graphics& g) { g.DrawLines(pen(2, 0xFFFF0000u), stroke, 5); },
+         [&](QPainter& p) { p.setPen(PlainPen(0xFFFF0000u, 2)); p.drawPolyline(stroke, 5); }},
+        {"dashed polyline", [&](Graphics& g) { g.DrawLines(dashed, stroke, 5); },
+         [&](QPainter& p) { QPen q = PlainPen(0xFF2040E0u, 2); q.setDashPattern({3, 2}); p.setPen(q);
+                            p.drawPolyline(stroke, 5); }},
+        {"ellipse 3", [&](Graphics& g) { g.DrawEllipse(pen(3, 0xFF000000u), 100, 10, -60, 45); },
+         [&](QPainter& p) { p.setPen(PlainPen(0xFF000000u, 3)); p.drawEllipse(QRectF(40, 10, 60, 45)); }},
+    };
+    // Zoom and offset: reduced, 1:1 on a fractional offset, an odd scale, and enlarged past
+    // the device's edges.
+    const QTransform placements[] = {
+        QTransform(0.25, 0, 0, 0.25, 3.3, 7.6), QTransform(1, 0, 0, 1, 0.5, 0.25),
+        QTransform(1.37, 0, 0, 1.37, -5.1, -2.7), QTransform(4, 0, 0, 4, -97.4, -61.2)};
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const QTransform& placement : placements) {
+            for (const Drawing& drawing : drawings) {
+                RasterCache cache;
+                // Drawn, then found again, then found again scrolled by whole pixels.
+                const std::pair<const char*, QTransform> paints[] = {
+                    {"drawn", placement}, {"kept", placement}, {"scrolled", placement * QTransform::fromTranslate(7, -5)}};
+                for (const auto& [paint, transform] : paints) {
+                    QImage expected = Patterned(format);
+                    {
+                        QPainter painter(&expected);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        painter.setTransform(transform);
+                        drawing.direct(painter);
+                    }
+                    QImage image = Patterned(format);
+                    {
+                        QPainter painter(&image);
+                        painter.setTransform(transform);
+                        Graphics g(painter);
+                        g.SetAntiAlias(true);
+                        g.SetRasterCache(&cache);
+                        drawing.ours(g);
+                    }
+                    cache.EndPaint();
+                    EXPECT_TRUE(image == expected) << drawing.name << ", " << paint << ", zoom " << transform.m11()
+                                                   << ", format " << int(format);
+                }
+                // Past 1:1 every one of them is wider than a device pixel and kept.
+                if (placement.m11() > 1)
+                    EXPECT_EQ(cache.Size(), 1u) << drawing.name << ", zoom " << placement.m11();
+            }
+        }
+    }
+}
+
 TEST(TextLayout, UnknownFamilyFallsBackToSansSerifAndKeepsFractionalSizes)
 {
     auto known = MakeFont(QStringLiteral("DejaVu Serif"), 24, false, false, false);
@@ -253,6 +357,51 @@ struct HitCase {
     bool hit;
     bool expected;
 };
+
+// Text outside the part of the window being repainted is skipped by where it can reach:
+// every pixel it draws must lie inside, whatever its alignment, slant or lines.
+TEST(TextLayout, DrawnTextStaysWithinItsReach)
+{
+    struct Case {
+        const char* text;
+        bool italic;
+        QRectF layout;
+        StringFormat format;
+    };
+    const Case cases[] = {
+        {"123,45 µm² (0,5 %)", false, {200, 100, 0, 0}, {TextAlign::Center, TextAlign::Far, false}},
+        {"fjQ|gÅ", true, {200, 100, 0, 0}, {TextAlign::Near, TextAlign::Near, false}},
+        {"Wf", true, {200, 100, 0, 0}, {TextAlign::Far, TextAlign::Center, false}},
+        {"Cellules en division\r\nobservées au grossissement 40", true, {150, 60, 120, 70},
+         {TextAlign::Near, TextAlign::Near, true}},
+        {"court", false, {150, 60, 200, 90}, {TextAlign::Far, TextAlign::Far, false}},
+    };
+    for (const Case& c : cases) {
+        const QFont font = *MakeFont(QStringLiteral("DejaVu Sans"), 24, false, c.italic, true);
+        QImage image = WhiteImage(400, 220);
+        const QString text = QString::fromUtf8(c.text);
+        {
+            Graphics g(&image);
+            g.DrawString(text, font, kBlack, c.layout, c.format);
+        }
+        const std::optional<QRectF> reach = TextReach(text, font, c.layout, c.format, &image);
+        ASSERT_TRUE(reach) << c.text;
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != kWhite) {
+                    ++ink;
+                    if (!reach->contains(QPointF(x + 0.5, y + 0.5)))
+                        ADD_FAILURE() << c.text << ": ink at " << x << ", " << y << " outside its reach";
+                }
+        EXPECT_GT(ink, 20) << c.text;
+    }
+    // Nothing to draw reaches nowhere; a box of no height may grow without end.
+    const QFont font = *MakeFont(QStringLiteral("DejaVu Sans"), 24, false, false, false);
+    QImage image = WhiteImage();
+    EXPECT_TRUE(TextReach(QString(), font, {10, 10, 0, 0}, {}, &image)->isEmpty());
+    EXPECT_FALSE(TextReach(QStringLiteral("a b c"), font, {10, 10, 50, 0}, {}, &image));
+}
 
 TEST(ShapePaths, OutlinesAreHitWithinFourPixels)
 {

@@ -2,10 +2,17 @@
 
 #include "app/CommandIds.h"
 #include "document/CMyImage.h"
+#include "document/CEditCommand.h"
 #include "document/EffectParams.h"
+#include "platform/Graphics.h"
+#include "shapes/CEllipse.h"
+#include "shapes/CPolygon.h"
+#include "shapes/CComment.h"
+#include "shapes/CRuler.h"
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -21,6 +28,14 @@ protected:
     void OpenPicture(int width = 640, int height = 480)
     {
         ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"picture.png"_s, width, height)));
+    }
+    // The picture in a 900 x 800 window on the screen.
+    void ShowPicture()
+    {
+        OpenPicture();
+        m_view.resize(900, 800);
+        m_view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
     }
     // The layout for a client area of the given size, as the window would report it.
     void LayOut(int clientWidth, int clientHeight)
@@ -355,6 +370,134 @@ TEST_F(ImageViewTest, LeavesNoPixelUnpaintedAtAnyZoom)
             for (int x = 0; x < shot.width(); ++x)
                 unpainted += shot.pixel(x, y) == qRgb(255, 0, 255);
         EXPECT_EQ(unpainted, 0) << "zoom " << m_view.Mapping().zoom;
+    }
+}
+
+// The view keeps its shapes' pixels from one paint to the next: whatever happens to a
+// shape (a move, a colour or width edit, their undo), what it shows is what drawing the
+// page afresh shows, at 1:1 and at a zoom that lands between pixels.
+TEST_F(ImageViewTest, KeptShapePixelsFollowEveryChange)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPicture());
+    auto polygon = std::make_unique<CPolygon>();
+    for (QPoint corner : {QPoint(300, 200), QPoint(420, 230), QPoint(440, 330), QPoint(330, 360), QPoint(280, 290)})
+        polygon->AppendPoint(corner);
+    polygon->lineWidth = 3;
+    polygon->completed = 1;
+    polygon->text.clear();
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->SetPoints({450, 250}, {560, 330});
+    ellipse->lineWidth = 2;
+    ellipse->completed = 1;
+    CShape* area = g_doc.AdoptShape(std::move(polygon));
+    CShape* ring = g_doc.AdoptShape(std::move(ellipse));
+    ASSERT_TRUE(g_doc.AddShape(area) && g_doc.AddShape(ring));
+
+    // The window's pixels over the shapes, well inside the picture, drawn by the view or
+    // by the page alone onto the same place.
+    auto region = [&] {
+        const PageMapping& map = m_view.Mapping();
+        return QRectF(map.pageLeft + 250 * map.zoom, map.pageTop + 150 * map.zoom, 400 * map.zoom, 300 * map.zoom)
+            .toAlignedRect();
+    };
+    auto shown = [&] {
+        QImage shot(m_view.viewport()->size(), QImage::Format_RGB32);
+        m_view.viewport()->render(&shot);
+        return shot.copy(region());
+    };
+    auto afresh = [&] {
+        QImage page(m_view.viewport()->size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&page);
+            painter.translate(m_view.Mapping().pageLeft, m_view.Mapping().pageTop);
+            painter.scale(m_view.Mapping().zoom, m_view.Mapping().zoom);
+            Graphics graphics(painter);
+            g_doc.Render(graphics, false);
+        }
+        return page.copy(region());
+    };
+    auto client = [&](QPoint page) {
+        const PageMapping& map = m_view.Mapping();
+        return QPoint(map.pageLeft + qRound(page.x() * map.zoom), map.pageTop + qRound(page.y() * map.zoom));
+    };
+    for (const auto& [command, zoom] : {std::pair{Cmd::kZoom100, "100 %"}, std::pair{Cmd::kZoom75, "75 %"}}) {
+        m_view.OnCommand(command);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown() == afresh()) << "first paint, zoom " << zoom;
+        EXPECT_TRUE(shown() == afresh()) << "kept, zoom " << zoom;
+
+        // Dragged by its inside with the selection tool, then edited as its dialog does.
+        QTest::mousePress(m_view.viewport(), Qt::LeftButton, {}, client({360, 290}));
+        QTest::mouseMove(m_view.viewport(), client({380, 300}));
+        EXPECT_TRUE(shown() == afresh()) << "dragging, zoom " << zoom;
+        QTest::mouseMove(m_view.viewport(), client({397, 311}));
+        QTest::mouseRelease(m_view.viewport(), Qt::LeftButton, {}, client({397, 311}));
+        ASSERT_EQ(area->bounds.left, 280 + 37);
+        EXPECT_TRUE(shown() == afresh()) << "moved, zoom " << zoom;
+        QString before = area->GetState();
+        area->color = 0x00C000;
+        RecordShapeEdit(g_doc, *area, before);
+        EXPECT_TRUE(shown() == afresh()) << "recoloured, zoom " << zoom;
+        before = ring->GetState();
+        ring->lineWidth = 5;
+        RecordShapeEdit(g_doc, *ring, before);
+        EXPECT_TRUE(shown() == afresh()) << "widened, zoom " << zoom;
+        for (const char* step : {"width undone", "colour undone", "move undone"}) {
+            m_view.Undo();
+            EXPECT_TRUE(shown() == afresh()) << step << ", zoom " << zoom;
+        }
+        ASSERT_EQ(area->bounds.left, 280);
+        ASSERT_EQ(ring->lineWidth, 2);
+    }
+    // Scrolled at 200 %, what stays in the window is found again, shifted.
+    m_view.OnCommand(Cmd::kZoom200);
+    QCoreApplication::processEvents();
+    for (int step = 0; step < 4; ++step) {
+        m_view.horizontalScrollBar()->setValue(300 + 37 * step);
+        m_view.verticalScrollBar()->setValue(150 + 23 * step);
+        EXPECT_TRUE(shown() == afresh()) << "scrolled " << step;
+    }
+}
+
+// A repaint of part of the window skips the text that cannot reach it: tile by tile over
+// the labels and a text box, at two zooms, each part shows what the whole window shows.
+TEST_F(ImageViewTest, RepaintingPartOfTheWindowShowsWhatTheWholeShows)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPicture());
+    auto polygon = std::make_unique<CPolygon>();
+    for (QPoint corner : {QPoint(300, 200), QPoint(420, 230), QPoint(380, 300)})
+        polygon->AppendPoint(corner);
+    polygon->text = u"123,45 µm² (0,5 %)"_s;
+    polygon->italic = 1;
+    auto ruler = std::make_unique<CRuler>();
+    ruler->SetPoints({250, 380}, {420, 330});
+    ruler->text = u"12,34 µm"_s;
+    auto box = std::make_unique<CComment>();
+    box->SetPoints({440, 220}, {560, 300});
+    box->text = u"Cellules en division\r\nobservées au grossissement 40"_s;
+    for (auto* shape : std::initializer_list<CShape*>{polygon.get(), ruler.get(), box.get()})
+        shape->completed = 1;
+    ASSERT_TRUE(g_doc.AddShape(std::move(polygon)) && g_doc.AddShape(std::move(ruler)) &&
+                g_doc.AddShape(std::move(box)));
+
+    for (int command : {Cmd::kZoom100, Cmd::kZoom75}) {
+        m_view.OnCommand(command);
+        QCoreApplication::processEvents();
+        const PageMapping& map = m_view.Mapping();
+        QImage whole(m_view.viewport()->size(), QImage::Format_RGB32);
+        m_view.viewport()->render(&whole);
+        const QRect around = QRectF(map.pageLeft + 200 * map.zoom, map.pageTop + 150 * map.zoom, 400 * map.zoom,
+                                    280 * map.zoom).toAlignedRect();
+        for (int y = around.top(); y < around.bottom(); y += 14) {
+            for (int x = around.left(); x < around.right(); x += 14) {
+                const QRect tile(x, y, 14, 14);
+                QImage part(m_view.viewport()->size(), QImage::Format_RGB32);
+                part.fill(Qt::magenta);
+                m_view.viewport()->render(&part, tile.topLeft(), QRegion(tile)); // placed where it shows
+                EXPECT_TRUE(part.copy(tile) == whole.copy(tile)) << "tile at " << x << ", " << y << ", zoom "
+                                                                 << map.zoom;
+            }
+        }
     }
 }
 
