@@ -89,19 +89,19 @@ void ReducePixels(const PixelPlane& source, const PixelPlane& target, int shift,
     });
 }
 
-void ApplyByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels)
+void ApplyByteTable(const PixelPlane& source, const PixelPlane& target, const uint8_t table[256], int mappedChannels)
 {
-    ParallelRows(plane.rows, [&](int first, int end) {
+    ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            uint8_t* row = plane.Row(y);
-            if (mappedChannels >= plane.channels) {
-                for (int i = 0; i < plane.RowBytes(); ++i)
-                    row[i] = table[row[i]];
+            const uint8_t* in = source.Row(y);
+            uint8_t* out = target.Row(y);
+            if (mappedChannels >= source.channels) {
+                for (int i = 0; i < source.RowBytes(); ++i)
+                    out[i] = table[in[i]];
                 continue;
             }
-            for (int x = 0; x < plane.width; ++x)
-                for (int c = 0; c < mappedChannels; ++c)
-                    row[x * plane.channels + c] = table[row[x * plane.channels + c]];
+            for (int i = 0; i < source.RowBytes(); ++i)
+                out[i] = i % source.channels < mappedChannels ? table[in[i]] : in[i];
         }
     });
 }
@@ -114,32 +114,32 @@ inline uint8_t LinearByte(uint8_t value, float slope, float offset)
 }
 
 ZELVIO_VECTOR_CLONES
-void LinearBytes(uint8_t* row, int count, float slope, float offset, bool keepFourth)
+void LinearBytes(const uint8_t* in, uint8_t* out, int count, float slope, float offset, bool keepFourth)
 {
     for (int i = 0; i < count; ++i) {
-        const uint8_t mapped = LinearByte(row[i], slope, offset);
-        row[i] = keepFourth && (i & 3) == 3 ? row[i] : mapped;
+        const uint8_t mapped = LinearByte(in[i], slope, offset);
+        out[i] = keepFourth && (i & 3) == 3 ? in[i] : mapped;
     }
 }
 
 } // namespace
 
-void ApplyLinearByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels, float slope,
-                          float offset)
+void ApplyLinearByteTable(const PixelPlane& source, const PixelPlane& target, const uint8_t table[256],
+                          int mappedChannels, float slope, float offset)
 {
     for (int v = 0; v < 256; ++v)
         if (LinearByte(uint8_t(v), slope, offset) != table[v]) {
-            ApplyByteTable(plane, table, mappedChannels);
+            ApplyByteTable(source, target, table, mappedChannels);
             return;
         }
-    if (mappedChannels < plane.channels && plane.channels != 4) {
-        ApplyByteTable(plane, table, mappedChannels);
+    if (mappedChannels < source.channels && source.channels != 4) {
+        ApplyByteTable(source, target, table, mappedChannels);
         return;
     }
-    const bool keepFourth = mappedChannels < plane.channels;
-    ParallelRows(plane.rows, [&](int first, int end) {
+    const bool keepFourth = mappedChannels < source.channels;
+    ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y)
-            LinearBytes(plane.Row(y), plane.RowBytes(), slope, offset, keepFourth);
+            LinearBytes(source.Row(y), target.Row(y), source.RowBytes(), slope, offset, keepFourth);
     });
 }
 
@@ -420,38 +420,41 @@ namespace {
 // Single precision products and sums in the matrix's order, the same on every path (no
 // fused multiply-add: the file is built with contraction off).
 template <int Channels>
-inline void GreyMatrixPixels(uint8_t* row, int width)
+inline void GreyMatrixPixels(const uint8_t* in, uint8_t* out, int width)
 {
     for (int x = 0; x < width; ++x) {
-        uint8_t* p = row + x * Channels;
+        const uint8_t* p = in + x * Channels;
+        uint8_t* q = out + x * Channels;
         const float value = float(p[2]) * 0.299f + float(p[1]) * 0.587f + float(p[0]) * 0.114f;
         const uint8_t grey = uint8_t(std::clamp(int(value + 0.5f), 0, 255));
-        p[0] = p[1] = p[2] = grey;
+        if constexpr (Channels == 4)
+            q[3] = p[3];
+        q[0] = q[1] = q[2] = grey;
     }
 }
 
 ZELVIO_VECTOR_CLONES
-void GreyMatrixRow3(uint8_t* row, int width)
+void GreyMatrixRow3(const uint8_t* in, uint8_t* out, int width)
 {
-    GreyMatrixPixels<3>(row, width);
+    GreyMatrixPixels<3>(in, out, width);
 }
 
 ZELVIO_VECTOR_CLONES
-void GreyMatrixRow4(uint8_t* row, int width)
+void GreyMatrixRow4(const uint8_t* in, uint8_t* out, int width)
 {
-    GreyMatrixPixels<4>(row, width);
+    GreyMatrixPixels<4>(in, out, width);
 }
 
 } // namespace
 
-void GreyMatrix(const PixelPlane& plane)
+void GreyMatrix(const PixelPlane& source, const PixelPlane& target)
 {
-    ParallelRows(plane.rows, [&](int first, int end) {
+    ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            if (plane.channels == 4)
-                GreyMatrixRow4(plane.Row(y), plane.width);
+            if (source.channels == 4)
+                GreyMatrixRow4(source.Row(y), target.Row(y), source.width);
             else
-                GreyMatrixRow3(plane.Row(y), plane.width);
+                GreyMatrixRow3(source.Row(y), target.Row(y), source.width);
         }
     });
 }
