@@ -15,8 +15,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -29,25 +27,27 @@ void MakePicture()
     g_mat = TopDownMat(g_picture);
 }
 
-// Our corrections change the picture in place: each run starts from the picture's bytes
-// copied into the same image, as the OpenCV side writes into the same output matrix
-// (fresh 15 MB blocks would measure this machine's page faults more than the filters).
-template <typename Step>
-void RunOurs(benchmark::State& state, Step step)
+// Like for like: each side reads the picture and writes the corrected one into a block made
+// before the timing, as a version is made from the base image (ours: ApplyCorrectionSteps
+// from the picture into an image whose block is reused; OpenCV: from the matrix into an
+// output matrix that keeps its size). Fresh 15 MB blocks would measure this machine's page
+// faults more than the filters.
+void RunOurs(benchmark::State& state, const EffectParams& params)
 {
-    CMyImage image;
-    image.CopyFrom(g_picture);
-    const size_t bytes = size_t(g_picture.RowBytes()) * kCameraHeight;
+    CMyImage version;
+    ApplyCorrectionSteps(version, g_picture, params);
     for (auto _ : state) {
-        std::memcpy(image.Bits(), g_picture.Bits(), bytes);
-        step(image);
-        benchmark::DoNotOptimize(image.Bits());
+        ApplyCorrectionSteps(version, g_picture, params);
+        benchmark::DoNotOptimize(version.Bits());
     }
 }
 
 void BM_OurBrightnessContrast(benchmark::State& state)
 {
-    RunOurs(state, [](CMyImage& image) { ApplyBrightnessContrast(image, 40, 20); });
+    EffectParams params;
+    params.brightness = 40;
+    params.contrast = 20;
+    RunOurs(state, params);
 }
 
 void BM_CvConvertTo(benchmark::State& state)
@@ -61,7 +61,9 @@ void BM_CvConvertTo(benchmark::State& state)
 
 void BM_OurBlur(benchmark::State& state)
 {
-    RunOurs(state, [](CMyImage& image) { ApplyBlur(image, 3.3f); });
+    EffectParams params;
+    params.blurRadius = 3.3f;
+    RunOurs(state, params);
 }
 
 void BM_CvGaussianBlur(benchmark::State& state)
@@ -75,7 +77,9 @@ void BM_CvGaussianBlur(benchmark::State& state)
 
 void BM_OurSharpen(benchmark::State& state)
 {
-    RunOurs(state, [](CMyImage& image) { ApplySharpen(image, 10, 100); });
+    EffectParams params;
+    params.sharpenAmount = 100;
+    RunOurs(state, params);
 }
 
 void CvUnsharpMask(const cv::Mat& in, cv::Mat& blurred, cv::Mat& out)
@@ -95,7 +99,9 @@ void BM_CvUnsharpMask(benchmark::State& state)
 
 void BM_OurGrey(benchmark::State& state)
 {
-    RunOurs(state, [](CMyImage& image) { ApplyGreyMatrix(image); });
+    EffectParams params;
+    params.grayscale = 1;
+    RunOurs(state, params);
 }
 
 void BM_CvCvtColor(benchmark::State& state)
@@ -142,13 +148,12 @@ void BM_OurWholePane(benchmark::State& state)
     params.blurRadius = 10;
     params.grayscale = 1;
     params.sketch = 1;
-    // A version is a new image, and the sketch makes it 8-bit: a fresh copy each time, as
+    // A version is a new image, and the sketch makes it 8-bit: a fresh one each time, as
     // CDoc::ApplyCorrections makes it.
     for (auto _ : state) {
-        CMyImage image;
-        image.CopyFrom(g_picture);
-        ApplyCorrectionSteps(image, params);
-        benchmark::DoNotOptimize(image.Bits());
+        CMyImage version;
+        ApplyCorrectionSteps(version, g_picture, params);
+        benchmark::DoNotOptimize(version.Bits());
     }
 }
 

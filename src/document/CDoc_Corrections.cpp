@@ -11,9 +11,8 @@ void CDoc::ApplyCorrections(const EffectParams& params)
     if (!CurrentImage() || !base || base->IsEmpty())
         return;
     auto version = std::make_unique<CMyImage>();
-    if (!version->CopyFrom(*base))
+    if (!ApplyCorrectionSteps(*version, *base, params))
         return;
-    ApplyCorrectionSteps(*version, params);
     CMyImage* adopted = AdoptImage(std::move(version));
     if (!adopted)
         return;

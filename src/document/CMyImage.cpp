@@ -143,6 +143,39 @@ bool CMyImage::CopyFrom(const CMyImage& source)
     return true;
 }
 
+bool CMyImage::CopyLayoutFrom(const CMyImage& source)
+{
+    if (&source == this || source.IsEmpty()) {
+        Clear();
+        return false;
+    }
+    const int64_t layout = HeaderSize(source.m_header);
+    if (m_block.size() != source.m_block.size()) {
+        Clear();
+        try {
+            m_block = QByteArray(source.m_block.size(), Qt::Uninitialized);
+        } catch (const std::bad_alloc&) {
+            Clear();
+            return false;
+        }
+    }
+    std::memcpy(m_block.data(), source.m_block.constData(), size_t(layout));
+    Attach();
+    return true;
+}
+
+void CMyImage::TakeBitmap(CMyImage& other)
+{
+    if (&other == this)
+        return;
+    Clear();
+    if (other.IsEmpty())
+        return;
+    m_block = std::move(other.m_block);
+    other.Clear();
+    Attach();
+}
+
 bool CMyImage::CopyFrom(const void* packed, size_t size)
 {
     Clear();

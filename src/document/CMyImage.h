@@ -46,6 +46,12 @@ public:
 
     // Copies the bitmap of another image (not its correction settings).
     bool CopyFrom(const CMyImage& source);
+    // The same header, colour table or masks, with the pixel rows left unset for a caller
+    // that writes every byte of them. A block of the same size is reused (a new bitmap all
+    // the same); another image only.
+    bool CopyLayoutFrom(const CMyImage& source);
+    // Takes another image's bitmap, which is left empty; the correction settings stay.
+    void TakeBitmap(CMyImage& other);
 
     // Adopts a packed bitmap from outside bytes (document file, clipboard). Refused unless
     // the header is a 40-byte one this class handles and the table, masks and rows it

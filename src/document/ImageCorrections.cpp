@@ -5,10 +5,14 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -82,13 +86,64 @@ void ForEachTableEntry(CMyImage& image, const std::function<void(RgbQuad&)>& wor
         work(table[i]);
 }
 
+// Pixel rows kept from one correction to the next: a fresh block of a camera picture's size
+// page-faults on every first touch, which costs more than a pass of the cheaper effects. One
+// caller at a time holds the kept blocks; a concurrent one gets blocks of its own.
+class ScratchRows {
+public:
+    ScratchRows() : m_lock(Kept().mutex, std::try_to_lock) {}
+    ~ScratchRows()
+    {
+        // A huge picture's blocks are not worth holding on to.
+        for (Block& block : Blocks())
+            if (block.size > kKeptBytes)
+                block = Block{};
+    }
+    ScratchRows(const ScratchRows&) = delete;
+    ScratchRows& operator=(const ScratchRows&) = delete;
+
+    // Block `index` (0 or 1) shaped like `like`, its contents unset.
+    PixelPlane Plane(int index, const PixelPlane& like)
+    {
+        Block& block = Blocks()[size_t(index)];
+        const size_t bytes = size_t(like.stride) * size_t(like.rows);
+        if (block.size < bytes) {
+            block.bytes = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+            block.size = bytes;
+        }
+        PixelPlane plane = like;
+        plane.bits = block.bytes.get();
+        return plane;
+    }
+
+private:
+    static constexpr size_t kKeptBytes = size_t(64) << 20;
+    struct Block {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+    };
+    struct Shared {
+        std::mutex mutex;
+        std::array<Block, 2> blocks;
+    };
+    static Shared& Kept()
+    {
+        static Shared shared;
+        return shared;
+    }
+    std::array<Block, 2>& Blocks() { return m_lock.owns_lock() ? Kept().blocks : m_own; }
+
+    std::unique_lock<std::mutex> m_lock;
+    std::array<Block, 2> m_own;
+};
+
 // A Gaussian pass with the picture's own pixels as the source, kept aside meanwhile.
 void FilterInPlace(CMyImage& image, float sigma, float gain)
 {
     WithChannels(image, [&](const PixelPlane& plane) {
-        QByteArray copy(reinterpret_cast<const char*>(plane.bits), plane.stride * plane.rows);
-        PixelPlane source = plane;
-        source.bits = reinterpret_cast<uint8_t*>(copy.data());
+        ScratchRows scratch;
+        const PixelPlane source = scratch.Plane(0, plane);
+        std::memcpy(source.bits, plane.bits, size_t(plane.stride) * size_t(plane.rows));
         GaussianFilter(source, plane, sigma, gain);
     });
 }
@@ -108,20 +163,37 @@ uint8_t GreyOfMatrix(uint8_t red, uint8_t green, uint8_t blue)
 
 } // namespace
 
+namespace {
+
+struct BrightnessContrastTable {
+    uint8_t table[256];
+    // The table is the line v × factor + (brightness − 128) × factor + 128.5, truncated.
+    float slope, offset;
+
+    BrightnessContrastTable(int brightness, int contrast)
+    {
+        const double factor = contrast < 0 ? (100.0 + contrast) / 100.0 : 100.0 / (100.0 - 0.9 * contrast);
+        for (int v = 0; v < 256; ++v)
+            table[v] = uint8_t(std::clamp<long>(std::lround((v + brightness - 128) * factor + 128), 0, 255));
+        slope = float(factor);
+        offset = float((brightness - 128) * factor + 128.5);
+    }
+    void Apply(const PixelPlane& source, const PixelPlane& target) const
+    {
+        ApplyLinearByteTable(source, target, table, 3, slope, offset);
+    }
+};
+
+} // namespace
+
 void ApplyBrightnessContrast(CMyImage& image, int brightness, int contrast)
 {
-    const double factor = contrast < 0 ? (100.0 + contrast) / 100.0 : 100.0 / (100.0 - 0.9 * contrast);
-    uint8_t table[256];
-    for (int v = 0; v < 256; ++v)
-        table[v] = uint8_t(std::clamp<long>(std::lround((v + brightness - 128) * factor + 128), 0, 255));
-    // The table is the line v × factor + (brightness − 128) × factor + 128.5, truncated.
-    const float slope = float(factor);
-    const float offset = float((brightness - 128) * factor + 128.5);
-    if (!WithChannels(image, [&](const PixelPlane& plane) { ApplyLinearByteTable(plane, table, 3, slope, offset); })) {
+    const BrightnessContrastTable line(brightness, contrast);
+    if (!WithChannels(image, [&](const PixelPlane& plane) { line.Apply(plane, plane); })) {
         ForEachTableEntry(image, [&](RgbQuad& entry) {
-            entry.red = table[entry.red];
-            entry.green = table[entry.green];
-            entry.blue = table[entry.blue];
+            entry.red = line.table[entry.red];
+            entry.green = line.table[entry.green];
+            entry.blue = line.table[entry.blue];
         });
     }
 }
@@ -142,7 +214,7 @@ void ApplyGreyMatrix(CMyImage& image)
 {
     if (image.IsGrayPalette())
         return;
-    if (!WithChannels(image, [](const PixelPlane& plane) { GreyMatrix(plane); })) {
+    if (!WithChannels(image, [](const PixelPlane& plane) { GreyMatrix(plane, plane); })) {
         ForEachTableEntry(image, [](RgbQuad& entry) {
             entry.red = entry.green = entry.blue = GreyOfMatrix(entry.red, entry.green, entry.blue);
         });
@@ -209,42 +281,167 @@ bool GreyConversionImage(CMyImage& target, const CMyImage& source)
     return true;
 }
 
-void ApplyCorrectionSteps(CMyImage& image, const EffectParams& params)
+namespace {
+
+// The version's settings for the effects of the record.
+void RecordSettings(CMyImage& image, const EffectParams& params)
 {
     if (params.brightness != 0 || params.contrast != 0) {
-        ApplyBrightnessContrast(image, params.brightness, params.contrast);
         image.m_brightness = params.brightness;
         image.m_contrast = params.contrast;
+    }
+    if (params.blurRadius > 0)
+        image.m_blurRadius = params.blurRadius;
+    if (params.sharpenAmount > 0)
+        image.m_sharpenAmount = params.sharpenAmount;
+    if (params.grayscale)
+        image.m_grayscale = 1;
+    if (params.sketch)
+        image.m_sketch = 1;
+    if (params.brightness != 0 || params.contrast != 0 || params.blurRadius > 0 || params.sharpenAmount > 0
+        || params.grayscale || params.sketch)
         image.m_corrected = 1;
+}
+
+// The effects one by one on the image's own pixels, then the sketch in three steps.
+void ApplyStepsInPlace(CMyImage& image, const EffectParams& params)
+{
+    if (params.brightness != 0 || params.contrast != 0)
+        ApplyBrightnessContrast(image, params.brightness, params.contrast);
+    if (params.blurRadius > 0)
+        ApplyBlur(image, params.blurRadius);
+    if (params.sharpenAmount > 0)
+        ApplySharpen(image, params.sharpenRadius, params.sharpenAmount);
+    if (params.grayscale)
+        ApplyGreyMatrix(image);
+    CMyImage edges, inverted, grey;
+    if (params.sketch && EdgeMagnitudeImage(edges, image) && InvertImage(inverted, edges)
+        && GreyConversionImage(grey, inverted))
+        image.TakeBitmap(grey);
+}
+
+// One effect from one plane into another; a filter needs them apart, a point operation
+// may work in place.
+struct PlaneStep {
+    std::function<void(const PixelPlane&, const PixelPlane&)> run;
+    bool needsApart = false;
+};
+
+std::vector<PlaneStep> PlaneSteps(const CMyImage& base, const EffectParams& params)
+{
+    std::vector<PlaneStep> steps;
+    if (params.brightness != 0 || params.contrast != 0) {
+        const auto line = std::make_shared<BrightnessContrastTable>(params.brightness, params.contrast);
+        steps.push_back({[line](const PixelPlane& from, const PixelPlane& to) { line->Apply(from, to); }, false});
     }
     if (params.blurRadius > 0) {
-        ApplyBlur(image, params.blurRadius);
-        image.m_blurRadius = params.blurRadius;
-        image.m_corrected = 1;
+        const float sigma = params.blurRadius / 2;
+        steps.push_back({[sigma](const PixelPlane& from, const PixelPlane& to) { GaussianFilter(from, to, sigma, 0); },
+                         true});
     }
-    if (params.sharpenAmount > 0) {
-        ApplySharpen(image, params.sharpenRadius, params.sharpenAmount);
-        image.m_sharpenAmount = params.sharpenAmount;
-        image.m_corrected = 1;
+    if (params.sharpenAmount > 0 && params.sharpenRadius > 0) {
+        const float sigma = params.sharpenRadius / 5, gain = params.sharpenAmount / 100;
+        steps.push_back(
+            {[sigma, gain](const PixelPlane& from, const PixelPlane& to) { GaussianFilter(from, to, sigma, gain); },
+             true});
     }
-    if (params.grayscale) {
-        ApplyGreyMatrix(image);
-        image.m_grayscale = 1;
-        image.m_corrected = 1;
+    if (params.grayscale && !base.IsGrayPalette())
+        steps.push_back({[](const PixelPlane& from, const PixelPlane& to) { GreyMatrix(from, to); }, false});
+    return steps;
+}
+
+// Runs the steps from `source` so that the last one writes `last`, the others going through
+// `spare` where a filter must not read what it writes. The first step reads the source
+// itself, so no copy of it is made, unless it is a filter writing the source's own memory.
+void RunPlaneSteps(const std::vector<PlaneStep>& steps, const PixelPlane& source, const PixelPlane& last,
+                   const PixelPlane& spare)
+{
+    std::vector<PixelPlane> targets(steps.size(), last);
+    for (size_t i = steps.size() - 1; i > 0; --i)
+        targets[i - 1] = steps[i].needsApart ? (targets[i].bits == last.bits ? spare : last) : targets[i];
+    PixelPlane from = source;
+    if (steps.front().needsApart && from.bits == targets.front().bits) {
+        from = targets.front().bits == last.bits ? spare : last;
+        std::memcpy(from.bits, source.bits, size_t(source.stride) * size_t(source.rows));
     }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].run(from, targets[i]);
+        from = targets[i];
+    }
+}
+
+// The padding at the end of each memory row, which no step writes, as the base has it.
+void CopyRowPadding(const PixelPlane& target, const PixelPlane& source)
+{
+    const int64_t used = source.RowBytes();
+    if (used < source.stride)
+        for (int y = 0; y < source.rows; ++y)
+            std::memcpy(target.Row(y) + used, source.Row(y) + used, size_t(source.stride - used));
+}
+
+// The sketch of `plane` in one pass into `grey`, made an 8-bit bottom-up grey picture.
+bool SketchInto(CMyImage& grey, const PixelPlane& plane, bool topDown)
+{
+    if (!grey.CreateUnfilled(plane.width, plane.rows, 8))
+        return false;
+    SetGreyTable(grey);
+    const PixelPlane out = *PlaneOf(grey);
+    for (int y = 0; y < out.rows; ++y)
+        std::memset(out.Row(y) + out.width, 0, size_t(out.stride - out.width));
+    SketchToGrey(plane, out, topDown);
+    return true;
+}
+
+} // namespace
+
+bool ApplyCorrectionSteps(CMyImage& version, const CMyImage& base, const EffectParams& params)
+{
+    const bool inPlace = &version == &base;
+    const auto in = PlaneOf(base);
+    if (!in) {
+        if (!inPlace && !version.CopyFrom(base))
+            return false;
+        ApplyStepsInPlace(version, params);
+        RecordSettings(version, params);
+        return true;
+    }
+    const std::vector<PlaneStep> steps = PlaneSteps(base, params);
+    const bool topDown = base.Header()->height < 0;
+    ScratchRows scratch;
     if (params.sketch) {
-        CMyImage edges, inverted, grey;
-        const auto plane = PlaneOf(image);
-        if (plane && grey.Create(image.Width(), image.Height(), 8)) {
-            // The three steps in one pass over the picture, without the two images between.
-            SetGreyTable(grey);
-            SketchToGrey(*plane, *PlaneOf(grey), image.Header()->height < 0);
-            image.CopyFrom(grey);
-        } else if (EdgeMagnitudeImage(edges, image) && InvertImage(inverted, edges)
-                   && GreyConversionImage(grey, inverted)) {
-            image.CopyFrom(grey);
+        // The corrected colours only feed the sketch: they stay in kept blocks.
+        PixelPlane sketched = *in;
+        if (!steps.empty()) {
+            sketched = scratch.Plane(0, *in);
+            RunPlaneSteps(steps, *in, sketched, scratch.Plane(1, *in));
         }
-        image.m_sketch = 1;
-        image.m_corrected = 1;
+        CMyImage grey;
+        if (SketchInto(grey, sketched, topDown)) {
+            version.TakeBitmap(grey);
+        } else if (!inPlace || !steps.empty()) {
+            // Without memory for the sketch the version keeps the corrected colours.
+            if (!inPlace && !version.CopyLayoutFrom(base))
+                return false;
+            const PixelPlane out = *PlaneOf(version);
+            for (int y = 0; y < out.rows; ++y)
+                std::memcpy(out.Row(y), sketched.Row(y), size_t(out.RowBytes()));
+        }
+    } else if (steps.empty()) {
+        if (!inPlace && !version.CopyFrom(base))
+            return false;
+    } else {
+        if (!inPlace && !version.CopyLayoutFrom(base))
+            return false;
+        const PixelPlane out = *PlaneOf(version);
+        if (!inPlace)
+            CopyRowPadding(out, *in);
+        RunPlaneSteps(steps, *in, out, scratch.Plane(1, *in));
     }
+    RecordSettings(version, params);
+    return true;
+}
+
+void ApplyCorrectionSteps(CMyImage& image, const EffectParams& params)
+{
+    ApplyCorrectionSteps(image, image, params);
 }

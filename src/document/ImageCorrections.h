@@ -36,7 +36,10 @@ bool InvertImage(CMyImage& target, const CMyImage& source);
 // trunc(green × 0.587 + red × 0.299 + blue × 0.114) of the source colour.
 bool GreyConversionImage(CMyImage& target, const CMyImage& source);
 
-// Steps of a corrected version after the copy of the base image: the effects in order, the
-// version's settings and corrected mark, then the sketch (edge magnitude, inversion, grey
-// conversion), which leaves the picture as it was when a step fails but is still reported.
+// A corrected version of `base` into `version`: the effects in order, the version's settings
+// and corrected mark, then the sketch (edge magnitude, inversion, grey conversion), which
+// leaves the picture as it was when a step fails but is still reported. The first effect
+// reads the base and writes the version, so the base is not copied first. False when memory
+// for the version runs out. The version may be the base itself (in place).
+bool ApplyCorrectionSteps(CMyImage& version, const CMyImage& base, const EffectParams& params);
 void ApplyCorrectionSteps(CMyImage& image, const EffectParams& params);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
 void ParallelRows(int rows, const std::function<void(int, int)>& work)
@@ -89,19 +92,19 @@ void ReducePixels(const PixelPlane& source, const PixelPlane& target, int shift,
     });
 }
 
-void ApplyByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels)
+void ApplyByteTable(const PixelPlane& source, const PixelPlane& target, const uint8_t table[256], int mappedChannels)
 {
-    ParallelRows(plane.rows, [&](int first, int end) {
+    ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            uint8_t* row = plane.Row(y);
-            if (mappedChannels >= plane.channels) {
-                for (int i = 0; i < plane.RowBytes(); ++i)
-                    row[i] = table[row[i]];
+            const uint8_t* in = source.Row(y);
+            uint8_t* out = target.Row(y);
+            if (mappedChannels >= source.channels) {
+                for (int i = 0; i < source.RowBytes(); ++i)
+                    out[i] = table[in[i]];
                 continue;
             }
-            for (int x = 0; x < plane.width; ++x)
-                for (int c = 0; c < mappedChannels; ++c)
-                    row[x * plane.channels + c] = table[row[x * plane.channels + c]];
+            for (int i = 0; i < source.RowBytes(); ++i)
+                out[i] = i % source.channels < mappedChannels ? table[in[i]] : in[i];
         }
     });
 }
@@ -114,32 +117,68 @@ inline uint8_t LinearByte(uint8_t value, float slope, float offset)
 }
 
 ZELVIO_VECTOR_CLONES
-void LinearBytes(uint8_t* row, int count, float slope, float offset, bool keepFourth)
+void LinearBytes(const uint8_t* in, uint8_t* out, int count, float slope, float offset, bool keepFourth)
 {
     for (int i = 0; i < count; ++i) {
-        const uint8_t mapped = LinearByte(row[i], slope, offset);
-        row[i] = keepFourth && (i & 3) == 3 ? row[i] : mapped;
+        const uint8_t mapped = LinearByte(in[i], slope, offset);
+        out[i] = keepFourth && (i & 3) == 3 ? in[i] : mapped;
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZELVIO_AVX2_LINE 1
+
+// The same line 32 bytes at a time, written out: the saturating packs do the clamp, which
+// the compiler spends a minimum, a maximum, a mask and a permutation on per 8 bytes.
+// Products and sums in the same single precision, so every byte equals LinearByte's.
+[[gnu::target("avx2")]] void LinearBytesAvx2(const uint8_t* in, uint8_t* out, int count, float slope, float offset)
+{
+    const __m256 a = _mm256_set1_ps(slope), b = _mm256_set1_ps(offset);
+    // After the two packs the 4-byte groups lie as 0, 2, 4, 6 | 1, 3, 5, 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i q[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m256i wide = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + 8 * j)));
+            q[j] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(wide), a), b));
+        }
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    for (; i < count; ++i)
+        out[i] = LinearByte(in[i], slope, offset);
+}
+#endif
+
 } // namespace
 
-void ApplyLinearByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels, float slope,
-                          float offset)
+void ApplyLinearByteTable(const PixelPlane& source, const PixelPlane& target, const uint8_t table[256],
+                          int mappedChannels, float slope, float offset)
 {
     for (int v = 0; v < 256; ++v)
         if (LinearByte(uint8_t(v), slope, offset) != table[v]) {
-            ApplyByteTable(plane, table, mappedChannels);
+            ApplyByteTable(source, target, table, mappedChannels);
             return;
         }
-    if (mappedChannels < plane.channels && plane.channels != 4) {
-        ApplyByteTable(plane, table, mappedChannels);
+    if (mappedChannels < source.channels && source.channels != 4) {
+        ApplyByteTable(source, target, table, mappedChannels);
         return;
     }
-    const bool keepFourth = mappedChannels < plane.channels;
-    ParallelRows(plane.rows, [&](int first, int end) {
+    const bool keepFourth = mappedChannels < source.channels;
+#ifdef ZELVIO_AVX2_LINE
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && !keepFourth) {
+        ParallelRows(source.rows, [&](int first, int end) {
+            for (int y = first; y < end; ++y)
+                LinearBytesAvx2(source.Row(y), target.Row(y), source.RowBytes(), slope, offset);
+        });
+        return;
+    }
+#endif
+    ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y)
-            LinearBytes(plane.Row(y), plane.RowBytes(), slope, offset, keepFourth);
+            LinearBytes(source.Row(y), target.Row(y), source.RowBytes(), slope, offset, keepFourth);
     });
 }
 
@@ -420,38 +459,90 @@ namespace {
 // Single precision products and sums in the matrix's order, the same on every path (no
 // fused multiply-add: the file is built with contraction off).
 template <int Channels>
-inline void GreyMatrixPixels(uint8_t* row, int width)
+inline void GreyMatrixPixels(const uint8_t* in, uint8_t* out, int width)
 {
     for (int x = 0; x < width; ++x) {
-        uint8_t* p = row + x * Channels;
+        const uint8_t* p = in + x * Channels;
+        uint8_t* q = out + x * Channels;
         const float value = float(p[2]) * 0.299f + float(p[1]) * 0.587f + float(p[0]) * 0.114f;
         const uint8_t grey = uint8_t(std::clamp(int(value + 0.5f), 0, 255));
-        p[0] = p[1] = p[2] = grey;
+        if constexpr (Channels == 4)
+            q[3] = p[3];
+        q[0] = q[1] = q[2] = grey;
     }
 }
 
 ZELVIO_VECTOR_CLONES
-void GreyMatrixRow3(uint8_t* row, int width)
+void GreyMatrixRow3(const uint8_t* in, uint8_t* out, int width)
 {
-    GreyMatrixPixels<3>(row, width);
+    GreyMatrixPixels<3>(in, out, width);
 }
 
 ZELVIO_VECTOR_CLONES
-void GreyMatrixRow4(uint8_t* row, int width)
+void GreyMatrixRow4(const uint8_t* in, uint8_t* out, int width)
 {
-    GreyMatrixPixels<4>(row, width);
+    GreyMatrixPixels<4>(in, out, width);
 }
+
+#ifdef ZELVIO_AVX2_LINE
+// The three-channel rows 8 pixels at a time, written out: a byte shuffle per channel in place
+// of the compiler's long permutations. Same single-precision products, sums and order as
+// GreyMatrixPixels, so every byte equals its; the grey never leaves 0..255, so no clamp.
+// Each lane holds 4 pixels (12 bytes): channel c's bytes to the low byte of each dword.
+[[gnu::target("avx2")]] inline __m256i ChannelBytes(int c)
+{
+    const char b = char(c);
+    return _mm256_setr_epi8(b, -1, -1, -1, char(b + 3), -1, -1, -1, char(b + 6), -1, -1, -1, char(b + 9), -1, -1, -1, b,
+                            -1, -1, -1, char(b + 3), -1, -1, -1, char(b + 6), -1, -1, -1, char(b + 9), -1, -1, -1);
+}
+
+[[gnu::target("avx2")]] void GreyMatrixRow3Avx2(const uint8_t* in, uint8_t* out, int width)
+{
+    const __m256 kRed = _mm256_set1_ps(0.299f), kGreen = _mm256_set1_ps(0.587f), kBlue = _mm256_set1_ps(0.114f);
+    const __m256 kHalf = _mm256_set1_ps(0.5f);
+    const __m256i blueBytes = ChannelBytes(0), greenBytes = ChannelBytes(1), redBytes = ChannelBytes(2);
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1, 0, 0, 0, 4, 4, 4, 8, 8,
+                                            8, 12, 12, 12, -1, -1, -1, -1);
+    int x = 0;
+    // Each step reads 28 bytes from its first pixel.
+    for (; x + 10 <= width; x += 8) {
+        const uint8_t* p = in + 3 * x;
+        const __m256i pixels = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+        const __m256 blue = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, blueBytes));
+        const __m256 green = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, greenBytes));
+        const __m256 red = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, redBytes));
+        const __m256 value = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(red, kRed), _mm256_mul_ps(green, kGreen)),
+                                           _mm256_mul_ps(blue, kBlue));
+        const __m256i grey = _mm256_shuffle_epi8(_mm256_cvttps_epi32(_mm256_add_ps(value, kHalf)), spread);
+        uint8_t* q = out + 3 * x;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(grey));
+        const __m128i high = _mm256_extracti128_si256(grey, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 12), high);
+        _mm_storeu_si32(q + 20, _mm_srli_si128(high, 8));
+    }
+    GreyMatrixPixels<3>(in + 3 * x, out + 3 * x, width - x);
+}
+#endif
 
 } // namespace
 
-void GreyMatrix(const PixelPlane& plane)
+void GreyMatrix(const PixelPlane& source, const PixelPlane& target)
 {
-    ParallelRows(plane.rows, [&](int first, int end) {
+#ifdef ZELVIO_AVX2_LINE
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            if (plane.channels == 4)
-                GreyMatrixRow4(plane.Row(y), plane.width);
+            if (source.channels == 4)
+                GreyMatrixRow4(source.Row(y), target.Row(y), source.width);
+#ifdef ZELVIO_AVX2_LINE
+            else if (avx2)
+                GreyMatrixRow3Avx2(source.Row(y), target.Row(y), source.width);
+#endif
             else
-                GreyMatrixRow3(plane.Row(y), plane.width);
+                GreyMatrixRow3(source.Row(y), target.Row(y), source.width);
         }
     });
 }

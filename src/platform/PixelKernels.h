@@ -35,13 +35,18 @@ void ParallelRows(int rows, const std::function<void(int, int)>& work);
 // bottom-up, so a bottom-up picture gives an upright target.
 void ReducePixels(const PixelPlane& source, const PixelPlane& target, int shift, bool flipRows);
 
-// Every byte of the first `mappedChannels` channels of each pixel through a table.
-void ApplyByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels);
+// The point operations below read source and write target, planes of the same geometry that
+// may be the same memory (in place): a correction reads the base picture and writes the new
+// version in one pass instead of copying it first.
+
+// Every byte of the first `mappedChannels` channels of each pixel through a table, the other
+// channels copied.
+void ApplyByteTable(const PixelPlane& source, const PixelPlane& target, const uint8_t table[256], int mappedChannels);
 
 // The same for a table that is a straight line, v' = clamp(trunc(v × slope + offset)):
 // computed in vector arithmetic when that gives the table's every entry, else looked up.
-void ApplyLinearByteTable(const PixelPlane& plane, const uint8_t table[256], int mappedChannels, float slope,
-                          float offset);
+void ApplyLinearByteTable(const PixelPlane& source, const PixelPlane& target, const uint8_t table[256],
+                          int mappedChannels, float slope, float offset);
 
 // Gaussian filter of standard deviation sigma from source into target (same size, not the
 // same memory), every channel. With gain 0 the target is the blurred picture; otherwise the
@@ -61,9 +66,9 @@ void InvertChannels(const PixelPlane& plane);
 // is one channel wide; flipRows writes source memory row y to target row rows − 1 − y.
 void LumaTruncated(const PixelPlane& source, const PixelPlane& target, bool flipRows);
 
-// In place: blue, green and red each become round(0.299 red + 0.587 green + 0.114 blue)
-// computed in single precision, clamped; a fourth channel is kept.
-void GreyMatrix(const PixelPlane& plane);
+// Blue, green and red each become round(0.299 red + 0.587 green + 0.114 blue) computed in
+// single precision, clamped; a fourth channel is copied. Source and target as above.
+void GreyMatrix(const PixelPlane& source, const PixelPlane& target);
 
 // The three steps above in one pass: the edge magnitude of every channel, inverted, then
 // the truncated grey of the result, into a one-channel target (flipRows as above).

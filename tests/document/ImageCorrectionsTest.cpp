@@ -447,3 +447,89 @@ TEST(BrightnessContrast, EveryLevelInWideRows)
             }
         }
 }
+
+namespace {
+
+QByteArray Packed(const CMyImage& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.PackedData()), image.PackedBytes());
+}
+
+// The record's effects one after another on a copy of the base, the sketch in its three steps.
+QByteArray StepByStep(const CMyImage& base, const EffectParams& params)
+{
+    CMyImage image;
+    EXPECT_TRUE(image.CopyFrom(base));
+    if (params.brightness != 0 || params.contrast != 0)
+        ApplyBrightnessContrast(image, params.brightness, params.contrast);
+    if (params.blurRadius > 0)
+        ApplyBlur(image, params.blurRadius);
+    if (params.sharpenAmount > 0)
+        ApplySharpen(image, params.sharpenRadius, params.sharpenAmount);
+    if (params.grayscale)
+        ApplyGreyMatrix(image);
+    CMyImage edges, inverted, grey;
+    if (params.sketch && EdgeMagnitudeImage(edges, image) && InvertImage(inverted, edges)
+        && GreyConversionImage(grey, inverted)) {
+        EXPECT_TRUE(image.CopyFrom(grey));
+    }
+    return Packed(image);
+}
+
+} // namespace
+
+// A version made straight from the base (the first effect reading the base, filters going
+// through spare blocks) holds what the effects give one by one on a copy: padded rows with
+// bytes in their padding, a fourth channel that is not 0, both row orders, and a version
+// image reused from record to record; the base is left as it was.
+TEST(CorrectionSteps, VersionFromTheBaseEqualsTheStepsOnACopy)
+{
+    struct Record {
+        int brightness, contrast;
+        float blur, sharpen;
+        int grey, sketch;
+    };
+    const Record records[] = {
+        {0, 0, 0, 0, 0, 0},       // a plain copy
+        {40, 20, 0, 0, 0, 0},     // a point step alone
+        {0, 0, 3.3f, 0, 0, 0},    // a filter first
+        {-30, 0, 2, 60, 0, 0},    // point, filter, filter
+        {0, 0, 0, 100, 1, 0},     // filter, then grey on what it wrote
+        {102, 20, 10, 0, 1, 1},   // everything at once
+        {0, 0, 0, 0, 0, 1},       // the sketch of the base itself
+        {0, -50, 1, 0, 1, 0},
+    };
+    struct Kind {
+        int bits, height;
+        bool greyTable;
+    };
+    for (const Kind kind : {Kind{24, 6, true}, Kind{24, -6, true}, Kind{32, 5, true}, Kind{32, -5, true},
+                            Kind{8, 6, true}, Kind{8, 6, false}, Kind{16, 5, true}})
+        for (const int width : {1, 7}) {
+            auto base = Blank(width, kind.height, kind.bits, kind.greyTable);
+            QRandomGenerator random(quint32(kind.bits * 31 + width));
+            for (int64_t i = 0; i < base->RowBytes() * base->Height(); ++i)
+                base->Bits()[i] = uint8_t(random.bounded(256));
+            const QByteArray before = Packed(*base);
+            CMyImage version;
+            for (const Record& r : records) {
+                SCOPED_TRACE(testing::Message() << kind.bits << " bits " << width << "x" << kind.height << " record "
+                                                << (&r - records));
+                EffectParams params;
+                params.brightness = r.brightness;
+                params.contrast = r.contrast;
+                params.blurRadius = r.blur;
+                params.sharpenAmount = r.sharpen;
+                params.grayscale = r.grey;
+                params.sketch = r.sketch;
+                const QByteArray expected = StepByStep(*base, params);
+                ASSERT_TRUE(ApplyCorrectionSteps(version, *base, params));
+                EXPECT_EQ(Packed(version), expected);
+                EXPECT_EQ(Packed(*base), before);
+                CMyImage inPlace;
+                ASSERT_TRUE(inPlace.CopyFrom(*base));
+                ApplyCorrectionSteps(inPlace, params);
+                EXPECT_EQ(Packed(inPlace), expected);
+            }
+        }
+}
