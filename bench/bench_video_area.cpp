@@ -12,6 +12,7 @@
 #include "BenchRatio.h"
 #include "BenchViewport.h"
 #include "app/CommandIds.h"
+#include "video/FrameSlot.h"
 #include "video/GstSupport.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoFrameSource.h"
@@ -55,15 +56,9 @@ struct YuvPattern {
             map.data[i] = uint8_t(i * 7 + (i >> 12));
         gst_buffer_unmap(buffer, &map);
         gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ);
-        auto planes = std::make_shared<VideoFrame::Yuv420>();
-        for (int p = 0; p < 3; ++p) {
-            const auto* data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, p));
-            const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, p);
-            (p == 0 ? planes->y : p == 1 ? planes->u : planes->v) = data;
-            (p == 0 ? planes->yStride : p == 1 ? planes->uStride : planes->vStride) = stride;
-        }
-        planes->size = kFrameSize;
-        frame = VideoFrame(std::move(planes));
+        GstCaps* caps = gst_video_info_to_caps(&info);
+        frame = FrameOfSample(gst_sample_new(buffer, caps, nullptr, nullptr));  // as the display's appsink hands it on
+        gst_caps_unref(caps);
     }
     GstVideoInfo info;
     GstBuffer* buffer = nullptr;  // kept for the program's life, as the view is

@@ -31,7 +31,7 @@ GstFlowReturn OnPreroll(GstAppSink* sink, gpointer slot)
 }
 }
 
-void FrameSlot::Store(GstSample* sample)
+VideoFrame FrameOfSample(GstSample* sample)
 {
     GstVideoInfo info;
     GstCaps* caps = gst_sample_get_caps(sample);
@@ -40,13 +40,13 @@ void FrameSlot::Store(GstSample* sample)
                                                                                           : GST_VIDEO_FORMAT_UNKNOWN;
     if (format != GST_VIDEO_FORMAT_BGRx && format != GST_VIDEO_FORMAT_I420) {
         gst_sample_unref(sample);
-        return;
+        return VideoFrame();
     }
     auto* mapped = new MappedFrame{{}, sample};
     if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
         gst_sample_unref(sample);
         delete mapped;
-        return;
+        return VideoFrame();
     }
     VideoFrame frame;
     const GstVideoFrame& f = mapped->frame;
@@ -73,7 +73,16 @@ void FrameSlot::Store(GstSample* sample)
         planes->keeper = std::shared_ptr<void>(mapped, ReleaseFrame);
         frame = VideoFrame(std::move(planes));
     }
-    const qint64 time = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
+    return frame;
+}
+
+void FrameSlot::Store(GstSample* sample)
+{
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const qint64 time = buffer && GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
+    VideoFrame frame = FrameOfSample(sample);
+    if (frame.IsNull())
+        return;
     VideoFrame previous;
     {
         QMutexLocker lock(&m_mutex);

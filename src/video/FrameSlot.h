@@ -9,6 +9,10 @@
 #include <QMutex>
 #include <atomic>
 
+// A BGRx or I420 sample as a frame that keeps the sample mapped; a null frame for
+// any other format. Takes the sample's reference.
+VideoFrame FrameOfSample(GstSample* sample);
+
 class FrameSlot {
 public:
     // appsink callbacks: a BGRx or I420 sample becomes the latest frame.

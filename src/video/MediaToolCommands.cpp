@@ -165,7 +165,7 @@ int RunSnapshot(const Options& options, MediaPlayer& player, QTextStream&, QText
     if (device < 0)
         return 1;
     if (!player.StartPreview(device, format)
-        || !PumpEventsUntil([&] { return !player.LatestFrame().isNull(); }, kFirstFrameWaitMs)) {
+        || !PumpEventsUntil([&] { return !player.LatestVideoFrame().IsNull(); }, kFirstFrameWaitMs)) {
         err << "zelvio-tool: cannot preview video: " << player.LastErrorText() << '\n';
         return 1;
     }
@@ -202,7 +202,7 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
 {
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink"));
     const bool playable = player.PlayFile(options.positional[0])
-                          && PumpEventsUntil([&] { return player.State() != PlayerState::Idle && !player.LatestFrame().isNull(); },
+                          && PumpEventsUntil([&] { return player.State() != PlayerState::Idle && !player.LatestVideoFrame().IsNull(); },
                                        kFirstFrameWaitMs);
     const QSize size = player.GetNativeVideoSize().value_or(QSize(0, 0));
     JsonWriter json;

@@ -2,6 +2,8 @@
 
 #include "platform/PixelKernels.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -74,23 +76,16 @@ QImage VideoFrame::Sample(const QRectF& source, const QSize& size) const
     QImage out(size, QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    const std::vector<int> xs = NearestIndexes(source.x(), source.width(), size.width(), frameSize.width());
-    const std::vector<int> ys = NearestIndexes(source.y(), source.height(), size.height(), frameSize.height());
-    const int width = size.width();
-
     if (!m_planes) {
-        const QImage picture = m_picture.format() == QImage::Format_RGB32 || m_picture.format() == QImage::Format_ARGB32
-                                   ? m_picture
-                                   : m_picture.convertToFormat(QImage::Format_RGB32);
-        for (int j = 0; j < size.height(); ++j) {
-            const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(ys[size_t(j)]));
-            auto* row = reinterpret_cast<uint32_t*>(out.scanLine(j));
-            for (int i = 0; i < width; ++i)
-                row[i] = in[xs[size_t(i)]] | 0xff000000u;
-        }
+        QPainter painter(&out);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), m_picture, source);
         return out;
     }
 
+    const std::vector<int> xs = NearestIndexes(source.x(), source.width(), size.width(), frameSize.width());
+    const std::vector<int> ys = NearestIndexes(source.y(), source.height(), size.height(), frameSize.height());
+    const int width = size.width();
     const Yuv420& p = *m_planes;
     const Coefficients k = MakeCoefficients(p.kr, p.kb, p.fullRange);
     std::vector<int> chromaXs(xs.size());

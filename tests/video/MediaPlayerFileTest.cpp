@@ -53,7 +53,7 @@ TEST_F(FileSession, ReadyThenStoppedThenStartedThenStoppedAtTheEnd)
     EXPECT_EQ(m_states, (std::vector{PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
     EXPECT_NEAR(m_player.GetDuration(), 3.0, 0.1);
     EXPECT_TRUE(m_player.CanSeek());
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestFrame().isNull(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestVideoFrame().IsNull(); }));
     EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(320, 240));
     ASSERT_TRUE(WaitForState(PlayerState::Stopped, 8000));
     EXPECT_EQ(m_states.back(), PlayerState::Stopped);
@@ -129,7 +129,7 @@ TEST_F(FileSession, ScrubbingAPausedFileStaysPausedWhereTheBarIs)
 TEST_F(FileSession, SnapshotIsTheFrameAtItsOwnSizeAndAFailedOneWritesNothing)
 {
     ASSERT_TRUE(m_player.PlayFile(s_video));
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestFrame().isNull(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestVideoFrame().IsNull(); }));
     const QString path = s_dir->filePath(QStringLiteral("still.jpg"));
     ASSERT_TRUE(m_player.SaveSnapshot(path));
     QImageReader reader(path);
