@@ -2,15 +2,24 @@
 
 #include "app/SharedResources.h"
 
-#include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
-QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
+QImage ReadProgramImage(const QString& relativePath)
 {
     QString relative = relativePath;
     relative.replace(u'\\', u'/');
     const QString path = g_programDir.isEmpty() ? relative : g_programDir + u'/' + relative;
-    QImage image(path);
+    // Our pictures are all PNG: naming the format without probing keeps Qt from
+    // loading every image plugin to ask each one, which the first window would wait for.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
+{
+    const QImage image = ReadProgramImage(relativePath);
     if (image.isNull())
         return {};
     QImage flattened(image.size(), QImage::Format_RGB32);
@@ -19,5 +28,5 @@ QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
         QPainter painter(&flattened);
         painter.drawImage(0, 0, image);
     }
-    return QPixmap::fromImage(flattened);
+    return QPixmap::fromImage(std::move(flattened));
 }
