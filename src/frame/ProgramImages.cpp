@@ -1,8 +1,9 @@
 #include "frame/ProgramImages.h"
 
 #include "app/SharedResources.h"
+#include "platform/PngPicture.h"
 
-#include <QImageReader>
+#include <QFile>
 #include <QPainter>
 
 QImage ReadProgramImage(const QString& relativePath)
@@ -10,11 +11,10 @@ QImage ReadProgramImage(const QString& relativePath)
     QString relative = relativePath;
     relative.replace(u'\\', u'/');
     const QString path = g_programDir.isEmpty() ? relative : g_programDir + u'/' + relative;
-    // Our pictures are all PNG: naming the format without probing keeps Qt from
-    // loading every image plugin to ask each one, which the first window would wait for.
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return DecodePng(file.readAll());
 }
 
 QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)

@@ -1,7 +1,9 @@
 #include "frame/ProgramStyle.h"
 
+#include "platform/PngPicture.h"
+
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QFile>
 #include <QStyleOption>
 
 namespace {
@@ -10,9 +12,8 @@ QIcon IconFromPngs(std::initializer_list<const char*> names)
 {
     QIcon icon;
     for (const char* name : names) {
-        QImageReader reader(QLatin1String(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(name), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
+        QFile file(QLatin1String(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(name));
+        const QImage image = file.open(QIODevice::ReadOnly) ? DecodePng(file.readAll()) : QImage();
         if (image.isNull())
             return {};
         icon.addPixmap(QPixmap::fromImage(image));
