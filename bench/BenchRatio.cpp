@@ -37,8 +37,11 @@ int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchPair>&
             continue;
         }
         double ratio = ours->second / ref->second;
-        std::printf("ratio %s / %s = %.2f (aim <= %.2f)%s\n", pair.ours.c_str(), pair.reference.c_str(),
-                    ratio, pair.aim, ratio <= pair.aim ? "" : "  ABOVE AIM");
+        if (pair.aim <= 0)
+            std::printf("ratio %s / %s = %.2f (for comparison)\n", pair.ours.c_str(), pair.reference.c_str(), ratio);
+        else
+            std::printf("ratio %s / %s = %.2f (aim <= %.2f)%s\n", pair.ours.c_str(), pair.reference.c_str(),
+                        ratio, pair.aim, ratio <= pair.aim ? "" : "  ABOVE AIM");
     }
     return status;
 }

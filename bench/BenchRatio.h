@@ -8,7 +8,7 @@
 struct BenchPair {
     std::string ours;
     std::string reference;
-    double aim; // the ratio we aim at or below; printed beside the figure
+    double aim; // the ratio we aim at or below, printed beside the figure; 0 for a figure given for comparison
 };
 
 int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchPair>& pairs);

@@ -1,12 +1,17 @@
 // Start-up time: the program from launch to its first painted window, against a
 // bare Qt program that shows an empty main window, both started as processes
-// the same way (offscreen platform, private settings folders).
+// the same way (offscreen platform, private settings folders). The time runs
+// from just before the process is spawned to the moment its first paint is done,
+// which the program itself writes down; the time to the end of the process,
+// which adds the way out, is given beside it.
 #include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -20,11 +25,31 @@ namespace {
 std::filesystem::path g_binDir;
 std::filesystem::path g_scratch;
 
-bool RunToFirstPaint(const std::filesystem::path& program)
+// The program's own window opens at this size on a first start.
+constexpr const char* kProgramWindowSize = "1024x720";
+
+long long MonotonicNanoseconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+struct Run
+{
+    bool ok = false;
+    double toFirstPaint = 0; // seconds
+    double toExit = 0;
+};
+
+Run RunToFirstPaint(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    const std::filesystem::path clockFile = g_scratch / "first-paint";
+    std::filesystem::remove(clockFile);
     std::vector<std::string> env = {
         "QT_QPA_PLATFORM=offscreen",
         "ZELVIO_QUIT_AFTER_FIRST_PAINT=1",
+        "ZELVIO_FIRST_PAINT_CLOCK_FILE=" + clockFile.string(),
         "HOME=" + g_scratch.string(),
         "XDG_CONFIG_HOME=" + (g_scratch / "config").string(),
         "XDG_DATA_HOME=" + (g_scratch / "data").string(),
@@ -37,30 +62,52 @@ bool RunToFirstPaint(const std::filesystem::path& program)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string programPath = program.string();
-    char* argv[] = {programPath.data(), nullptr};
+    std::vector<std::string> argumentCopies = arguments;
+    std::vector<char*> argv = {programPath.data()};
+    for (std::string& argument : argumentCopies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
+    Run run;
+    const long long start = MonotonicNanoseconds();
     pid_t pid = 0;
-    if (posix_spawn(&pid, programPath.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-        return false;
+    if (posix_spawn(&pid, programPath.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return run;
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const long long end = MonotonicNanoseconds();
+    long long painted = 0;
+    std::ifstream(clockFile) >> painted;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && painted > start && painted <= end;
+    run.toFirstPaint = static_cast<double>(painted - start) * 1e-9;
+    run.toExit = static_cast<double>(end - start) * 1e-9;
+    return run;
 }
 
-void StartupBenchmark(benchmark::State& state, const char* name)
+void StartupBenchmark(benchmark::State& state, const char* name, std::vector<std::string> arguments, bool toExit)
 {
     const std::filesystem::path program = g_binDir / name;
-    for (auto _ : state)
-        if (!RunToFirstPaint(program)) {
-            state.SkipWithError("the program did not start and quit cleanly");
+    RunToFirstPaint(program, arguments); // the first start makes the settings folders
+    for (auto _ : state) {
+        const Run run = RunToFirstPaint(program, arguments);
+        if (!run.ok) {
+            state.SkipWithError("the program did not start, paint and quit cleanly");
             break;
         }
+        state.SetIterationTime(toExit ? run.toExit : run.toFirstPaint);
+    }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(StartupBenchmark, zelvio, "zelvio")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(StartupBenchmark, bare_qt_window, "bare_qt_window")->Unit(benchmark::kMillisecond)->Iterations(20);
+#define STARTUP_BENCHMARK(label, ...)                                                                        \
+    BENCHMARK_CAPTURE(StartupBenchmark, label, __VA_ARGS__)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime()
+
+STARTUP_BENCHMARK(zelvio, "zelvio", {}, false);
+STARTUP_BENCHMARK(bare_qt_window, "bare_qt_window", {}, false);
+STARTUP_BENCHMARK(bare_qt_window_program_size, "bare_qt_window", {"--size", kProgramWindowSize}, false);
+STARTUP_BENCHMARK(zelvio_to_exit, "zelvio", {}, true);
+STARTUP_BENCHMARK(bare_qt_window_to_exit, "bare_qt_window", {}, true);
 
 int main(int argc, char** argv)
 {
@@ -70,7 +117,12 @@ int main(int argc, char** argv)
         return 1;
     g_scratch = scratchTemplate;
     const int status = RunBenchmarksWithRatios(argc, argv,
-        {{"StartupBenchmark/zelvio/iterations:20", "StartupBenchmark/bare_qt_window/iterations:20", 1.5}});
+        {{"StartupBenchmark/zelvio/iterations:20/manual_time",
+          "StartupBenchmark/bare_qt_window/iterations:20/manual_time", 1.5},
+         {"StartupBenchmark/zelvio/iterations:20/manual_time",
+          "StartupBenchmark/bare_qt_window_program_size/iterations:20/manual_time", 0},
+         {"StartupBenchmark/zelvio_to_exit/iterations:20/manual_time",
+          "StartupBenchmark/bare_qt_window_to_exit/iterations:20/manual_time", 0}});
     std::filesystem::remove_all(g_scratch);
     return status;
 }

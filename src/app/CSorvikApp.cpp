@@ -7,6 +7,8 @@
 #include "document/CDoc.h"
 #include "frame/FirstPaintExit.h"
 #include "frame/CMainFrame.h"
+#include "frame/ProgramImages.h"
+#include "frame/ProgramStyle.h"
 #include "platform/DrawnIcons.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
@@ -45,9 +47,10 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     LoadSharedResources();
     g_programDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
     QIcon programIcon;
-    for (const char* file : {"/Images/zelvio-32.png", "/Images/zelvio-48.png", "/Images/zelvio.png"})
-        programIcon.addFile(g_programDir + QLatin1String(file));
+    for (const char* file : {"Images/zelvio-32.png", "Images/zelvio-48.png", "Images/zelvio.png"})
+        programIcon.addPixmap(QPixmap::fromImage(ReadProgramImage(QLatin1String(file))));
     setWindowIcon(programIcon);
+    setStyle(new ProgramStyle); // the application owns it
     // Lets the desktop match the window with its menu entry and icon.
     setDesktopFileName(QStringLiteral("zelvio"));
 

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 
 // Runs the work once the window has painted for the first time (from the event loop,
@@ -32,7 +34,10 @@ private:
 // With ZELVIO_QUIT_AFTER_FIRST_PAINT set, quits the application once the window
 // has painted for the first time: this is how start-up time is measured. The event
 // loop ends straight after that paint, before the work queued behind it (the media
-// engine's start) runs; the settings are still written as at any exit.
+// engine's start) runs; the settings are still written as at any exit. With
+// ZELVIO_FIRST_PAINT_CLOCK_FILE naming a file as well, the moment the paint was
+// done (CLOCK_MONOTONIC, in nanoseconds) is written there, so that a measurement
+// can leave out the time the program takes to end.
 class FirstPaintExit : public QObject {
 public:
     static void InstallIfAsked(QWidget* window)
@@ -44,11 +49,30 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // The loop ends once this paint, children included, is done.
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &WritePaintClock);
             QCoreApplication::quit();
+        }
         return false;
     }
 
 private:
     explicit FirstPaintExit(QObject* parent) : QObject(parent) {}
+
+    static void WritePaintClock()
+    {
+        const QByteArray path = qgetenv("ZELVIO_FIRST_PAINT_CLOCK_FILE");
+        if (path.isEmpty())
+            return;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (FILE* file = std::fopen(path.constData(), "w")) {
+            std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fclose(file);
+        }
+    }
+
+    bool m_seen = false;
 };

@@ -1,16 +1,25 @@
 #include "frame/ProgramImages.h"
 
 #include "app/SharedResources.h"
+#include "platform/PngPicture.h"
 
-#include <QImage>
+#include <QFile>
 #include <QPainter>
 
-QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
+QImage ReadProgramImage(const QString& relativePath)
 {
     QString relative = relativePath;
     relative.replace(u'\\', u'/');
     const QString path = g_programDir.isEmpty() ? relative : g_programDir + u'/' + relative;
-    QImage image(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return DecodePng(file.readAll());
+}
+
+QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
+{
+    const QImage image = ReadProgramImage(relativePath);
     if (image.isNull())
         return {};
     QImage flattened(image.size(), QImage::Format_RGB32);
@@ -19,5 +28,5 @@ QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
         QPainter painter(&flattened);
         painter.drawImage(0, 0, image);
     }
-    return QPixmap::fromImage(flattened);
+    return QPixmap::fromImage(std::move(flattened));
 }

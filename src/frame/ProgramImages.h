@@ -1,9 +1,12 @@
 #pragma once
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
-// Loads a picture that ships beside the program ("Images\gear.png", with either
-// kind of separator), transparent parts laid on background. A null pixmap when
-// the file is missing or unreadable.
+// Reads a PNG picture that ships beside the program ("Images\gear.png", with
+// either kind of separator). A null image when the file is missing or unreadable.
+QImage ReadProgramImage(const QString& relativePath);
+
+// The same picture with its transparent parts laid on background.
 QPixmap LoadProgramImage(const QString& relativePath, const QColor& background);

@@ -30,6 +30,8 @@ public:
     bool IsNull() const { return !m_planes && m_picture.isNull(); }
     QSize Size() const { return m_planes ? m_planes->size : m_picture.size(); }
     bool IsYuv() const { return bool(m_planes); }
+    // Whether the frame covers what lies under it wherever it is drawn.
+    bool IsOpaque() const { return m_planes || !m_picture.hasAlphaChannel(); }
 
     // The whole frame as a 32-bit picture (RGB32).
     QImage ToImage() const;

@@ -5,6 +5,7 @@
 #include "video/ui/VideoFrameSource.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -168,7 +169,18 @@ TEST(MediaPlayerView, PaintsTheFramesPixelsWhereThePictureIs)
     EXPECT_EQ(at(place.left() + 62, place.center().y()), QColor(Qt::red));
     EXPECT_EQ(at(place.left() + 65, place.center().y()), QColor(Qt::blue));
     EXPECT_EQ(at(place.right() - 1, place.bottom() - 1), QColor(Qt::blue));
-    EXPECT_NE(at(place.left() - 2, place.top() + 2), QColor(Qt::red));
+    // Around the picture the area paints its own background, the frame's part only once.
+    const QRgb background = area.view.viewport()->palette().color(QPalette::Dark).rgb();
+    for (const QPoint& outside : {QPoint(place.left() - 1, place.top() + 2), QPoint(0, 0),
+                                  QPoint(place.right() + 1, place.bottom()), QPoint(299, 199)})
+        EXPECT_EQ(shot.pixel(outside), background) << outside.x() << "," << outside.y();
+    // A repaint of a strip across the picture's edge matches the whole area's.
+    QImage strip = shot;
+    {
+        QPainter painter(&strip);
+        area.view.viewport()->render(&painter, QPoint(60, 40), QRegion(60, 40, 60, 30));
+    }
+    EXPECT_EQ(strip, shot);
 
     // Scrolled, an exposed strip still takes its pixels from the right place.
     area.view.resize(100, 100);
@@ -176,6 +188,11 @@ TEST(MediaPlayerView, PaintsTheFramesPixelsWhereThePictureIs)
     area.view.horizontalScrollBar()->setValue(area.view.horizontalScrollBar()->maximum());
     const QImage scrolled = area.view.viewport()->grab().toImage();
     EXPECT_EQ(QColor(scrolled.pixel(5, 5)), QColor(Qt::blue));
+    // With nothing to show, the whole area is background.
+    area.source.frame = QImage();
+    const QImage empty = area.view.viewport()->grab().toImage();
+    EXPECT_EQ(empty.pixel(QPoint(50, 50)), background);
+    EXPECT_EQ(empty.pixel(1, 1), background);
 }
 
 TEST(MediaPlayerView, AYuvFrameShowsTheSamePixelsAsItsConvertedPicture)

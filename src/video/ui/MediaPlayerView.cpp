@@ -29,7 +29,7 @@ MediaPlayerView::MediaPlayerView(VideoFrameSource& source, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Dark);
-    viewport()->setAutoFillBackground(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // the paint fills around the frame
     viewport()->setCursor(Qt::ArrowCursor);
     horizontalScrollBar()->setSingleStep(kLineStep);
     verticalScrollBar()->setSingleStep(kLineStep);
@@ -123,9 +123,14 @@ QRect MediaPlayerView::VideoRect() const
     return {QPoint(x, y), m_displayed};
 }
 
-void MediaPlayerView::PaintFrame(QPainter& painter, const VideoFrame& frame, const QRect& target, const QRect& exposed)
+void MediaPlayerView::PaintFrame(QPainter& painter, const VideoFrame& frame, const QRect& target,
+                                 const QRegion& exposed, const QBrush& background)
 {
-    const QRect part = target & exposed;
+    // Filling only around the frame spares writing the whole area twice.
+    const QRegion around = frame.IsNull() || !frame.IsOpaque() ? exposed : exposed - target;
+    for (const QRect& rect : around)
+        painter.fillRect(rect, background);
+    const QRect part = target & exposed.boundingRect();
     if (frame.IsNull() || part.isEmpty())
         return;
     // Only the exposed part is scaled. The fast transform keeps up with 5 Mpx at
@@ -153,7 +158,7 @@ void MediaPlayerView::PaintFrame(QPainter& painter, const VideoFrame& frame, con
 void MediaPlayerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    PaintFrame(painter, m_source.Frame(), VideoRect(), event->rect());
+    PaintFrame(painter, m_source.Frame(), VideoRect(), event->region(), viewport()->palette().brush(QPalette::Dark));
 }
 
 void MediaPlayerView::OnFrameReady()

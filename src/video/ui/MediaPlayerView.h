@@ -6,8 +6,10 @@
 #include "video/VideoFrame.h"
 
 #include <QAbstractScrollArea>
+#include <QBrush>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 
 class QPainter;
 class VideoFrameSource;
@@ -37,8 +39,11 @@ public:
     // The picture's place in the viewport's coordinates (empty without a picture).
     QRect VideoRect() const;
 
-    // Draws the part of the frame that falls in `exposed` of the picture placed at `target`.
-    static void PaintFrame(QPainter& painter, const VideoFrame& frame, const QRect& target, const QRect& exposed);
+    // Draws the part of the frame that falls in `exposed` of the picture placed at
+    // `target`, and fills the rest of `exposed` with `background`: each pixel is
+    // written once, so the widget paints opaque.
+    static void PaintFrame(QPainter& painter, const VideoFrame& frame, const QRect& target, const QRegion& exposed,
+                           const QBrush& background);
 
     void EnterFullScreen();
     void LeaveFullScreen();

@@ -18,13 +18,10 @@ VideoFullScreen::VideoFullScreen(VideoFrameSource& source, QWidget* owner)
 void VideoFullScreen::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
     const VideoFrame frame = m_source.Frame();
-    if (frame.IsNull())
-        return;
     const QSize shown = frame.Size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-    MediaPlayerView::PaintFrame(painter, frame, target, event->rect());
+    MediaPlayerView::PaintFrame(painter, frame, target, event->region(), Qt::black);
 }
 
 void VideoFullScreen::keyPressEvent(QKeyEvent* event)
