@@ -50,7 +50,9 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     for (const char* file : {"Images/zelvio-32.png", "Images/zelvio-48.png", "Images/zelvio.png"})
         programIcon.addPixmap(QPixmap::fromImage(ReadProgramImage(QLatin1String(file))));
     setWindowIcon(programIcon);
-    setStyle(new ProgramStyle); // the application owns it
+    // Over the style the application chose, the user's -style or QT_STYLE_OVERRIDE
+    // included; the application owns it.
+    setStyle(new ProgramStyle(style()->name()));
     // Lets the desktop match the window with its menu entry and icon.
     setDesktopFileName(QStringLiteral("zelvio"));
 

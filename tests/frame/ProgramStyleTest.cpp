@@ -13,8 +13,7 @@
 TEST(ProgramStyle, ExtensionArrowsAreTheStylesOwn)
 {
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
-    ProgramStyle ours;
-    ours.setBaseStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ProgramStyle ours(QStringLiteral("Fusion"));
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         QStyleOption option;
         option.direction = direction;
