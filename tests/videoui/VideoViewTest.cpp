@@ -148,6 +148,8 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
     EXPECT_EQ(QFileInfo(path).fileName(), Today("_vidéo.wmv"));
 
     m_prompts.AnswerTaskDialog(kIdOk);
+    // A loaded machine may pass 1.5 s well before the stop: the file lasts as long as the recording ran.
+    const double recorded = m_player.GetPosition();
     QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_TRUE(m_prompts.askedDialogs[0].mainInstruction.contains(QFileInfo(path).fileName()));
@@ -158,7 +160,7 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started || m_player.State() == PlayerState::Paused
                                        || m_player.State() == PlayerState::Stopped; }));
     m_view->UpdateControls();
-    EXPECT_NEAR(m_player.GetDuration(), 1.5, 0.6);
+    EXPECT_NEAR(m_player.GetDuration(), recorded, 0.6);
     EXPECT_TRUE(Shown("seekBar"));
     EXPECT_FALSE(Shown("recordingIndicator"));
     const auto* seek = m_view->findChild<QSlider*>(QStringLiteral("seekBar"));
