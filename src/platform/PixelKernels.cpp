@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef ZELVIO_AVX2_LINE
 #include <immintrin.h>
 #endif
 #include <vector>
@@ -125,9 +125,7 @@ void LinearBytes(const uint8_t* in, uint8_t* out, int count, float slope, float 
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define ZELVIO_AVX2_LINE 1
-
+#ifdef ZELVIO_AVX2_LINE
 // The same line 32 bytes at a time, written out: the saturating packs do the clamp, which
 // the compiler spends a minimum, a maximum, a mask and a permutation on per 8 bytes.
 // Products and sums in the same single precision, so every byte equals LinearByte's.
@@ -179,119 +177,6 @@ void ApplyLinearByteTable(const PixelPlane& source, const PixelPlane& target, co
     ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y)
             LinearBytes(source.Row(y), target.Row(y), source.RowBytes(), slope, offset, keepFourth);
-    });
-}
-
-namespace {
-
-// Weights in 1/16384 for taps 0..half (symmetric), summing to exactly 16384.
-std::vector<int32_t> GaussianWeights(float sigma)
-{
-    const int half = std::max(1, int(std::ceil(3.0f * sigma)));
-    std::vector<double> exact(half + 1);
-    double total = 0;
-    for (int k = 0; k <= half; ++k) {
-        exact[k] = std::exp(-double(k) * k / (2.0 * sigma * sigma));
-        total += k == 0 ? exact[k] : 2 * exact[k];
-    }
-    std::vector<int32_t> weights(half + 1);
-    int32_t sum = 0;
-    for (int k = 1; k <= half; ++k) {
-        weights[k] = int32_t(std::lround(exact[k] / total * 16384));
-        sum += 2 * weights[k];
-    }
-    weights[0] = 16384 - sum;
-    return weights;
-}
-
-ZELVIO_VECTOR_CLONES
-void StartColumnSum(int32_t* sum, const uint8_t* row, int32_t weight, int count)
-{
-    for (int i = 0; i < count; ++i)
-        sum[i] = weight * row[i];
-}
-
-ZELVIO_VECTOR_CLONES
-void AddColumnPair(int32_t* sum, const uint8_t* above, const uint8_t* below, int32_t weight, int count)
-{
-    for (int i = 0; i < count; ++i)
-        sum[i] += weight * (int32_t(above[i]) + int32_t(below[i]));
-}
-
-// The column sums (1/16384) down to 1/256 steps, which fit 16 bits.
-ZELVIO_VECTOR_CLONES
-void NarrowSums(uint16_t* out, const int32_t* sum, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = uint16_t((sum[i] + 32) >> 6);
-}
-
-ZELVIO_VECTOR_CLONES
-void StartRowSum(int32_t* sum, const uint16_t* line, int32_t weight, int count)
-{
-    for (int i = 0; i < count; ++i)
-        sum[i] = weight * line[i];
-}
-
-ZELVIO_VECTOR_CLONES
-void AddRowPair(int32_t* sum, const uint16_t* left, const uint16_t* right, int32_t weight, int count)
-{
-    for (int i = 0; i < count; ++i)
-        sum[i] += weight * (int32_t(left[i]) + int32_t(right[i]));
-}
-
-// Blurred values are in 1/(256 × 16384).
-ZELVIO_VECTOR_CLONES
-void StoreBlurred(uint8_t* out, const int32_t* sum, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = uint8_t((sum[i] + (1 << 21)) >> 22);
-}
-
-// source + gain × (source − blurred), gain in 1/256, computed in 1/256 steps.
-ZELVIO_VECTOR_CLONES
-void StoreSharpened(uint8_t* out, const uint8_t* source, const int32_t* sum, int32_t gain, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const int32_t blurred = (sum[i] + (1 << 13)) >> 14;
-        const int32_t original = int32_t(source[i]) << 8;
-        const int32_t value = (original * 256 + gain * (original - blurred) + (1 << 15)) >> 16;
-        out[i] = uint8_t(std::clamp(value, 0, 255));
-    }
-}
-
-} // namespace
-
-void GaussianFilter(const PixelPlane& source, const PixelPlane& target, float sigma, float gain)
-{
-    const std::vector<int32_t> weights = GaussianWeights(sigma);
-    const int half = int(weights.size()) - 1;
-    const int channels = source.channels;
-    const int count = source.RowBytes();
-    const int pad = half * channels;
-    const int32_t gainSteps = int32_t(std::lround(gain * 256));
-    ParallelRows(source.rows, [&](int first, int end) {
-        std::vector<int32_t> sum(count);
-        std::vector<uint16_t> line(count + 2 * pad);
-        uint16_t* middle = line.data() + pad;
-        const auto rowAt = [&](int y) { return source.Row(std::clamp(y, 0, source.rows - 1)); };
-        for (int y = first; y < end; ++y) {
-            StartColumnSum(sum.data(), rowAt(y), weights[0], count);
-            for (int k = 1; k <= half; ++k)
-                AddColumnPair(sum.data(), rowAt(y - k), rowAt(y + k), weights[k], count);
-            NarrowSums(middle, sum.data(), count);
-            for (int p = 0; p < pad; ++p) {
-                line[p] = middle[p % channels];
-                middle[count + p] = middle[count - channels + p % channels];
-            }
-            StartRowSum(sum.data(), middle, weights[0], count);
-            for (int k = 1; k <= half; ++k)
-                AddRowPair(sum.data(), middle - k * channels, middle + k * channels, weights[k], count);
-            if (gainSteps == 0)
-                StoreBlurred(target.Row(y), sum.data(), count);
-            else
-                StoreSharpened(target.Row(y), source.Row(y), sum.data(), gainSteps, count);
-        }
     });
 }
 
