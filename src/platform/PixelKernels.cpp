@@ -370,8 +370,8 @@ void GreyMatrixRow4(const uint8_t* in, uint8_t* out, int width)
 }
 
 #ifdef ZELVIO_AVX2_LINE
-// The three-channel rows 8 pixels at a time, written out: a byte shuffle per channel in place
-// of the compiler's long permutations. Same single-precision products, sums and order as
+// The three-channel rows written out: a byte shuffle per channel in place of the compiler's
+// long permutations. Same single-precision products, sums and order as
 // GreyMatrixPixels, so every byte equals its; the grey never leaves 0..255, so no clamp.
 // Each lane holds 4 pixels (12 bytes): channel c's bytes to the low byte of each dword.
 [[gnu::target("avx2")]] inline __m256i ChannelBytes(int c)
@@ -381,31 +381,58 @@ void GreyMatrixRow4(const uint8_t* in, uint8_t* out, int width)
                             -1, -1, -1, char(b + 3), -1, -1, -1, char(b + 6), -1, -1, -1, char(b + 9), -1, -1, -1);
 }
 
+struct GreyConstants {
+    __m256 red, green, blue, half;
+    __m256i blueBytes, greenBytes, redBytes;
+    __m256i triples[3]; // each grey byte three times, for the three 32-byte stores
+
+    [[gnu::target("avx2")]] GreyConstants()
+        : red(_mm256_set1_ps(0.299f)), green(_mm256_set1_ps(0.587f)), blue(_mm256_set1_ps(0.114f)),
+          half(_mm256_set1_ps(0.5f)), blueBytes(ChannelBytes(0)), greenBytes(ChannelBytes(1)), redBytes(ChannelBytes(2))
+    {
+        // Output byte n of 96 is pixel n ÷ 3; the first store shuffles the low 16 greys in
+        // both lanes, the second the low then the high 16, the last the high 16 in both.
+        for (int store = 0; store < 3; ++store) {
+            alignas(32) char index[32];
+            for (int j = 0; j < 32; ++j) {
+                const int pixel = (32 * store + j) / 3;
+                index[j] = char(store == 0 || (store == 1 && j < 16) ? pixel : pixel - 16);
+            }
+            triples[store] = _mm256_load_si256(reinterpret_cast<const __m256i*>(index));
+        }
+    }
+};
+
+// The grey of 8 pixels as 32-bit integers; reads 28 bytes from p.
+[[gnu::target("avx2")]] inline __m256i GreyOf8(const uint8_t* p, const GreyConstants& k)
+{
+    const __m256i pixels =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    const __m256 blue = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, k.blueBytes));
+    const __m256 green = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, k.greenBytes));
+    const __m256 red = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, k.redBytes));
+    const __m256 value =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(red, k.red), _mm256_mul_ps(green, k.green)), _mm256_mul_ps(blue, k.blue));
+    return _mm256_cvttps_epi32(_mm256_add_ps(value, k.half));
+}
+
+// 32 pixels per step, written as three whole 32-byte stores.
 [[gnu::target("avx2")]] void GreyMatrixRow3Avx2(const uint8_t* in, uint8_t* out, int width)
 {
-    const __m256 kRed = _mm256_set1_ps(0.299f), kGreen = _mm256_set1_ps(0.587f), kBlue = _mm256_set1_ps(0.114f);
-    const __m256 kHalf = _mm256_set1_ps(0.5f);
-    const __m256i blueBytes = ChannelBytes(0), greenBytes = ChannelBytes(1), redBytes = ChannelBytes(2);
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1, 0, 0, 0, 4, 4, 4, 8, 8,
-                                            8, 12, 12, 12, -1, -1, -1, -1);
+    static const GreyConstants k;
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int x = 0;
-    // Each step reads 28 bytes from its first pixel.
-    for (; x + 10 <= width; x += 8) {
+    // The last group of a step reads 28 bytes from pixel 24.
+    for (; x + 34 <= width; x += 32) {
         const uint8_t* p = in + 3 * x;
-        const __m256i pixels = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-        const __m256 blue = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, blueBytes));
-        const __m256 green = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, greenBytes));
-        const __m256 red = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, redBytes));
-        const __m256 value = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(red, kRed), _mm256_mul_ps(green, kGreen)),
-                                           _mm256_mul_ps(blue, kBlue));
-        const __m256i grey = _mm256_shuffle_epi8(_mm256_cvttps_epi32(_mm256_add_ps(value, kHalf)), spread);
-        uint8_t* q = out + 3 * x;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(grey));
-        const __m128i high = _mm256_extracti128_si256(grey, 1);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 12), high);
-        _mm_storeu_si32(q + 20, _mm_srli_si128(high, 8));
+        const __m256i words = _mm256_packs_epi32(GreyOf8(p, k), GreyOf8(p + 24, k));
+        const __m256i words2 = _mm256_packs_epi32(GreyOf8(p + 48, k), GreyOf8(p + 72, k));
+        const __m256i grey = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words2), order);
+        __m256i* q = reinterpret_cast<__m256i*>(out + 3 * x);
+        _mm256_storeu_si256(q, _mm256_shuffle_epi8(_mm256_permute4x64_epi64(grey, 0x44), k.triples[0]));
+        _mm256_storeu_si256(q + 1, _mm256_shuffle_epi8(grey, k.triples[1]));
+        _mm256_storeu_si256(q + 2, _mm256_shuffle_epi8(_mm256_permute4x64_epi64(grey, 0xEE), k.triples[2]));
     }
     GreyMatrixPixels<3>(in + 3 * x, out + 3 * x, width - x);
 }
