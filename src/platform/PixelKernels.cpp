@@ -1,9 +1,10 @@
 #include "platform/PixelKernels.h"
 
+#include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #ifdef ZELVIO_AVX2_LINE
 #include <immintrin.h>
@@ -14,21 +15,42 @@ void ParallelRows(int rows, const std::function<void(int, int)>& work)
 {
     if (rows <= 0)
         return;
-    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = std::max(1, pool->maxThreadCount());
     // Bands of at least 16 rows, a few per core so that an unequal core still finishes together.
     const int bands = std::clamp(rows / 16, 1, threads * 4);
     if (bands == 1 || threads == 1) {
         work(0, rows);
         return;
     }
-    std::vector<int> starts(bands);
-    for (int i = 0; i < bands; ++i)
-        starts[i] = int(int64_t(rows) * i / bands);
-    QtConcurrent::blockingMap(starts, [&](const int& start) {
-        const int index = int(&start - starts.data());
-        const int end = index + 1 < bands ? starts[index + 1] : rows;
-        work(start, end);
-    });
+    // The calling thread takes bands too, beside threads − 1 helpers from the pool: no core
+    // waits for a sleeping thread to start, and a caller that is itself a pool thread (or
+    // finds the pool busy) does the whole picture alone rather than waiting for a free one.
+    std::atomic<int> next{0};
+    const auto takeBands = [&] {
+        for (int band = next++; band < bands; band = next++)
+            work(int(int64_t(rows) * band / bands), int(int64_t(rows) * (band + 1) / bands));
+    };
+    QSemaphore finished;
+    std::vector<QRunnable*> helpers; // the pool deletes those it runs
+    for (int i = 1; i < threads; ++i) {
+        helpers.push_back(QRunnable::create([&] {
+            takeBands();
+            finished.release();
+        }));
+        pool->start(helpers.back());
+    }
+    takeBands();
+    // A helper still queued is taken back (and becomes ours to delete); one that started
+    // is waited for.
+    int started = 0;
+    for (QRunnable* helper : helpers) {
+        if (pool->tryTake(helper))
+            delete helper;
+        else
+            ++started;
+    }
+    finished.acquire(started);
 }
 
 namespace {
