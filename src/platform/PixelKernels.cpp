@@ -403,14 +403,22 @@ void GreyMatrixRow4(const uint8_t* in, uint8_t* out, int width)
                             -1, -1, -1, char(b + 3), -1, -1, -1, char(b + 6), -1, -1, -1, char(b + 9), -1, -1, -1);
 }
 
+// The grey of 8 pixels from their channels as 32-bit integers.
+[[gnu::target("avx2")]] inline __m256i RoundedGrey(__m256i blue, __m256i green, __m256i red)
+{
+    const __m256 value = _mm256_add_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(red), _mm256_set1_ps(0.299f)),
+                      _mm256_mul_ps(_mm256_cvtepi32_ps(green), _mm256_set1_ps(0.587f))),
+        _mm256_mul_ps(_mm256_cvtepi32_ps(blue), _mm256_set1_ps(0.114f)));
+    return _mm256_cvttps_epi32(_mm256_add_ps(value, _mm256_set1_ps(0.5f)));
+}
+
 struct GreyConstants {
-    __m256 red, green, blue, half;
     __m256i blueBytes, greenBytes, redBytes;
     __m256i triples[3]; // each grey byte three times, for the three 32-byte stores
 
     [[gnu::target("avx2")]] GreyConstants()
-        : red(_mm256_set1_ps(0.299f)), green(_mm256_set1_ps(0.587f)), blue(_mm256_set1_ps(0.114f)),
-          half(_mm256_set1_ps(0.5f)), blueBytes(ChannelBytes(0)), greenBytes(ChannelBytes(1)), redBytes(ChannelBytes(2))
+        : blueBytes(ChannelBytes(0)), greenBytes(ChannelBytes(1)), redBytes(ChannelBytes(2))
     {
         // Output byte n of 96 is pixel n ÷ 3; the first store shuffles the low 16 greys in
         // both lanes, the second the low then the high 16, the last the high 16 in both.
@@ -431,12 +439,8 @@ struct GreyConstants {
     const __m256i pixels =
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-    const __m256 blue = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, k.blueBytes));
-    const __m256 green = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, k.greenBytes));
-    const __m256 red = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, k.redBytes));
-    const __m256 value =
-        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(red, k.red), _mm256_mul_ps(green, k.green)), _mm256_mul_ps(blue, k.blue));
-    return _mm256_cvttps_epi32(_mm256_add_ps(value, k.half));
+    return RoundedGrey(_mm256_shuffle_epi8(pixels, k.blueBytes), _mm256_shuffle_epi8(pixels, k.greenBytes),
+                       _mm256_shuffle_epi8(pixels, k.redBytes));
 }
 
 // 32 pixels per step, written as three whole 32-byte stores.
@@ -458,6 +462,63 @@ struct GreyConstants {
     }
     GreyMatrixPixels<3>(in + 3 * x, out + 3 * x, width - x);
 }
+
+// With any-byte permutes (AVX-512 VBMI on 256-bit registers) one load and one permute per
+// channel take the place of two loads, an insert and three shuffles, and the output bytes
+// come out of one permute each.
+#define ZELVIO_VBMI_GREY [[gnu::target("avx2,avx512f,avx512vl,avx512bw,avx512vbmi")]]
+// GCC 12 takes the permutes' undefined pass-through registers for uninitialised values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+struct GreyConstantsVbmi {
+    __m256i channels[3]; // channel c of pixel j to byte 4j
+    __m256i triples[3];  // output byte n of 96 is grey n ÷ 3
+
+    ZELVIO_VBMI_GREY GreyConstantsVbmi()
+    {
+        alignas(32) char index[32];
+        for (int c = 0; c < 3; ++c) {
+            for (int j = 0; j < 32; ++j)
+                index[j] = char(j % 4 == 0 ? 3 * (j / 4) + c : 0);
+            channels[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(index));
+        }
+        for (int store = 0; store < 3; ++store) {
+            for (int j = 0; j < 32; ++j)
+                index[j] = char((32 * store + j) / 3);
+            triples[store] = _mm256_load_si256(reinterpret_cast<const __m256i*>(index));
+        }
+    }
+};
+
+// The grey of 8 pixels as 32-bit integers; reads 32 bytes from p.
+ZELVIO_VBMI_GREY inline __m256i GreyOf8Vbmi(const uint8_t* p, const GreyConstantsVbmi& k)
+{
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __mmask32 lowBytes = 0x11111111u;
+    return RoundedGrey(_mm256_maskz_permutexvar_epi8(lowBytes, k.channels[0], pixels),
+                       _mm256_maskz_permutexvar_epi8(lowBytes, k.channels[1], pixels),
+                       _mm256_maskz_permutexvar_epi8(lowBytes, k.channels[2], pixels));
+}
+
+ZELVIO_VBMI_GREY void GreyMatrixRow3Vbmi(const uint8_t* in, uint8_t* out, int width)
+{
+    static const GreyConstantsVbmi k;
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    // The last group of a step reads 32 bytes from pixel 24.
+    for (; x + 35 <= width; x += 32) {
+        const uint8_t* p = in + 3 * x;
+        const __m256i words = _mm256_packs_epi32(GreyOf8Vbmi(p, k), GreyOf8Vbmi(p + 24, k));
+        const __m256i words2 = _mm256_packs_epi32(GreyOf8Vbmi(p + 48, k), GreyOf8Vbmi(p + 72, k));
+        const __m256i grey = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words2), order);
+        __m256i* q = reinterpret_cast<__m256i*>(out + 3 * x);
+        for (int store = 0; store < 3; ++store)
+            _mm256_storeu_si256(q + store, _mm256_permutexvar_epi8(k.triples[store], grey));
+    }
+    GreyMatrixRow3Avx2(in + 3 * x, out + 3 * x, width - x);
+}
+#pragma GCC diagnostic pop
 #endif
 
 } // namespace
@@ -466,12 +527,16 @@ void GreyMatrix(const PixelPlane& source, const PixelPlane& target)
 {
 #ifdef ZELVIO_AVX2_LINE
     static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool vbmi = avx2 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")
+                             && __builtin_cpu_supports("avx512vbmi");
 #endif
     ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             if (source.channels == 4)
                 GreyMatrixRow4(source.Row(y), target.Row(y), source.width);
 #ifdef ZELVIO_AVX2_LINE
+            else if (vbmi)
+                GreyMatrixRow3Vbmi(source.Row(y), target.Row(y), source.width);
             else if (avx2)
                 GreyMatrixRow3Avx2(source.Row(y), target.Row(y), source.width);
 #endif
