@@ -60,6 +60,14 @@ void GreyMatrixRow4(const uint8_t* in, uint8_t* out, int width)
     return _mm256_cvttps_epi32(_mm256_add_ps(value, _mm256_set1_ps(0.5f)));
 }
 
+// Four groups of 8 greys as 32 bytes in pixel order (the packs interleave the lanes' halves).
+[[gnu::target("avx2")]] inline __m256i GreyBytes(__m256i first, __m256i second, __m256i third, __m256i fourth)
+{
+    const __m256i bytes =
+        _mm256_packus_epi16(_mm256_packs_epi32(first, second), _mm256_packs_epi32(third, fourth));
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
 struct GreyConstants {
     __m256i blueBytes, greenBytes, redBytes;
     __m256i triples[3]; // each grey byte three times, for the three 32-byte stores
@@ -94,14 +102,11 @@ struct GreyConstants {
 [[gnu::target("avx2")]] void GreyMatrixRow3Avx2(const uint8_t* in, uint8_t* out, int width)
 {
     static const GreyConstants k;
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int x = 0;
     // The last group of a step reads 28 bytes from pixel 24.
     for (; x + 34 <= width; x += 32) {
         const uint8_t* p = in + 3 * x;
-        const __m256i words = _mm256_packs_epi32(GreyOf8(p, k), GreyOf8(p + 24, k));
-        const __m256i words2 = _mm256_packs_epi32(GreyOf8(p + 48, k), GreyOf8(p + 72, k));
-        const __m256i grey = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words2), order);
+        const __m256i grey = GreyBytes(GreyOf8(p, k), GreyOf8(p + 24, k), GreyOf8(p + 48, k), GreyOf8(p + 72, k));
         __m256i* q = reinterpret_cast<__m256i*>(out + 3 * x);
         _mm256_storeu_si256(q, _mm256_shuffle_epi8(_mm256_permute4x64_epi64(grey, 0x44), k.triples[0]));
         _mm256_storeu_si256(q + 1, _mm256_shuffle_epi8(grey, k.triples[1]));
@@ -151,14 +156,12 @@ ZELVIO_VBMI_GREY inline __m256i GreyOf8Vbmi(const uint8_t* p, const GreyConstant
 ZELVIO_VBMI_GREY void GreyMatrixRow3Vbmi(const uint8_t* in, uint8_t* out, int width)
 {
     static const GreyConstantsVbmi k;
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int x = 0;
     // The last group of a step reads 32 bytes from pixel 24.
     for (; x + 35 <= width; x += 32) {
         const uint8_t* p = in + 3 * x;
-        const __m256i words = _mm256_packs_epi32(GreyOf8Vbmi(p, k), GreyOf8Vbmi(p + 24, k));
-        const __m256i words2 = _mm256_packs_epi32(GreyOf8Vbmi(p + 48, k), GreyOf8Vbmi(p + 72, k));
-        const __m256i grey = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words2), order);
+        const __m256i grey =
+            GreyBytes(GreyOf8Vbmi(p, k), GreyOf8Vbmi(p + 24, k), GreyOf8Vbmi(p + 48, k), GreyOf8Vbmi(p + 72, k));
         __m256i* q = reinterpret_cast<__m256i*>(out + 3 * x);
         for (int store = 0; store < 3; ++store)
             _mm256_storeu_si256(q + store, _mm256_permutexvar_epi8(k.triples[store], grey));
