@@ -1,11 +1,12 @@
 #include "platform/PixelKernels.h"
 
+#include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef ZELVIO_AVX2_LINE
 #include <immintrin.h>
 #endif
 #include <vector>
@@ -14,21 +15,42 @@ void ParallelRows(int rows, const std::function<void(int, int)>& work)
 {
     if (rows <= 0)
         return;
-    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = std::max(1, pool->maxThreadCount());
     // Bands of at least 16 rows, a few per core so that an unequal core still finishes together.
     const int bands = std::clamp(rows / 16, 1, threads * 4);
     if (bands == 1 || threads == 1) {
         work(0, rows);
         return;
     }
-    std::vector<int> starts(bands);
-    for (int i = 0; i < bands; ++i)
-        starts[i] = int(int64_t(rows) * i / bands);
-    QtConcurrent::blockingMap(starts, [&](const int& start) {
-        const int index = int(&start - starts.data());
-        const int end = index + 1 < bands ? starts[index + 1] : rows;
-        work(start, end);
-    });
+    // The calling thread takes bands too, beside threads − 1 helpers from the pool: no core
+    // waits for a sleeping thread to start, and a caller that is itself a pool thread (or
+    // finds the pool busy) does the whole picture alone rather than waiting for a free one.
+    std::atomic<int> next{0};
+    const auto takeBands = [&] {
+        for (int band = next++; band < bands; band = next++)
+            work(int(int64_t(rows) * band / bands), int(int64_t(rows) * (band + 1) / bands));
+    };
+    QSemaphore finished;
+    std::vector<QRunnable*> helpers; // the pool deletes those it runs
+    for (int i = 1; i < threads; ++i) {
+        helpers.push_back(QRunnable::create([&] {
+            takeBands();
+            finished.release();
+        }));
+        pool->start(helpers.back());
+    }
+    takeBands();
+    // A helper still queued is taken back (and becomes ours to delete); one that started
+    // is waited for.
+    int started = 0;
+    for (QRunnable* helper : helpers) {
+        if (pool->tryTake(helper))
+            delete helper;
+        else
+            ++started;
+    }
+    finished.acquire(started);
 }
 
 namespace {
@@ -125,9 +147,7 @@ void LinearBytes(const uint8_t* in, uint8_t* out, int count, float slope, float 
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define ZELVIO_AVX2_LINE 1
-
+#ifdef ZELVIO_AVX2_LINE
 // The same line 32 bytes at a time, written out: the saturating packs do the clamp, which
 // the compiler spends a minimum, a maximum, a mask and a permutation on per 8 bytes.
 // Products and sums in the same single precision, so every byte equals LinearByte's.
@@ -179,119 +199,6 @@ void ApplyLinearByteTable(const PixelPlane& source, const PixelPlane& target, co
     ParallelRows(source.rows, [&](int first, int end) {
         for (int y = first; y < end; ++y)
             LinearBytes(source.Row(y), target.Row(y), source.RowBytes(), slope, offset, keepFourth);
-    });
-}
-
-namespace {
-
-// Weights in 1/16384 for taps 0..half (symmetric), summing to exactly 16384.
-std::vector<int32_t> GaussianWeights(float sigma)
-{
-    const int half = std::max(1, int(std::ceil(3.0f * sigma)));
-    std::vector<double> exact(half + 1);
-    double total = 0;
-    for (int k = 0; k <= half; ++k) {
-        exact[k] = std::exp(-double(k) * k / (2.0 * sigma * sigma));
-        total += k == 0 ? exact[k] : 2 * exact[k];
-    }
-    std::vector<int32_t> weights(half + 1);
-    int32_t sum = 0;
-    for (int k = 1; k <= half; ++k) {
-        weights[k] = int32_t(std::lround(exact[k] / total * 16384));
-        sum += 2 * weights[k];
-    }
-    weights[0] = 16384 - sum;
-    return weights;
-}
-
-ZELVIO_VECTOR_CLONES
-void StartColumnSum(int32_t* sum, const uint8_t* row, int32_t weight, int count)
-{
-    for (int i = 0; i < count; ++i)
-        sum[i] = weight * row[i];
-}
-
-ZELVIO_VECTOR_CLONES
-void AddColumnPair(int32_t* sum, const uint8_t* above, const uint8_t* below, int32_t weight, int count)
-{
-    for (int i = 0; i < count; ++i)
-        sum[i] += weight * (int32_t(above[i]) + int32_t(below[i]));
-}
-
-// The column sums (1/16384) down to 1/256 steps, which fit 16 bits.
-ZELVIO_VECTOR_CLONES
-void NarrowSums(uint16_t* out, const int32_t* sum, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = uint16_t((sum[i] + 32) >> 6);
-}
-
-ZELVIO_VECTOR_CLONES
-void StartRowSum(int32_t* sum, const uint16_t* line, int32_t weight, int count)
-{
-    for (int i = 0; i < count; ++i)
-        sum[i] = weight * line[i];
-}
-
-ZELVIO_VECTOR_CLONES
-void AddRowPair(int32_t* sum, const uint16_t* left, const uint16_t* right, int32_t weight, int count)
-{
-    for (int i = 0; i < count; ++i)
-        sum[i] += weight * (int32_t(left[i]) + int32_t(right[i]));
-}
-
-// Blurred values are in 1/(256 × 16384).
-ZELVIO_VECTOR_CLONES
-void StoreBlurred(uint8_t* out, const int32_t* sum, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = uint8_t((sum[i] + (1 << 21)) >> 22);
-}
-
-// source + gain × (source − blurred), gain in 1/256, computed in 1/256 steps.
-ZELVIO_VECTOR_CLONES
-void StoreSharpened(uint8_t* out, const uint8_t* source, const int32_t* sum, int32_t gain, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const int32_t blurred = (sum[i] + (1 << 13)) >> 14;
-        const int32_t original = int32_t(source[i]) << 8;
-        const int32_t value = (original * 256 + gain * (original - blurred) + (1 << 15)) >> 16;
-        out[i] = uint8_t(std::clamp(value, 0, 255));
-    }
-}
-
-} // namespace
-
-void GaussianFilter(const PixelPlane& source, const PixelPlane& target, float sigma, float gain)
-{
-    const std::vector<int32_t> weights = GaussianWeights(sigma);
-    const int half = int(weights.size()) - 1;
-    const int channels = source.channels;
-    const int count = source.RowBytes();
-    const int pad = half * channels;
-    const int32_t gainSteps = int32_t(std::lround(gain * 256));
-    ParallelRows(source.rows, [&](int first, int end) {
-        std::vector<int32_t> sum(count);
-        std::vector<uint16_t> line(count + 2 * pad);
-        uint16_t* middle = line.data() + pad;
-        const auto rowAt = [&](int y) { return source.Row(std::clamp(y, 0, source.rows - 1)); };
-        for (int y = first; y < end; ++y) {
-            StartColumnSum(sum.data(), rowAt(y), weights[0], count);
-            for (int k = 1; k <= half; ++k)
-                AddColumnPair(sum.data(), rowAt(y - k), rowAt(y + k), weights[k], count);
-            NarrowSums(middle, sum.data(), count);
-            for (int p = 0; p < pad; ++p) {
-                line[p] = middle[p % channels];
-                middle[count + p] = middle[count - channels + p % channels];
-            }
-            StartRowSum(sum.data(), middle, weights[0], count);
-            for (int k = 1; k <= half; ++k)
-                AddRowPair(sum.data(), middle - k * channels, middle + k * channels, weights[k], count);
-            if (gainSteps == 0)
-                StoreBlurred(target.Row(y), sum.data(), count);
-            else
-                StoreSharpened(target.Row(y), source.Row(y), sum.data(), gainSteps, count);
-        }
     });
 }
 
@@ -450,99 +357,6 @@ void LumaTruncated(const PixelPlane& source, const PixelPlane& target, bool flip
                 const uint8_t* p = in + x * channels;
                 out[x] = uint8_t(std::clamp(int(green[p[1]] + red[p[2]] + blue[p[0]]), 0, 255));
             }
-        }
-    });
-}
-
-namespace {
-
-// Single precision products and sums in the matrix's order, the same on every path (no
-// fused multiply-add: the file is built with contraction off).
-template <int Channels>
-inline void GreyMatrixPixels(const uint8_t* in, uint8_t* out, int width)
-{
-    for (int x = 0; x < width; ++x) {
-        const uint8_t* p = in + x * Channels;
-        uint8_t* q = out + x * Channels;
-        const float value = float(p[2]) * 0.299f + float(p[1]) * 0.587f + float(p[0]) * 0.114f;
-        const uint8_t grey = uint8_t(std::clamp(int(value + 0.5f), 0, 255));
-        if constexpr (Channels == 4)
-            q[3] = p[3];
-        q[0] = q[1] = q[2] = grey;
-    }
-}
-
-ZELVIO_VECTOR_CLONES
-void GreyMatrixRow3(const uint8_t* in, uint8_t* out, int width)
-{
-    GreyMatrixPixels<3>(in, out, width);
-}
-
-ZELVIO_VECTOR_CLONES
-void GreyMatrixRow4(const uint8_t* in, uint8_t* out, int width)
-{
-    GreyMatrixPixels<4>(in, out, width);
-}
-
-#ifdef ZELVIO_AVX2_LINE
-// The three-channel rows 8 pixels at a time, written out: a byte shuffle per channel in place
-// of the compiler's long permutations. Same single-precision products, sums and order as
-// GreyMatrixPixels, so every byte equals its; the grey never leaves 0..255, so no clamp.
-// Each lane holds 4 pixels (12 bytes): channel c's bytes to the low byte of each dword.
-[[gnu::target("avx2")]] inline __m256i ChannelBytes(int c)
-{
-    const char b = char(c);
-    return _mm256_setr_epi8(b, -1, -1, -1, char(b + 3), -1, -1, -1, char(b + 6), -1, -1, -1, char(b + 9), -1, -1, -1, b,
-                            -1, -1, -1, char(b + 3), -1, -1, -1, char(b + 6), -1, -1, -1, char(b + 9), -1, -1, -1);
-}
-
-[[gnu::target("avx2")]] void GreyMatrixRow3Avx2(const uint8_t* in, uint8_t* out, int width)
-{
-    const __m256 kRed = _mm256_set1_ps(0.299f), kGreen = _mm256_set1_ps(0.587f), kBlue = _mm256_set1_ps(0.114f);
-    const __m256 kHalf = _mm256_set1_ps(0.5f);
-    const __m256i blueBytes = ChannelBytes(0), greenBytes = ChannelBytes(1), redBytes = ChannelBytes(2);
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1, 0, 0, 0, 4, 4, 4, 8, 8,
-                                            8, 12, 12, 12, -1, -1, -1, -1);
-    int x = 0;
-    // Each step reads 28 bytes from its first pixel.
-    for (; x + 10 <= width; x += 8) {
-        const uint8_t* p = in + 3 * x;
-        const __m256i pixels = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-        const __m256 blue = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, blueBytes));
-        const __m256 green = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, greenBytes));
-        const __m256 red = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pixels, redBytes));
-        const __m256 value = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(red, kRed), _mm256_mul_ps(green, kGreen)),
-                                           _mm256_mul_ps(blue, kBlue));
-        const __m256i grey = _mm256_shuffle_epi8(_mm256_cvttps_epi32(_mm256_add_ps(value, kHalf)), spread);
-        uint8_t* q = out + 3 * x;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(grey));
-        const __m128i high = _mm256_extracti128_si256(grey, 1);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 12), high);
-        _mm_storeu_si32(q + 20, _mm_srli_si128(high, 8));
-    }
-    GreyMatrixPixels<3>(in + 3 * x, out + 3 * x, width - x);
-}
-#endif
-
-} // namespace
-
-void GreyMatrix(const PixelPlane& source, const PixelPlane& target)
-{
-#ifdef ZELVIO_AVX2_LINE
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
-    ParallelRows(source.rows, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            if (source.channels == 4)
-                GreyMatrixRow4(source.Row(y), target.Row(y), source.width);
-#ifdef ZELVIO_AVX2_LINE
-            else if (avx2)
-                GreyMatrixRow3Avx2(source.Row(y), target.Row(y), source.width);
-#endif
-            else
-                GreyMatrixRow3(source.Row(y), target.Row(y), source.width);
         }
     });
 }

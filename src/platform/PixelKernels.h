@@ -9,6 +9,10 @@
 #else
 #define ZELVIO_VECTOR_CLONES
 #endif
+// Hot loops also written out in AVX2 intrinsics, taken when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZELVIO_AVX2_LINE 1
+#endif
 
 // Per-pixel work on rows of interleaved 8-bit channels (one grey byte, or blue, green,
 // red and maybe a fourth byte per pixel), split in bands over the available cores.
