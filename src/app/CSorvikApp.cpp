@@ -94,13 +94,15 @@ void CSorvikApp::StartMediaEngine(bool syntheticCamera)
     // Recordings cut by a crash or a power cut get their index back, off the
     // interface thread.
     const QString library = g_album->libraryPath;
-    m_repair = QtConcurrent::run([library] { RepairUnfinishedRecordings(library); });
+    m_repair = QtConcurrent::run([this, library] { RepairUnfinishedRecordings(library, &m_stopRepair); });
 }
 
 int CSorvikApp::ExitInstance(int exitCode)
 {
     // A recording running at exit is finished properly.
     g_mediaPlayer->Destroy();
+    // A repair under way stops at its next packet; its file waits for the next start.
+    m_stopRepair = true;
     m_repair.waitForFinished();
     SetPrompts(nullptr);
     m_pMainFrame.reset();

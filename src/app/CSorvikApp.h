@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QTranslator>
 #include <array>
+#include <atomic>
 #include <memory>
 
 class CMainFrame;
@@ -39,4 +40,5 @@ private:
     QtPrompts m_prompts;
     QTranslator m_qtTranslator;
     QFuture<void> m_repair;
+    std::atomic<bool> m_stopRepair{false};
 };

@@ -4,6 +4,7 @@
 // would otherwise delay every start of the program by far more than it takes to show
 // its window.
 #include <QString>
+#include <atomic>
 #include <QStringList>
 
 class AsfWriterBackend {
@@ -20,7 +21,7 @@ public:
 // What the module hands over.
 struct AsfBackend {
     AsfWriterBackend* (*createWriter)();
-    QStringList (*repairUnfinishedRecordings)(const QString& folder);
+    QStringList (*repairUnfinishedRecordings)(const QString& folder, const std::atomic<bool>* stop);
 };
 
 // The module's entry point.

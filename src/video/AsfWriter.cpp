@@ -87,8 +87,8 @@ qint64 AsfWriter::FramesWritten() const
     return m_backend ? m_backend->FramesWritten() : 0;
 }
 
-QStringList RepairUnfinishedRecordings(const QString& folder)
+QStringList RepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop)
 {
     const AsfBackend* backend = Backend(nullptr);
-    return backend ? backend->repairUnfinishedRecordings(folder) : QStringList();
+    return backend ? backend->repairUnfinishedRecordings(folder, stop) : QStringList();
 }

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 // The recorded frame size: the camera's frame fitted inside 1920 x 1080, never
@@ -43,5 +44,6 @@ private:
 // Repairs recordings left unfinished in a folder (a crash, a power cut): each
 // NAME.part is copied packet by packet into NAME with a proper index and duration,
 // then removed. A NAME.part that cannot be read, or whose NAME exists, is left
-// alone. Returns the paths of the files repaired.
-QStringList RepairUnfinishedRecordings(const QString& folder);
+// alone. Returns the paths of the files repaired. Setting `stop` ends the work soon
+// after: the file being copied is left as it was, for the next start.
+QStringList RepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop = nullptr);

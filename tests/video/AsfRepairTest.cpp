@@ -25,6 +25,13 @@ TEST_F(RecordingTest, KilledRecordingIsRepairedAtTheNextStart)
     EXPECT_LE(ProbeFile(part).seconds, 0.0);
     EXPECT_EQ(KeyUnitSeekLandsAt(part, 3.0), -1);
 
+    // Stopped (the program quitting), the repair leaves the cut file for the next start.
+    const std::atomic<bool> stop{true};
+    EXPECT_TRUE(RepairUnfinishedRecordings(m_dir.path(), &stop).isEmpty());
+    EXPECT_TRUE(QFile::exists(part));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.repairing")}, QDir::Files), QStringList());
+
     EXPECT_EQ(RepairUnfinishedRecordings(m_dir.path()), QStringList{path});
     EXPECT_FALSE(QFile::exists(part));
     ExpectPlayable(path, kClipFrames, kClipSeconds, 1);

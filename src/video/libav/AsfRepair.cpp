@@ -21,7 +21,7 @@ using Packet = std::unique_ptr<AVPacket, PacketFree>;
 
 // Copies the packets of an ASF file, however cut, into a new ASF file; the muxer's
 // trailer gives the copy its index and duration. False when nothing could be copied.
-bool CopyPackets(const QString& source, const QString& target)
+bool CopyPackets(const QString& source, const QString& target, const std::atomic<bool>* stop)
 {
     AVFormatContext* raw = nullptr;
     // Only ASF is read: a download's NAME.part in the same folder is none of ours.
@@ -63,6 +63,8 @@ bool CopyPackets(const QString& source, const QString& target)
     };
     // Reading stops at the end or at the cut, whichever comes first.
     while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
         const int index = outputIndex[packet->stream_index];
         if (packet->dts == AV_NOPTS_VALUE)
             packet->dts = packet->pts;
@@ -107,7 +109,7 @@ bool CopyPackets(const QString& source, const QString& target)
 
 } // namespace
 
-QStringList LibavRepairUnfinishedRecordings(const QString& folder)
+QStringList LibavRepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop)
 {
     QStringList repaired;
     const QDir dir(folder);
@@ -124,8 +126,10 @@ QStringList LibavRepairUnfinishedRecordings(const QString& folder)
         const QString copy = finalPath + QStringLiteral(".repairing");
         QFile::remove(copy);  // what an earlier, interrupted repair left
         QString error;
-        if (!CopyPackets(partPath, copy) || !RenameWithoutReplacing(copy, finalPath, &error)) {
+        if (!CopyPackets(partPath, copy, stop) || !RenameWithoutReplacing(copy, finalPath, &error)) {
             QFile::remove(copy);
+            if (stop && stop->load(std::memory_order_relaxed))
+                break;
             continue;
         }
         QFile::remove(partPath);

@@ -21,4 +21,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-QStringList LibavRepairUnfinishedRecordings(const QString& folder);
+QStringList LibavRepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop);
