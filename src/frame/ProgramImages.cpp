@@ -3,7 +3,6 @@
 #include "app/SharedResources.h"
 #include "platform/PngPicture.h"
 
-#include <QFile>
 #include <QPainter>
 
 QImage ReadProgramImage(const QString& relativePath)
@@ -11,10 +10,7 @@ QImage ReadProgramImage(const QString& relativePath)
     QString relative = relativePath;
     relative.replace(u'\\', u'/');
     const QString path = g_programDir.isEmpty() ? relative : g_programDir + u'/' + relative;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return DecodePng(file.readAll());
+    return ReadPng(path);
 }
 
 QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)

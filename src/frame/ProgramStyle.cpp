@@ -3,7 +3,6 @@
 #include "platform/PngPicture.h"
 
 #include <QGuiApplication>
-#include <QFile>
 #include <QStyleOption>
 
 namespace {
@@ -12,8 +11,7 @@ QIcon IconFromPngs(std::initializer_list<const char*> names)
 {
     QIcon icon;
     for (const char* name : names) {
-        QFile file(QLatin1String(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(name));
-        const QImage image = file.open(QIODevice::ReadOnly) ? DecodePng(file.readAll()) : QImage();
+        const QImage image = ReadPng(QLatin1String(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(name));
         if (image.isNull())
             return {};
         icon.addPixmap(QPixmap::fromImage(image));

@@ -1,5 +1,7 @@
 #include "platform/PngPicture.h"
 
+#include <QFile>
+
 #include <png.h>
 
 QImage DecodePng(const QByteArray& bytes)
@@ -21,4 +23,10 @@ QImage DecodePng(const QByteArray& bytes)
     if (!png_image_finish_read(&png, nullptr, image.bits(), int(image.bytesPerLine()), nullptr))
         return {};
     return image;
+}
+
+QImage ReadPng(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? DecodePng(file.readAll()) : QImage();
 }
