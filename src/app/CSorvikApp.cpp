@@ -46,10 +46,6 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     }
     LoadSharedResources();
     g_programDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
-    QIcon programIcon;
-    for (const char* file : {"Images/zelvio-32.png", "Images/zelvio-48.png", "Images/zelvio.png"})
-        programIcon.addPixmap(QPixmap::fromImage(ReadProgramImage(QLatin1String(file))));
-    setWindowIcon(programIcon);
     // Over the style the application chose, the user's -style or QT_STYLE_OVERRIDE
     // included; the application owns it.
     setStyle(new ProgramStyle(style()->name()));
@@ -81,8 +77,21 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     }
     // The media framework and the device scan start once the window has painted.
     const bool synthetic = syntheticCamera || SyntheticCamera::Requested(0, nullptr);
-    AfterFirstPaint::Run(m_pMainFrame.get(), [this, synthetic] { StartMediaEngine(synthetic); });
+    AfterFirstPaint::Run(m_pMainFrame.get(), [this, synthetic] {
+        // The window manager takes the icon whenever it changes; the largest picture
+        // alone takes longer to read than a bare window takes to show.
+        SetProgramIcon();
+        StartMediaEngine(synthetic);
+    });
     return true;
+}
+
+void CSorvikApp::SetProgramIcon()
+{
+    QIcon programIcon;
+    for (const char* file : {"Images/zelvio-32.png", "Images/zelvio-48.png", "Images/zelvio.png"})
+        programIcon.addPixmap(QPixmap::fromImage(ReadProgramImage(QLatin1String(file))));
+    setWindowIcon(programIcon);
 }
 
 void CSorvikApp::StartMediaEngine(bool syntheticCamera)

@@ -34,6 +34,7 @@ public:
 private:
     void LoadSharedResources();
     void InstallQtTranslations();
+    void SetProgramIcon();
     void StartMediaEngine(bool syntheticCamera);
 
     std::unique_ptr<CMainFrame> m_pMainFrame;

@@ -12,6 +12,7 @@
 #include "frame/CMyToolBarCtrl.h"
 #include "frame/CPrintView.h"
 #include "frame/CStatusBarCtrl.h"
+#include "frame/FirstPaintExit.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
@@ -349,7 +350,9 @@ void CMainFrame::CreatePages()
     m_cameraPane->hide();
 
     m_libraryView = new LibraryView;
-    m_libraryView->SetFolder(g_album->libraryPath);
+    // The folder is read once the window has painted: a full library would otherwise
+    // lay out its first rows before the window's first picture.
+    AfterFirstPaint::Run(this, [this] { ShowLibraryFolder(); });
     connect(m_libraryView, &LibraryView::OpenRequested, this, [this](const QString& path) { OpenPath(path); });
 
     m_documentHost = new ChildView;
@@ -414,12 +417,22 @@ void CMainFrame::SelectPage(int page)
     if (page < kVideoPage || page > kDocumentPage)
         return;
     m_currentPage = page;
+    if (page == kLibraryPage)
+        ShowLibraryFolder();
     if (m_tabs->currentIndex() != page)
         m_tabs->setCurrentIndex(page);
     if (QWidget* shown = m_tabs->widget(page))
         shown->setFocus();
     m_commands.UpdateAll();
     UpdateZoomIndicator();
+}
+
+void CMainFrame::ShowLibraryFolder()
+{
+    if (m_libraryFolderShown)
+        return;
+    m_libraryFolderShown = true;
+    m_libraryView->SetFolder(g_album->libraryPath);
 }
 
 void CMainFrame::UpdateTitle()

@@ -88,6 +88,8 @@ private:
     void CreateToolBar();
     void CreatePages();
     void RestorePlacement();
+    // Hands the library folder to its page, once; later changes come from the options.
+    void ShowLibraryFolder();
     std::vector<CommandTarget*> Route();
     // The first local file of a drag that the program opens; empty when there is none.
     static QString DroppedPath(const QMimeData* data);
@@ -110,6 +112,7 @@ private:
     Pane* m_cameraPane = nullptr;
     ::VideoView* m_videoView = nullptr;
     LibraryView* m_libraryView = nullptr;
+    bool m_libraryFolderShown = false;
     ChildView* m_documentHost = nullptr;
     ::ImagePane* m_imagePane = nullptr;
     CChildViewImage* m_imageView = nullptr;

@@ -139,8 +139,10 @@ void CMainFrame::OnCreateFromClipboard()
 void CMainFrame::OnOptions()
 {
     CAlbumDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
+        m_libraryFolderShown = true;
         m_libraryView->SetFolder(g_album->libraryPath);
+    }
 }
 
 QString CMainFrame::HelpFilePath() const

@@ -43,15 +43,7 @@ void CMyToolBarCtrl::AddButton(int style, const QString& normalFile, const QStri
     }
     QAction* action = m_commands.Action(commandId);
     if (action->icon().isNull() && !normalFile.isEmpty() && !greyFile.isEmpty()) {
-        const QColor face = palette().color(QPalette::Button);
-        const QPixmap normal = LoadProgramImage(normalFile, face);
-        if (!normal.isNull()) {
-            QIcon icon(normal);
-            const QPixmap grey = LoadProgramImage(greyFile, face);
-            if (!grey.isNull())
-                icon.addPixmap(grey, QIcon::Disabled);
-            action->setIcon(icon);
-        }
+        action->setIcon(LoadProgramIcon(normalFile, greyFile, palette().color(QPalette::Button)));
     }
     if (style == kCheck || style == kGroup)
         action->setCheckable(true);

@@ -3,14 +3,20 @@
 #include "app/SharedResources.h"
 #include "platform/PngPicture.h"
 
+#include <QFileInfo>
+#include <QIconEngine>
 #include <QPainter>
 
-QImage ReadProgramImage(const QString& relativePath)
+QString ProgramImagePath(const QString& relativePath)
 {
     QString relative = relativePath;
     relative.replace(u'\\', u'/');
-    const QString path = g_programDir.isEmpty() ? relative : g_programDir + u'/' + relative;
-    return ReadPng(path);
+    return g_programDir.isEmpty() ? relative : g_programDir + u'/' + relative;
+}
+
+QImage ReadProgramImage(const QString& relativePath)
+{
+    return ReadPng(ProgramImagePath(relativePath));
 }
 
 QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
@@ -25,4 +31,87 @@ QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
         painter.drawImage(0, 0, image);
     }
     return QPixmap::fromImage(std::move(flattened));
+}
+
+namespace {
+
+// Hands every request to an ordinary icon, after adding to it the picture that the
+// request needs (the greyed one for the disabled look, the normal one for the rest),
+// so that what is drawn is exactly what an icon holding both pictures would draw.
+class ProgramIconEngine : public QIconEngine {
+public:
+    ProgramIconEngine(const QString& normalFile, const QString& greyFile, const QColor& background)
+        : m_files{normalFile, greyFile}
+        , m_background(background)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        IconFor(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return IconFor(mode).pixmap(size, 1.0, mode, state);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return IconFor(mode).pixmap(size / scale, scale, mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return IconFor(mode).actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return IconFor(mode).availableSizes(mode, state);
+    }
+
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("ProgramIconEngine"); }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+
+private:
+    ProgramIconEngine(const ProgramIconEngine&) = default;
+
+    const QIcon& IconFor(QIcon::Mode mode)
+    {
+        // Without its greyed picture, the disabled look is made from the normal one.
+        if (mode != QIcon::Disabled || !Read(1))
+            Read(0);
+        return m_icon;
+    }
+
+    bool Read(int which)
+    {
+        if (!m_read[which]) {
+            m_read[which] = true;
+            const QPixmap picture
+                = m_files[which].isEmpty() ? QPixmap() : LoadProgramImage(m_files[which], m_background);
+            m_found[which] = !picture.isNull();
+            if (m_found[which])
+                m_icon.addPixmap(picture, which == 1 ? QIcon::Disabled : QIcon::Normal);
+        }
+        return m_found[which];
+    }
+
+    QString m_files[2];
+    QColor m_background;
+    bool m_read[2] = {false, false};
+    bool m_found[2] = {false, false};
+    QIcon m_icon;
+};
+
+} // namespace
+
+QIcon LoadProgramIcon(const QString& normalFile, const QString& greyFile, const QColor& background)
+{
+    // A button without its picture shows its text instead.
+    if (!QFileInfo::exists(ProgramImagePath(normalFile)))
+        return {};
+    return QIcon(new ProgramIconEngine(normalFile, greyFile, background));
 }

@@ -105,12 +105,13 @@ QToolButton* VideoView::AddButton(int id, const QString& image, const QString& t
     button->setObjectName(QStringLiteral("videoButton%1").arg(id));
     button->setToolTip(tip);
     button->setAutoRaise(true);
-    const QPixmap picture = LoadProgramImage(image, palette().color(QPalette::Button));
-    if (picture.isNull()) {
+    // The bar is hidden until something plays: the picture is read when first drawn.
+    const QIcon icon = LoadProgramIcon(image, QString(), palette().color(QPalette::Button));
+    if (icon.isNull()) {
         button->setText(tip);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     } else {
-        button->setIcon(picture);
+        button->setIcon(icon);
         button->setIconSize(QSize(32, 32));
     }
     connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
