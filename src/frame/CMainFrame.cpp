@@ -349,11 +349,12 @@ void CMainFrame::CreatePages()
     m_videoHost->SetMainView(m_videoView, m_videoView);
     m_cameraPane->hide();
 
-    m_libraryView = new LibraryView;
-    // The folder is read once the window has painted: a full library would otherwise
-    // lay out its first rows before the window's first picture.
-    AfterFirstPaint::Run(this, [this] { ShowLibraryFolder(); });
-    connect(m_libraryView, &LibraryView::OpenRequested, this, [this](const QString& path) { OpenPath(path); });
+    // The library's page is built once the window has painted, or when it is first
+    // chosen: its folder model and watch are no part of the first picture.
+    m_libraryPage = new QWidget;
+    m_libraryPage->setObjectName(QStringLiteral("libraryPage"));
+    (new QVBoxLayout(m_libraryPage))->setContentsMargins(0, 0, 0, 0);
+    AfterFirstPaint::Run(this, [this] { Library(); });
 
     m_documentHost = new ChildView;
     m_documentHost->setObjectName(QStringLiteral("documentPage"));
@@ -368,7 +369,7 @@ void CMainFrame::CreatePages()
     m_imagePane->hide();
 
     m_tabs->addTab(m_videoHost, UiString(Str::Video));
-    m_tabs->addTab(m_libraryView, UiString(Str::Library));
+    m_tabs->addTab(m_libraryPage, UiString(Str::Library));
     m_tabs->addTab(m_documentHost, UiString(Str::Document));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && index != m_currentPage)
@@ -408,7 +409,7 @@ std::vector<CommandTarget*> CMainFrame::Route()
         return {&m_application};
     if (m_currentPage == kDocumentPage)
         return {m_documentHost, m_documentCommands, this, &m_application};
-    CommandTarget* page = m_currentPage == kVideoPage ? static_cast<CommandTarget*>(m_videoHost) : m_libraryView;
+    CommandTarget* page = m_currentPage == kVideoPage ? static_cast<CommandTarget*>(m_videoHost) : &Library();
     return {page, this, &m_application};
 }
 
@@ -418,7 +419,7 @@ void CMainFrame::SelectPage(int page)
         return;
     m_currentPage = page;
     if (page == kLibraryPage)
-        ShowLibraryFolder();
+        Library();
     if (m_tabs->currentIndex() != page)
         m_tabs->setCurrentIndex(page);
     if (QWidget* shown = m_tabs->widget(page))
@@ -427,12 +428,17 @@ void CMainFrame::SelectPage(int page)
     UpdateZoomIndicator();
 }
 
-void CMainFrame::ShowLibraryFolder()
+LibraryView& CMainFrame::Library()
 {
-    if (m_libraryFolderShown)
-        return;
-    m_libraryFolderShown = true;
-    m_libraryView->SetFolder(g_album->libraryPath);
+    if (!m_libraryView) {
+        m_libraryView = new LibraryView(m_libraryPage);
+        m_libraryPage->layout()->addWidget(m_libraryView);
+        m_libraryPage->setFocusProxy(m_libraryView);
+        m_libraryView->show();
+        m_libraryView->SetFolder(g_album->libraryPath);
+        connect(m_libraryView, &LibraryView::OpenRequested, this, [this](const QString& path) { OpenPath(path); });
+    }
+    return *m_libraryView;
 }
 
 void CMainFrame::UpdateTitle()

@@ -58,7 +58,8 @@ public:
     ChildView& VideoHost() const { return *m_videoHost; }
     ::VideoView& VideoView() const { return *m_videoView; }
     ChildView& DocumentHost() const { return *m_documentHost; }
-    LibraryView& Library() const { return *m_libraryView; }
+    // The Library page's view, built on first use.
+    LibraryView& Library();
     Pane& CameraPane() const { return *m_cameraPane; }
     ::ImagePane& ImagePane() const { return *m_imagePane; }
     QMenu& ScaleMenu() const { return *m_scaleMenu; }
@@ -88,8 +89,6 @@ private:
     void CreateToolBar();
     void CreatePages();
     void RestorePlacement();
-    // Hands the library folder to its page, once; later changes come from the options.
-    void ShowLibraryFolder();
     std::vector<CommandTarget*> Route();
     // The first local file of a drag that the program opens; empty when there is none.
     static QString DroppedPath(const QMimeData* data);
@@ -112,7 +111,7 @@ private:
     Pane* m_cameraPane = nullptr;
     ::VideoView* m_videoView = nullptr;
     LibraryView* m_libraryView = nullptr;
-    bool m_libraryFolderShown = false;
+    QWidget* m_libraryPage = nullptr;
     ChildView* m_documentHost = nullptr;
     ::ImagePane* m_imagePane = nullptr;
     CChildViewImage* m_imageView = nullptr;

@@ -139,10 +139,8 @@ void CMainFrame::OnCreateFromClipboard()
 void CMainFrame::OnOptions()
 {
     CAlbumDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted) {
-        m_libraryFolderShown = true;
-        m_libraryView->SetFolder(g_album->libraryPath);
-    }
+    if (dialog.exec() == QDialog::Accepted)
+        Library().SetFolder(g_album->libraryPath);
 }
 
 QString CMainFrame::HelpFilePath() const

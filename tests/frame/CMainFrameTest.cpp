@@ -478,6 +478,23 @@ TEST_F(MainFrameTest, OptionsRunsModallyOverTheWindow)
     }
 }
 
+// The Library page, its folder model and watch are built once the window has
+// painted, not before: they are no part of the first picture.
+TEST_F(MainFrameTest, LibraryPageIsBuiltAfterTheFirstPaint)
+{
+    const QString savedFolder = g_album->libraryPath;
+    g_album->libraryPath = m_dir.path();
+    CMainFrame& frame = Frame();
+    frame.resize(900, 700);
+    EXPECT_EQ(frame.findChild<LibraryView*>(), nullptr);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.findChild<LibraryView*>() != nullptr; }, 5000));
+    EXPECT_EQ(frame.findChild<LibraryView*>()->Folder(), m_dir.path());
+    EXPECT_EQ(&frame.Library(), frame.findChild<LibraryView*>());
+    g_album->libraryPath = savedFolder;
+}
+
 // The Library page shows the library folder, opens what is double-clicked on
 // the page of its kind, and shows the folder chosen in the options at once.
 TEST_F(MainFrameTest, LibraryOpensFilesAndFollowsTheOptions)
