@@ -5,6 +5,7 @@ ZELVIO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 ZELVIO_PACKAGES=(
   cmake ninja-build g++ pkg-config
+  libfontconfig-dev
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav

@@ -1,5 +1,6 @@
 #include "app/CSorvikApp.h"
 #include "app/CommandLine.h"
+#include "platform/FontSetup.h"
 
 #include <cstdio>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Read while the application object and its display plug-in load.
+    StartFontSetup();
     CSorvikApp app(argc, argv);
     app.InitInstance(line.file, line.syntheticCamera);
     const int exitCode = app.exec();

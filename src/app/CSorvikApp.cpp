@@ -10,6 +10,7 @@
 #include "frame/ProgramImages.h"
 #include "frame/ProgramStyle.h"
 #include "platform/DrawnIcons.h"
+#include "platform/FontSetup.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CounterColors.h"
@@ -52,6 +53,7 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     // Lets the desktop match the window with its menu entry and icon.
     setDesktopFileName(QStringLiteral("zelvio"));
 
+    WaitForFontSetup();
     g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     g_largeMessageFont = g_messageFont;
     g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
