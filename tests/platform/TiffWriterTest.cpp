@@ -187,16 +187,35 @@ TEST(TiffWriter, ResolutionReadsBackInWholeDotsPerInch)
     }
 }
 
-TEST(TiffWriter, EmptyPictureWritesNothing)
+// Takes every write and keeps only the count.
+class Sink : public QIODevice {
+public:
+    Sink() { open(QIODevice::WriteOnly); }
+    qint64 written = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override
+    {
+        written += length;
+        return length;
+    }
+};
+
+// Refused before a byte is written: no picture, or one whose offsets a TIFF file cannot
+// hold (4 GiB of rows, all the same row).
+TEST(TiffWriter, PicturesItCannotWriteWriteNothing)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(WriteTiff(DibPixels(), buffer));
-    Picture picture(Layout::Grey, 3, 2);
-    picture.pixels.height = 0;
-    EXPECT_FALSE(WriteTiff(picture.pixels, buffer));
-    EXPECT_TRUE(bytes.isEmpty());
+    Picture empty(Layout::Grey, 3, 2);
+    empty.pixels.height = 0;
+    Picture huge(Layout::Grey, 65536, 1);
+    huge.pixels.height = 65536;
+    huge.pixels.step = 0;
+    for (const DibPixels& pixels : {DibPixels(), empty.pixels, huge.pixels}) {
+        Sink sink;
+        EXPECT_FALSE(WriteTiff(pixels, sink)) << pixels.width << " x " << pixels.height;
+        EXPECT_EQ(sink.written, 0);
+    }
 }
 
 } // namespace
