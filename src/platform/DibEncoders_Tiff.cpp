@@ -60,21 +60,9 @@ class Directory {
 public:
     explicit Directory(uint32_t valuesOffset) : m_valuesOffset(valuesOffset) {}
 
-    void AddShorts(Tag tag, const std::vector<uint16_t>& values)
-    {
-        QByteArray bytes;
-        for (uint16_t value : values)
-            Append16(bytes, value);
-        Add(tag, kShort, uint32_t(values.size()), bytes);
-    }
+    void AddShorts(Tag tag, const std::vector<uint16_t>& values) { AddArray(tag, kShort, values); }
     void AddShort(Tag tag, uint16_t value) { AddShorts(tag, {value}); }
-    void AddLongs(Tag tag, const std::vector<uint32_t>& values)
-    {
-        QByteArray bytes;
-        for (uint32_t value : values)
-            Append32(bytes, value);
-        Add(tag, kLong, uint32_t(values.size()), bytes);
-    }
+    void AddLongs(Tag tag, const std::vector<uint32_t>& values) { AddArray(tag, kLong, values); }
     void AddLong(Tag tag, uint32_t value) { AddLongs(tag, {value}); }
     void AddRational(Tag tag, uint32_t numerator, uint32_t denominator)
     {
@@ -97,6 +85,14 @@ public:
     }
 
 private:
+    template <typename T>
+    void AddArray(Tag tag, FieldType type, const std::vector<T>& values)
+    {
+        QByteArray bytes(qsizetype(values.size() * sizeof(T)), Qt::Uninitialized);
+        qToLittleEndian<T>(values.data(), qsizetype(values.size()), bytes.data());
+        Add(tag, type, uint32_t(values.size()), bytes);
+    }
+
     void Add(Tag tag, FieldType type, uint32_t count, QByteArray values)
     {
         Q_ASSERT(tag > m_lastTag); // readers expect the entries in ascending order
