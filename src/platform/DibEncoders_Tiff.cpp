@@ -1,70 +1,119 @@
 #include "platform/DibEncoders.h"
 
 #include "platform/DibPixels.h"
+#include "platform/PixelKernels.h"
 
+#include <QByteArray>
 #include <QIODevice>
-#include <tiffio.h>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <limits>
 #include <vector>
 
 namespace {
 
-// Strips of about this many bytes: small enough for any reader, few enough to write fast.
+// Strips of about this many bytes: small enough for any reader.
 constexpr qsizetype kStripBytes = qsizetype(1) << 16;
+// Rows are converted this many bytes at a time and handed to the device in one write;
+// the strips follow one another in the file, so a write may span several.
+constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
-QIODevice* DeviceOf(thandle_t handle)
+enum FieldType : uint16_t { kShort = 3, kLong = 4, kRational = 5 };
+
+enum Tag : uint16_t {
+    kImageWidth = 256,
+    kImageLength = 257,
+    kBitsPerSample = 258,
+    kCompression = 259,
+    kPhotometric = 262,
+    kStripOffsets = 273,
+    kSamplesPerPixel = 277,
+    kRowsPerStrip = 278,
+    kStripByteCounts = 279,
+    kXResolution = 282,
+    kYResolution = 283,
+    kPlanarConfig = 284,
+    kResolutionUnit = 296,
+    kColorMap = 320,
+};
+
+void Append16(QByteArray& out, uint16_t value)
 {
-    return static_cast<QIODevice*>(handle);
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
 }
 
-tmsize_t ReadNothing(thandle_t, void*, tmsize_t)
+void Append32(QByteArray& out, uint32_t value)
 {
-    return -1; // the file is only written
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
 }
 
-tmsize_t WriteToDevice(thandle_t handle, void* data, tmsize_t size)
-{
-    return tmsize_t(DeviceOf(handle)->write(static_cast<const char*>(data), qint64(size)));
-}
+// The directory and the values too long for its entries. The values go first, right after
+// the image data, so that their offsets are known as the entries are added; the directory
+// closes the file.
+class Directory {
+public:
+    explicit Directory(uint32_t valuesOffset) : m_valuesOffset(valuesOffset) {}
 
-toff_t SeekDevice(thandle_t handle, toff_t offset, int whence)
-{
-    QIODevice* device = DeviceOf(handle);
-    qint64 target = qint64(offset);
-    if (whence == SEEK_CUR)
-        target += device->pos();
-    else if (whence == SEEK_END)
-        target += device->size();
-    return device->seek(target) ? toff_t(target) : toff_t(-1);
-}
+    void AddShorts(Tag tag, const std::vector<uint16_t>& values) { AddArray(tag, kShort, values); }
+    void AddShort(Tag tag, uint16_t value) { AddShorts(tag, {value}); }
+    void AddLongs(Tag tag, const std::vector<uint32_t>& values) { AddArray(tag, kLong, values); }
+    void AddLong(Tag tag, uint32_t value) { AddLongs(tag, {value}); }
+    void AddRational(Tag tag, uint32_t numerator, uint32_t denominator)
+    {
+        QByteArray bytes;
+        Append32(bytes, numerator);
+        Append32(bytes, denominator);
+        Add(tag, kRational, 1, bytes);
+    }
 
-int CloseNothing(thandle_t)
-{
-    return 0; // the caller owns the device
-}
+    uint32_t Offset() const { return m_valuesOffset + uint32_t(m_values.size()); }
 
-toff_t DeviceSize(thandle_t handle)
-{
-    return toff_t(DeviceOf(handle)->size());
-}
+    // The values, then the directory, which Offset() locates.
+    QByteArray Bytes() const
+    {
+        QByteArray bytes = m_values;
+        Append16(bytes, uint16_t(m_entries.size() / 12));
+        bytes += m_entries;
+        Append32(bytes, 0); // no further directory
+        return bytes;
+    }
 
-int MapNothing(thandle_t, void**, toff_t*)
-{
-    return 0;
-}
+private:
+    template <typename T>
+    void AddArray(Tag tag, FieldType type, const std::vector<T>& values)
+    {
+        QByteArray bytes(qsizetype(values.size() * sizeof(T)), Qt::Uninitialized);
+        qToLittleEndian<T>(values.data(), qsizetype(values.size()), bytes.data());
+        Add(tag, type, uint32_t(values.size()), bytes);
+    }
 
-void UnmapNothing(thandle_t, void*, toff_t) {}
+    void Add(Tag tag, FieldType type, uint32_t count, QByteArray values)
+    {
+        Q_ASSERT(tag > m_lastTag); // readers expect the entries in ascending order
+        m_lastTag = tag;
+        Append16(m_entries, tag);
+        Append16(m_entries, type);
+        Append32(m_entries, count);
+        if (values.size() <= 4) {
+            m_entries += values.leftJustified(4, '\0');
+            return;
+        }
+        Append32(m_entries, Offset());
+        m_values += values;
+        if (m_values.size() % 2 != 0)
+            m_values.append('\0'); // values start on a word boundary
+    }
 
-int Quiet(TIFF*, void*, const char*, const char*, va_list)
-{
-    return 1; // handled: a failure shows in the return values, nothing is printed
-}
-
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+    uint32_t m_valuesOffset;
+    QByteArray m_values;
+    QByteArray m_entries;
+    uint16_t m_lastTag = 0;
 };
 
 // Bytes of one TIFF row.
@@ -81,99 +130,133 @@ qsizetype RowBytes(const DibPixels& pixels)
     }
 }
 
+// Pixels of kBytes bytes, red at kRed and blue at 2 - kRed, to red, green, blue: a plain
+// loop the vectoriser takes, built into each of the clones below.
+template <int kBytes, int kRed>
+[[gnu::always_inline]] inline void ToRgb(const uint8_t* source, uint8_t* target, int width)
+{
+    for (int x = 0; x < width; ++x, source += kBytes, target += 3) {
+        target[0] = source[kRed];
+        target[1] = source[1];
+        target[2] = source[2 - kRed];
+    }
+}
+
+ZELVIO_VECTOR_CLONES void BgrToRgb(const uint8_t* source, uint8_t* target, int width) { ToRgb<3, 2>(source, target, width); }
+ZELVIO_VECTOR_CLONES void BgrxToRgb(const uint8_t* source, uint8_t* target, int width) { ToRgb<4, 2>(source, target, width); }
+ZELVIO_VECTOR_CLONES void RgbxToRgb(const uint8_t* source, uint8_t* target, int width) { ToRgb<4, 0>(source, target, width); }
+
 // One row as TIFF stores it: RGB order, no unused bytes.
 void CopyRow(const DibPixels& pixels, const uint8_t* source, uint8_t* target, qsizetype bytes)
 {
     using Layout = DibPixels::Layout;
-    const int width = pixels.width;
     switch (pixels.layout) {
     case Layout::Bgr:
-        for (int x = 0; x < width; ++x, source += 3, target += 3) {
-            target[0] = source[2];
-            target[1] = source[1];
-            target[2] = source[0];
-        }
+        BgrToRgb(source, target, pixels.width);
         break;
     case Layout::Bgrx:
-    case Layout::Rgbx: {
-        const bool swap = pixels.layout == Layout::Bgrx;
-        for (int x = 0; x < width; ++x, source += 4, target += 3) {
-            target[0] = source[swap ? 2 : 0];
-            target[1] = source[1];
-            target[2] = source[swap ? 0 : 2];
-        }
+        BgrxToRgb(source, target, pixels.width);
         break;
-    }
+    case Layout::Rgbx:
+        RgbxToRgb(source, target, pixels.width);
+        break;
     default:
         std::memcpy(target, source, size_t(bytes));
         break;
     }
 }
 
-bool SetTags(TIFF* tiff, const DibPixels& pixels, uint32_t rowsPerStrip)
+bool WriteAll(QIODevice& device, const void* data, qsizetype size)
+{
+    return device.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
+}
+
+bool WriteRows(const DibPixels& pixels, QIODevice& device, qsizetype rowBytes)
 {
     using Layout = DibPixels::Layout;
-    const bool colour = pixels.layout != Layout::Grey && pixels.layout != Layout::Palette;
-    const uint16_t photometric = pixels.layout == Layout::Grey      ? PHOTOMETRIC_MINISBLACK
-                                 : pixels.layout == Layout::Palette ? PHOTOMETRIC_PALETTE
-                                                                    : PHOTOMETRIC_RGB;
-    const auto dpi = [](int dotsPerMeter) { return float(std::max(1, qRound(dotsPerMeter * 0.0254))); };
-    bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(pixels.width))
-              && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(pixels.height))
-              && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(pixels.layout == Layout::Palette ? pixels.depth : 8))
-              && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(colour ? 3 : 1))
-              && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric)
-              && TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE))
-              && TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG))
-              && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip)
-              && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH))
-              && TIFFSetField(tiff, TIFFTAG_XRESOLUTION, dpi(pixels.dotsPerMeterX))
-              && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, dpi(pixels.dotsPerMeterY));
-    if (ok && pixels.layout == Layout::Palette) {
-        const qsizetype entries = pixels.palette.size();
-        const auto count = static_cast<size_t>(entries);
-        std::vector<uint16_t> red(count), green(count), blue(count);
-        for (qsizetype i = 0; i < entries; ++i) {
-            red[size_t(i)] = uint16_t(qRed(pixels.palette[i]) * 257);
-            green[size_t(i)] = uint16_t(qGreen(pixels.palette[i]) * 257);
-            blue[size_t(i)] = uint16_t(qBlue(pixels.palette[i]) * 257);
-        }
-        ok = TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    const bool asStored = pixels.layout == Layout::Grey || pixels.layout == Layout::Palette
+                          || pixels.layout == Layout::Rgb;
+    if (asStored && pixels.step == rowBytes) // rows already back to back, top first
+        return WriteAll(device, pixels.top, rowBytes * pixels.height);
+    const int chunkRows = int(std::clamp<qsizetype>(kChunkBytes / rowBytes, 1, pixels.height));
+    std::vector<uint8_t> chunk(size_t(rowBytes * chunkRows));
+    for (int y = 0; y < pixels.height; y += chunkRows) {
+        const int rows = std::min(chunkRows, pixels.height - y);
+        for (int row = 0; row < rows; ++row)
+            CopyRow(pixels, pixels.Row(y + row), chunk.data() + row * rowBytes, rowBytes);
+        if (!WriteAll(device, chunk.data(), rows * rowBytes))
+            return false;
     }
-    return ok;
+    return true;
+}
+
+// Whole dots per inch, as the resolution was announced before: 3780 dots per metre is 96.
+uint32_t DotsPerInch(int dotsPerMeter)
+{
+    return uint32_t(std::max(1, qRound(dotsPerMeter * 0.0254)));
 }
 
 } // namespace
 
 bool WriteTiff(const DibPixels& pixels, QIODevice& device)
 {
-    if (pixels.layout == DibPixels::Layout::None)
-        return false;
-    const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
-                                                                              TIFFOpenOptionsFree);
-    if (!options)
-        return false;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
-    // "m": never map the file; the device is written, not read.
-    const std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("export", "wm", &device, ReadNothing, WriteToDevice,
-                                                                    SeekDevice, CloseNothing, DeviceSize, MapNothing,
-                                                                    UnmapNothing, options.get()));
-    if (!tiff)
+    using Layout = DibPixels::Layout;
+    if (pixels.layout == Layout::None || pixels.width <= 0 || pixels.height <= 0)
         return false;
     const qsizetype rowBytes = RowBytes(pixels);
+    const qsizetype imageBytes = rowBytes * pixels.height;
+    constexpr qsizetype kHeaderBytes = 8;
     const int rowsPerStrip = int(std::clamp<qsizetype>(kStripBytes / rowBytes, 1, pixels.height));
-    if (!SetTags(tiff.get(), pixels, uint32_t(rowsPerStrip)))
-        return false;
-    std::vector<uint8_t> strip(size_t(rowBytes * rowsPerStrip));
-    for (int y = 0, index = 0; y < pixels.height; y += rowsPerStrip, ++index) {
-        const int rows = std::min(rowsPerStrip, pixels.height - y);
-        for (int row = 0; row < rows; ++row)
-            CopyRow(pixels, pixels.Row(y + row), strip.data() + row * rowBytes, rowBytes);
-        const tmsize_t bytes = tmsize_t(rows * rowBytes);
-        if (TIFFWriteEncodedStrip(tiff.get(), uint32_t(index), strip.data(), bytes) != bytes)
-            return false;
+    const int strips = (pixels.height + rowsPerStrip - 1) / rowsPerStrip;
+    const qsizetype valuesOffset = kHeaderBytes + imageBytes + imageBytes % 2;
+    // Offsets are 32 bits; past the image, 8 bytes per strip and less than 4 KiB of tags.
+    if (valuesOffset + qsizetype(strips) * 8 + (qsizetype(1) << 12) > qsizetype(std::numeric_limits<uint32_t>::max()))
+        return false; // past what a classic TIFF file can address
+
+    const bool palette = pixels.layout == Layout::Palette;
+    const bool colour = !palette && pixels.layout != Layout::Grey;
+    const uint16_t bits = uint16_t(palette ? pixels.depth : 8);
+    std::vector<uint32_t> offsets(static_cast<size_t>(strips)), counts(static_cast<size_t>(strips));
+    for (int i = 0; i < strips; ++i) {
+        const int rows = std::min(rowsPerStrip, pixels.height - i * rowsPerStrip);
+        offsets[size_t(i)] = uint32_t(kHeaderBytes + qsizetype(i) * rowsPerStrip * rowBytes);
+        counts[size_t(i)] = uint32_t(rows * rowBytes);
     }
-    // The directory goes out last; a failure there is a failed file too.
-    return TIFFWriteDirectory(tiff.get()) == 1;
+
+    Directory directory{uint32_t(valuesOffset)};
+    directory.AddLong(kImageWidth, uint32_t(pixels.width));
+    directory.AddLong(kImageLength, uint32_t(pixels.height));
+    directory.AddShorts(kBitsPerSample, std::vector<uint16_t>(colour ? 3 : 1, bits));
+    directory.AddShort(kCompression, 1); // none
+    directory.AddShort(kPhotometric, palette ? 3 : colour ? 2 : 1); // palette, RGB, 0 is black
+    directory.AddLongs(kStripOffsets, offsets);
+    directory.AddShort(kSamplesPerPixel, colour ? 3 : 1);
+    directory.AddLong(kRowsPerStrip, uint32_t(rowsPerStrip));
+    directory.AddLongs(kStripByteCounts, counts);
+    directory.AddRational(kXResolution, DotsPerInch(pixels.dotsPerMeterX), 1);
+    directory.AddRational(kYResolution, DotsPerInch(pixels.dotsPerMeterY), 1);
+    directory.AddShort(kPlanarConfig, 1); // channels interleaved
+    directory.AddShort(kResolutionUnit, 2); // inch
+    if (palette) {
+        // Readers take exactly 2^bits entries of each channel; those past the table are black.
+        const qsizetype entries = qsizetype(1) << bits;
+        std::vector<uint16_t> map(size_t(3 * entries), 0);
+        for (qsizetype i = 0; i < std::min(entries, pixels.palette.size()); ++i) {
+            const QRgb entry = pixels.palette[i];
+            map[size_t(i)] = uint16_t(qRed(entry) * 257);
+            map[size_t(entries + i)] = uint16_t(qGreen(entry) * 257);
+            map[size_t(2 * entries + i)] = uint16_t(qBlue(entry) * 257);
+        }
+        directory.AddShorts(kColorMap, map);
+    }
+
+    QByteArray header("II");
+    Append16(header, 42);
+    Append32(header, directory.Offset());
+    if (!WriteAll(device, header.constData(), header.size()) || !WriteRows(pixels, device, rowBytes))
+        return false;
+    QByteArray trailer = directory.Bytes();
+    if (imageBytes % 2 != 0)
+        trailer.prepend('\0'); // the values start on a word boundary
+    return WriteAll(device, trailer.constData(), trailer.size());
 }

@@ -192,10 +192,12 @@ const DibSpec kDibs[] = {
     {"8-bit palette, 1 x 1", 1, 1, 8, DibSpec::Colours},
     {"4-bit palette with a short table", 9, 3, 4, DibSpec::ShortColours},
     {"1-bit palette", 13, 6, 1, DibSpec::Colours},
+    {"4-bit palette in strips, the last one short", 4001, 70, 4, DibSpec::Colours},
     {"16-bit 5-6-5", 6, 4, 16, DibSpec::Masks565},
     {"24-bit, odd width", 5, 6, 24, DibSpec::None},
     {"24-bit, 1 x 1", 1, 1, 24, DibSpec::None},
     {"24-bit, top-down", 3, -5, 24, DibSpec::None},
+    {"24-bit, over 1 MB in strips, the last one a row", 1001, 400, 24, DibSpec::None},
     {"32-bit", 7, 4, 32, DibSpec::None},
     {"32-bit in RGB order", 6, 3, 32, DibSpec::MasksRgbx},
 };
