@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #ifdef ZELVIO_AVX2_LINE
 #include <immintrin.h>
 #endif
@@ -32,24 +33,22 @@ void ParallelRows(int rows, const std::function<void(int, int)>& work)
             work(int(int64_t(rows) * band / bands), int(int64_t(rows) * (band + 1) / bands));
     };
     QSemaphore finished;
-    std::vector<QRunnable*> helpers; // the pool deletes those it runs
+    // The helpers stay ours to delete: were the pool to delete one as it ends, another task
+    // could be given its memory at once and be taken back below in its place.
+    std::vector<std::unique_ptr<QRunnable>> helpers;
     for (int i = 1; i < threads; ++i) {
-        helpers.push_back(QRunnable::create([&] {
+        helpers.emplace_back(QRunnable::create([&] {
             takeBands();
-            finished.release();
+            finished.release(); // the last the helper does
         }));
-        pool->start(helpers.back());
+        helpers.back()->setAutoDelete(false);
+        pool->start(helpers.back().get());
     }
     takeBands();
-    // A helper still queued is taken back (and becomes ours to delete); one that started
-    // is waited for.
+    // A helper still queued is taken back; one that started is waited for.
     int started = 0;
-    for (QRunnable* helper : helpers) {
-        if (pool->tryTake(helper))
-            delete helper;
-        else
-            ++started;
-    }
+    for (const std::unique_ptr<QRunnable>& helper : helpers)
+        started += pool->tryTake(helper.get()) ? 0 : 1;
     finished.acquire(started);
 }
 

@@ -48,4 +48,51 @@ TEST(ParallelRows, EveryRowOnceEvenWithThePoolBusy)
     }
 }
 
+// Tasks that other code queues on the same pool all run, however the bands' helpers come
+// and go meanwhile: a helper is never confused with another task that took its place. Here
+// each task of a chain queues the next one from a pool thread, the way a helper's memory
+// is most likely to be handed out again at once.
+struct Chain {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    std::atomic<bool> stop{false};
+    std::atomic<int> links{0};
+    QSemaphore ended;
+
+    void Next()
+    {
+        if (stop) {
+            ended.release();
+            return;
+        }
+        ++links;
+        pool->start([this] { Next(); });
+    }
+};
+
+TEST(ParallelRows, LeavesOtherTasksOfThePoolAlone)
+{
+    Chain chain;
+    chain.pool->start([&chain] { chain.Next(); });
+    QElapsedTimer clock;
+    clock.start();
+    int lastLinks = -1;
+    QElapsedTimer stalled;
+    stalled.start();
+    bool broken = false;
+    while (clock.elapsed() < 1500 && !broken) {
+        ParallelRows(64, [](int, int) {});
+        const int links = chain.links;
+        if (links != lastLinks) {
+            lastLinks = links;
+            stalled.restart();
+        }
+        broken = stalled.elapsed() > 1000;
+    }
+    chain.stop = true;
+    EXPECT_FALSE(broken) << "a task of the chain was lost after " << lastLinks << " links";
+    // A lost link never ends the chain; the pool is left to it then.
+    if (!broken)
+        EXPECT_TRUE(chain.ended.tryAcquire(1, 10000));
+}
+
 } // namespace
