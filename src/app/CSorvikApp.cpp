@@ -87,9 +87,7 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
 
 void CSorvikApp::StartMediaEngine(bool syntheticCamera)
 {
-    if (syntheticCamera)
-        SyntheticCamera::Enable();
-    g_mediaPlayer->Create();
+    g_mediaPlayer->Create(syntheticCamera);
     m_pMainFrame->StartPreviewIfCameraAttached();
     // Recordings cut by a crash or a power cut get their index back, off the
     // interface thread.
