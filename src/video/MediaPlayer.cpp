@@ -92,10 +92,13 @@ bool MediaPlayer::Create(bool syntheticCamera)
     const MediaEngineModule* module = EngineModule(m_loadError);
     if (!module)
         return false;
-    if (syntheticCamera)
-        module->enableSyntheticCamera();
     if (!m_engine)
         m_engine.reset(module->createEngine(*this));
+    if (m_engine->IsCreated())
+        return true;
+    // The camera has to be there before the device watch starts.
+    if (syntheticCamera)
+        module->enableSyntheticCamera();
     return m_engine->Create();
 }
 

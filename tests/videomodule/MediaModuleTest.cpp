@@ -1,6 +1,5 @@
 // MediaPlayer as the program has it: without the engine linked in, the engine comes
 // from the module beside the program, loaded by Create().
-#include "video/AsfWriter.h"
 #include "video/CameraControl.h"
 #include "video/CameraMemory.h"
 #include "video/EventPump.h"
