@@ -31,8 +31,8 @@ QString& AudioSinkDescription()
     return description;
 }
 
-// The engine linked in, else the module beside the program, loaded once it loads;
-// null, with the reason, when it cannot be.
+// The engine linked in, else the module beside the program, kept once it has loaded
+// (a failure is tried again at the next call); null, with the reason, when it cannot be.
 const MediaEngineModule* EngineModule(QString& error)
 {
     if (g_linkedEngine)
@@ -49,7 +49,9 @@ const MediaEngineModule* EngineModule(QString& error)
     auto entry = module ? reinterpret_cast<MediaEngineEntry>(dlsym(module, ZELVIO_MEDIA_ENGINE_ENTRY)) : nullptr;
     loaded = entry ? entry() : nullptr;
     if (!loaded) {
-        error = QStringLiteral("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(dlerror()));
+        const char* reason = dlerror();
+        error = QStringLiteral("Cannot load %1: %2")
+                    .arg(QDir::toNativeSeparators(path), reason ? QString::fromLocal8Bit(reason) : QStringLiteral("no engine in it"));
         // A module without the entry point is of no use; one that loaded stays for the
         // life of the process, as the engine's types live in it.
         if (module)
