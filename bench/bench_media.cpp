@@ -14,6 +14,7 @@
 #include "video/AsfWriter.h"
 #include "app/CommandIds.h"
 #include "video/MediaPlayer.h"
+#include "video/gst/GstMediaEngine.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 
@@ -178,7 +179,7 @@ double EngineCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds, 
     Replay replay(frames);
     GstElement* source = replay.MakeSource();
     replay.Start();  // a live source reaches playing with its first frame
-    if (!player.StartPreviewOfSource(source, CameraFormat()))
+    if (!GstMediaEngine::Of(player).StartPreviewOfSource(source, CameraFormat()))
         return -1;
     QObject::connect(&player, &MediaPlayer::FrameReady, [&] {
         const qint64 pushed = replay.PushedAtMs(player.LatestFrameTime());
@@ -277,7 +278,7 @@ int main(int argc, char** argv)
     Replay replay(frames);
     GstElement* source = replay.MakeSource();
     replay.Start();
-    if (!player.StartPreviewOfSource(source, CameraFormat()))
+    if (!GstMediaEngine::Of(player).StartPreviewOfSource(source, CameraFormat()))
         return 1;
     Pump(500);
     const QString path = dir.filePath(QStringLiteral("bench.wmv"));

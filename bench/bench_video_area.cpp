@@ -12,8 +12,8 @@
 #include "BenchRatio.h"
 #include "BenchViewport.h"
 #include "app/CommandIds.h"
-#include "video/FrameSlot.h"
-#include "video/GstSupport.h"
+#include "video/gst/FrameSlot.h"
+#include "video/gst/GstSupport.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoFrameSource.h"
 

@@ -1,13 +1,17 @@
 cmake_policy(SET CMP0057 NEW)
 # Run by ctest: proves the layers hold.
 #   -DSOURCE_DIR=src -DMODEL=a,b -DUI=c,d -DMEDIA=e   each folder includes only its own
-#                                                    layer and the ones below it (the
-#                                                    windows sit above the media engine;
-#                                                    a listed two-part folder such as
-#                                                    video/ui counts apart from video)
+#   -DENGINE=f                                       layer and the ones below it (the
+#                                                    windows sit above the media engine's
+#                                                    GStreamer-free side, the engine on
+#                                                    GStreamer beside them; a listed
+#                                                    two-part folder such as video/ui
+#                                                    counts apart from video)
 #   -DMODEL_ONLY=prog1,prog2 -DREADELF=...            those programs do not load the
 #                                                    widgets, printing or media libraries
-foreach(list MODEL UI MEDIA MODEL_ONLY)
+#   -DLATE_MEDIA=prog3                               those load no GStreamer or GObject
+#                                                    before they start the engine module
+foreach(list MODEL UI MEDIA ENGINE MODEL_ONLY LATE_MEDIA)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
 if(NOT MODEL OR NOT UI OR NOT MODEL_ONLY)
@@ -22,6 +26,8 @@ function(allowed_for folder out)
     set(${out} ${MODEL} ${MEDIA} ${UI} PARENT_SCOPE)
   elseif(folder IN_LIST MEDIA)
     set(${out} ${MODEL} ${MEDIA} PARENT_SCOPE)
+  elseif(folder IN_LIST ENGINE)
+    set(${out} ${MODEL} ${MEDIA} ${ENGINE} PARENT_SCOPE)
   elseif(folder STREQUAL "cli")
     set(${out} ${MODEL} cli PARENT_SCOPE)
   else()
@@ -34,7 +40,7 @@ endfunction()
 function(folder_of path out)
   string(REGEX MATCH "^[a-z]+/[a-z]+/" nested "${path}")
   string(REGEX REPLACE "/$" "" nested "${nested}")
-  if(nested AND (nested IN_LIST MODEL OR nested IN_LIST UI OR nested IN_LIST MEDIA))
+  if(nested AND (nested IN_LIST MODEL OR nested IN_LIST UI OR nested IN_LIST MEDIA OR nested IN_LIST ENGINE))
     set(${out} ${nested} PARENT_SCOPE)
   else()
     string(REGEX REPLACE "/.*" "" first "${path}")
@@ -77,6 +83,16 @@ foreach(program ${MODEL_ONLY})
   endif()
   if(NOT dynamic MATCHES "libQt6Core")
     string(APPEND failures "  ${program}: no Qt in its link line, the check reads nothing\n")
+  endif()
+endforeach()
+
+foreach(program ${LATE_MEDIA})
+  execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+  string(REGEX MATCHALL "\\[(libgst|libgobject)[^]]*\\]" early "${dynamic}")
+  if(NOT result EQUAL 0 OR NOT dynamic MATCHES "libQt6Core")
+    string(APPEND failures "  cannot read ${program}\n")
+  elseif(early)
+    string(APPEND failures "  ${program} loads ${early} at start\n")
   endif()
 endforeach()
 

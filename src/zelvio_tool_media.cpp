@@ -1,7 +1,7 @@
 // The camera and video commands of zelvio-tool, kept in a program of their own so
 // that the document commands never load the media framework.
 #include "platform/ToolMain.h"
-#include "video/MediaToolCommands.h"
+#include "video/gst/MediaToolCommands.h"
 
 int main(int argc, char** argv)
 {

@@ -98,9 +98,7 @@ void CSorvikApp::SetProgramIcon()
 
 void CSorvikApp::StartMediaEngine(bool syntheticCamera)
 {
-    if (syntheticCamera)
-        SyntheticCamera::Enable();
-    g_mediaPlayer->Create();
+    g_mediaPlayer->Create(syntheticCamera);
     m_pMainFrame->StartPreviewIfCameraAttached();
     // Recordings cut by a crash or a power cut get their index back, off the
     // interface thread.

@@ -5,25 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <algorithm>
-#include <cmath>
 #include <dlfcn.h>
 #include <mutex>
-
-QSize RecordingFrameSize(quint32 width, quint32 height)
-{
-    double scale = 1;
-    if (width != 0 && height != 0)
-        scale = std::min({1920.0 / width, 1080.0 / height, 1.0});
-    // std::lround rounds halves away from zero.
-    auto fitted = [scale](quint32 side) -> int {
-        const long rounded = std::lround(side * scale);
-        // 4:2:0 encoding needs even sides: drop the odd last row or column, so the
-        // size never grows past the fitted one; a single pixel becomes two.
-        return rounded == 1 ? 2 : int(rounded & ~1L);
-    };
-    return QSize(fitted(width), fitted(height));
-}
 
 namespace {
 // Loads the module beside the program once; null, with the reason, when it cannot.

@@ -1,36 +1,18 @@
 #pragma once
-// The capture devices attached to this computer, their formats, and which of them
-// is the supported eyepiece camera.
-#include "video/GstSupport.h"
+// The capture devices attached to this computer as the program chooses among them:
+// which is the supported eyepiece camera, and which of its formats are offered.
 #include "video/MediaTypes.h"
 
-#include <QString>
-#include <memory>
 #include <vector>
-
-class CameraControl;
 
 // Whether the last FindSupportedCamera found the supported camera.
 extern bool g_supportedCameraFound;
 // The format-table index picked in the camera pane during this run; -1 until then.
 extern int g_selectedFormatIndex;
 
-// "usb#vid_XXXX&pid_YYYY#SERIAL#/dev/videoN", the identifiers in lower-case hex.
-QString BuildDeviceLink(const QString& vendorId, const QString& productId, const QString& serialOrBusPath,
-                        const QString& devicePath);
-
-// The link of a V4L2 capture node from its device properties: the USB identifiers and
-// serial from udev, else from the USB device in sysfs; "v4l2#BUS#/dev/videoN" for a
-// device that is not on USB.
-QString V4l2DeviceLink(const GstStructure* properties, const QString& sysfsRoot = QStringLiteral("/sys"));
-
 // The supported camera's index in the table, by the order of preference of its
 // identifiers first, then by table order; -1 when absent. Sets g_supportedCameraFound.
 int FindSupportedCamera(const std::vector<CaptureDevice>& devices);
-
-// The format table of a camera from its caps, in caps order (at most kMaxVideoFormats);
-// mediaTypeIndex is the position in that order.
-std::vector<VideoFormat> FormatsFromCaps(const GstCaps* caps);
 
 // The formats offered to the user: for the supported camera one entry per distinct
 // frame size with its highest rate (compressed preferred at equal rate), largest first,
@@ -41,41 +23,3 @@ struct OfferedFormats {
     int defaultIndex = -1;
 };
 OfferedFormats OfferFormats(const std::vector<VideoFormat>& formats, bool supportedCamera);
-
-// The caps a source is held to for a format: name, format, size and rate only.
-GstMiniRef<GstCaps> CapsForFormat(const VideoFormat& format);
-
-// Watches video capture devices. Poll() is called from the engine's 10 ms timer on the
-// interface thread; no GLib main loop is needed.
-class DeviceWatch {
-public:
-    struct Event {
-        enum Kind { Added, Removed } kind;
-        QString link;
-    };
-
-    DeviceWatch();
-    ~DeviceWatch();
-    DeviceWatch(const DeviceWatch&) = delete;
-    DeviceWatch& operator=(const DeviceWatch&) = delete;
-
-    // Starts watching and lists the devices present; false when the monitor cannot start.
-    bool Start();
-    void Stop();
-    // Drains the arrivals and removals queued since the last call, in order, keeping
-    // the table current.
-    std::vector<Event> Poll();
-
-    // The device table, at most kMaxCaptureDevices entries, in arrival order.
-    std::vector<CaptureDevice> Devices() const;
-    // The device's caps, its source element (a new floating reference, not yet in a
-    // pipeline) and its picture controls; null when the index is out of range or the
-    // device cannot give them.
-    GstMiniRef<GstCaps> Caps(int index) const;
-    GstElement* CreateSource(int index) const;
-    std::unique_ptr<CameraControl> OpenControls(int index) const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
-};

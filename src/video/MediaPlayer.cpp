@@ -1,22 +1,29 @@
 #include "video/MediaPlayer.h"
 
-#include "video/MediaPlayer_Session.h"
+#include "video/AsfWriter.h"
 #include "video/CameraControl.h"
+#include "video/CameraMemory.h"
 
-#include <QDeadlineTimer>
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QThread>
-#include <QTimer>
-#include <QUrl>
-#include <gst/app/gstappsink.h>
+#include <algorithm>
+#include <dlfcn.h>
+#include <mutex>
 
 FirstUse<MediaPlayer> g_mediaPlayer;
 
 namespace {
-// A pipeline whose start or stop takes longer than this is given up.
-constexpr int kSessionWaitMs = 5000;
+
+constinit const MediaEngineModule* g_linkedEngine = nullptr;
+
+QString& EngineModulePath()
+{
+    static QString path;
+    return path;
+}
 
 QString& AudioSinkDescription()
 {
@@ -24,20 +31,46 @@ QString& AudioSinkDescription()
     return description;
 }
 
-// Marks a pipeline failed as soon as an element posts an error, from whatever thread,
-// so that a start waiting for the picture gives up at once.
-GstBusSyncReply WatchForErrors(GstBus*, GstMessage* message, gpointer failed)
+// The engine linked in, else the module beside the program, kept once it has loaded
+// (a failure is tried again at the next call); null, with the reason, when it cannot be.
+const MediaEngineModule* EngineModule(QString& error)
 {
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
-        static_cast<std::atomic<bool>*>(failed)->store(true);
-    return GST_BUS_PASS;
+    if (g_linkedEngine)
+        return g_linkedEngine;
+    static std::mutex mutex;
+    static const MediaEngineModule* loaded = nullptr;
+    const std::lock_guard lock(mutex);
+    if (loaded)
+        return loaded;
+    const QString path = EngineModulePath().isEmpty()
+                             ? QCoreApplication::applicationDirPath() + QStringLiteral("/libzelvio_gst.so")
+                             : EngineModulePath();
+    void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = module ? reinterpret_cast<MediaEngineEntry>(dlsym(module, ZELVIO_MEDIA_ENGINE_ENTRY)) : nullptr;
+    loaded = entry ? entry() : nullptr;
+    if (!loaded) {
+        const char* reason = dlerror();
+        error = QStringLiteral("Cannot load %1: %2")
+                    .arg(QDir::toNativeSeparators(path), reason ? QString::fromLocal8Bit(reason) : QStringLiteral("no engine in it"));
+        // A module without the entry point is of no use; one that loaded stays for the
+        // life of the process, as the engine's types live in it.
+        if (module)
+            dlclose(module);
+    }
+    return loaded;
 }
-}
+
+const std::vector<CaptureDevice> kNoDevices;
+const std::vector<VideoFormat> kNoFormats;
+const std::vector<CameraProperty> kNoProperties;
+
+} // namespace
 
 MediaPlayer::MediaPlayer() = default;
 
 MediaPlayer::~MediaPlayer()
 {
+    // Listeners may still hear the session close.
     Destroy();
 }
 
@@ -46,272 +79,45 @@ void MediaPlayer::SetAudioSinkDescription(const QString& description)
     AudioSinkDescription() = description;
 }
 
-bool MediaPlayer::Create()
+void MediaPlayer::SetEngineModulePath(const QString& path)
 {
-    if (m_timer)
+    EngineModulePath() = path;
+}
+
+void MediaPlayer::UseLinkedEngine(const MediaEngineModule* module)
+{
+    g_linkedEngine = module;
+}
+
+bool MediaPlayer::Create(bool syntheticCamera)
+{
+    const MediaEngineModule* module = EngineModule(m_loadError);
+    if (!module)
+        return false;
+    if (!m_engine)
+        m_engine.reset(module->createEngine(*this));
+    if (m_engine->IsCreated())
         return true;
-    if (!EnsureGStreamer())
-        return false;
-    m_watch = std::make_unique<DeviceWatch>();
-    if (!m_watch->Start()) {
-        m_watch.reset();
-        return false;
-    }
-    m_timer = new QTimer(this);
-    m_timer->setInterval(10);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        if (!m_pumpEnabled)
-            return;
-        // A listener that opens a modal dialog must not see the pump run again inside it.
-        m_pumpEnabled = false;
-        HandleEvents();
-        m_pumpEnabled = true;
-    });
-    m_timer->start();
-    EnumerateDevices();
-    return true;
+    // The camera has to be there before the device watch starts.
+    if (syntheticCamera)
+        module->enableSyntheticCamera();
+    return m_engine->Create();
 }
 
 void MediaPlayer::Destroy()
 {
-    if (!m_timer)
-        return;
-    delete std::exchange(m_timer, nullptr);
-    Close();
-    if (m_watch)
-        m_watch->Stop();
-    m_watch.reset();
-    m_devices.clear();
-}
-
-void MediaPlayer::Send(int code)
-{
-    Q_EMIT Notify(code);
-}
-
-void MediaPlayer::SetState(PlayerState state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    Send(kStateChanged);
-}
-
-void MediaPlayer::ResetState()
-{
-    m_mode = PlayerMode::None;
-    SetState(PlayerState::Idle);
-    m_requestedPosition = -1;
-    m_lastSoughtPosition = -1;
-    m_resumeAfterScrub = false;
-    m_scrubStep = -1;
-    m_seekInFlight = false;
-    m_atEnd = false;
-    m_stopPending = false;
-    m_lastEventStatus = 0;
-    m_lastErrorText.clear();
-    m_pumpEnabled = true;
-    m_currentDevice = -1;
-    m_currentFormat = -1;
-    m_currentLink.clear();
-}
-
-bool MediaPlayer::StartPreview(int deviceIndex, int formatIndex)
-{
-    if (!OpenDevice(deviceIndex, formatIndex, QString()) || !StartAt(0)) {
-        Close();
-        return false;
-    }
-    m_mode = PlayerMode::Preview;
-    return true;
-}
-
-bool MediaPlayer::StartRecording(int deviceIndex, int formatIndex, const QString& path)
-{
-    const bool sameCameraShown = m_mode == PlayerMode::Preview && m_state == PlayerState::Started
-                                 && deviceIndex == m_currentDevice && formatIndex == m_currentFormat;
-    if (sameCameraShown) {
-        if (!AddRecordingBranch(path))
-            return false;
-        m_mode = PlayerMode::Recording;
-        return true;
-    }
-    if (!OpenDevice(deviceIndex, formatIndex, path) || !StartAt(0)) {
-        Close();
-        return false;
-    }
-    m_mode = PlayerMode::Recording;
-    return true;
-}
-
-bool MediaPlayer::StopRecording()
-{
-    if (m_mode != PlayerMode::Recording)
-        return false;
-    const bool finished = RemoveRecordingBranch();
-    m_mode = PlayerMode::Preview;
-    return finished;
+    if (m_engine)
+        m_engine->Destroy();
 }
 
 bool MediaPlayer::PlayFile(const QString& path)
 {
-    Close();
-    ClearFormats();
-    ClearCameraProperties();
-    if (!EnsureGStreamer())
-        return false;
-    GstElement* playbin = gst_element_factory_make("playbin", "file");
-    GstElement* videoSink = gst_element_factory_make("appsink", "display");
-    GError* error = nullptr;
-    GstElement* audioSink = gst_parse_bin_from_description(AudioSinkDescription().toUtf8().constData(), TRUE, &error);
-    if (error)
-        g_clear_error(&error);
-    if (!playbin || !videoSink || !audioSink) {
-        for (GstElement* element : {playbin, videoSink, audioSink})
-            if (element)
-                gst_object_unref(gst_object_ref_sink(element));
-        return false;
-    }
-    // YUV as the decoders give it: the window converts only what it shows.
-    GstMiniRef<GstCaps> yuv(gst_caps_from_string("video/x-raw,format=I420"));
-    g_object_set(videoSink, "caps", yuv.get(), "sync", TRUE, "max-buffers", 2u, nullptr);
-    m_frames.Attach(GST_APP_SINK(videoSink));
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
-    g_object_set(playbin, "uri", uri.constData(), "video-sink", videoSink, "audio-sink", audioSink, nullptr);
-    // A file that cannot be played leaves nothing open behind it.
-    auto FailStart = [this] {
-        Close();
-        return false;
-    };
-    m_pipeline = AdoptFloating(playbin);
-    m_filePath = path;
-    if (!StartSession(QString()))
-        return FailStart();
-    // Preroll now, so that an unplayable file is known before the page shows it.
-    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
-    const QDeadlineTimer deadline(kSessionWaitMs);
-    GstState current = GST_STATE_NULL;
-    while (true) {
-        const GstStateChangeReturn result = gst_element_get_state(m_pipeline.get(), &current, nullptr, 10 * GST_MSECOND);
-        if (result == GST_STATE_CHANGE_FAILURE || m_pipelineFlags->failed || deadline.hasExpired())
-            return FailStart();
-        if (result == GST_STATE_CHANGE_SUCCESS && current == GST_STATE_PAUSED)
-            break;
-    }
-    if (!StartAt(0))
-        return FailStart();
-    m_mode = PlayerMode::File;
-    return true;
-}
-
-bool MediaPlayer::StartSession(const QString& outputPath)
-{
-    m_bus.reset(gst_element_get_bus(m_pipeline.get()));
-    m_pipelineFlags = std::make_unique<Pipeline>();
-    gst_bus_set_sync_handler(m_bus.get(), WatchForErrors, &m_pipelineFlags->failed, nullptr);
-    if (!outputPath.isEmpty() && !AddRecordingBranch(outputPath))
-        return false;
-    return gst_element_set_state(m_pipeline.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-}
-
-bool MediaPlayer::WaitForPlaying()
-{
-    const QDeadlineTimer deadline(kSessionWaitMs);
-    while (!deadline.hasExpired()) {
-        GstState current = GST_STATE_NULL;
-        const GstStateChangeReturn result = gst_element_get_state(m_pipeline.get(), &current, nullptr, 10 * GST_MSECOND);
-        if (result == GST_STATE_CHANGE_FAILURE || m_pipelineFlags->failed)
-            return false;
-        if (result == GST_STATE_CHANGE_SUCCESS && current == GST_STATE_PLAYING)
-            return true;
-    }
-    return false;
-}
-
-bool MediaPlayer::StartAt(double seconds)
-{
-    if (!m_pipeline)
-        return false;
-    if (IsFileSession()) {
-        if (seconds > 0 || m_atEnd)
-            SeekTo(seconds);
-        m_atEnd = false;
-        return gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
-    }
-    // A camera that cannot give the chosen format fails only once frames are asked for.
-    if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return false;
-    return WaitForPlaying();
-}
-
-void MediaPlayer::Resume()
-{
-    if (!m_pipeline)
-        return;
-    if (m_atEnd) {
-        SeekTo(0);
-        m_atEnd = false;
-    }
-    gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
-}
-
-void MediaPlayer::Pause()
-{
-    if (m_pipeline)
-        gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
-}
-
-void MediaPlayer::Stop()
-{
-    if (!m_pipeline)
-        return;
-    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
-    if (IsFileSession())
-        SeekTo(0);
-    m_atEnd = false;
-    m_stopPending = true;
-}
-
-bool MediaPlayer::TogglePlayPause()
-{
-    switch (m_state) {
-    case PlayerState::Started:
-        Pause();
-        return m_pipeline != nullptr;
-    case PlayerState::Paused:
-    case PlayerState::Stopped:
-        Resume();
-        return m_pipeline != nullptr;
-    default:
-        return false;
-    }
-}
-
-bool MediaPlayer::Close()
-{
-    bool closed = false;
-    if (m_pipeline) {
-        if (m_recording)
-            RemoveRecordingBranch();
-        gst_bus_set_flushing(m_bus.get(), TRUE);
-        closed = gst_element_set_state(m_pipeline.get(), GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
-        SetState(PlayerState::Closed);
-    }
-    m_cameraControl.reset();
-    m_frames.Clear();
-    m_tee.reset();
-    m_pipeline.reset();
-    m_bus.reset();
-    m_pipelineFlags.reset();
-    m_filePath.clear();
-    m_videoCodec.clear();
-    ResetState();
-    return closed;
+    return m_engine && m_engine->PlayFile(path, AudioSinkDescription());
 }
 
 bool MediaPlayer::SaveSnapshot(const QString& path)
 {
-    const QImage frame = m_frames.Latest().ToImage();
+    const QImage frame = LatestFrame();
     if (frame.isNull())
         return false;
     // Written beside the target and renamed, so a failed save leaves nothing half-written.
@@ -325,35 +131,74 @@ bool MediaPlayer::SaveSnapshot(const QString& path)
 
 std::optional<QSize> MediaPlayer::GetNativeVideoSize() const
 {
-    const VideoFrame frame = m_frames.Latest();
+    const VideoFrame frame = LatestVideoFrame();
     if (frame.IsNull())
         return std::nullopt;
     return frame.Size();
 }
 
-double MediaPlayer::GetDuration() const
+const std::vector<CaptureDevice>& MediaPlayer::Devices() const
 {
-    gint64 duration = 0;
-    if (!m_pipeline || !gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &duration) || duration < 0)
-        return 0;
-    return duration / 1e9;
+    return m_engine ? m_engine->Devices() : kNoDevices;
 }
 
-double MediaPlayer::GetPosition() const
+const std::vector<VideoFormat>& MediaPlayer::Formats() const
 {
-    gint64 position = 0;
-    if (!m_pipeline || !gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position) || position < 0)
-        return 0;
-    return position / 1e9;
+    return m_engine ? m_engine->Formats() : kNoFormats;
 }
 
-bool MediaPlayer::CanSeek() const
+const std::vector<CameraProperty>& MediaPlayer::CameraProperties() const
 {
-    if (!m_pipeline || !IsFileSession())
-        return false;
-    GstMiniRef<GstQuery> query(gst_query_new_seeking(GST_FORMAT_TIME));
-    gboolean seekable = FALSE;
-    if (gst_element_query(m_pipeline.get(), query.get()))
-        gst_query_parse_seeking(query.get(), nullptr, &seekable, nullptr, nullptr);
-    return seekable;
+    return m_engine ? m_engine->CameraProperties() : kNoProperties;
+}
+
+std::unique_ptr<CameraControl> MediaPlayer::OpenControlsOf(int deviceIndex) const
+{
+    return m_engine ? m_engine->OpenControlsOf(deviceIndex) : nullptr;
+}
+
+bool MediaPlayer::GetCameraProperty(int position, qint32& value, bool& automatic) const
+{
+    value = 0;
+    automatic = false;
+    return m_engine && m_engine->GetCameraProperty(position, value, automatic);
+}
+
+int MediaPlayer::FormatToOpen(int deviceIndex)
+{
+    const std::vector<CaptureDevice>& devices = Devices();
+    if (deviceIndex < 0 || deviceIndex >= int(devices.size()) || !EnumerateFormats(deviceIndex))
+        return std::max(0, g_selectedFormatIndex);
+    const int count = int(Formats().size());
+    const std::optional<int32_t> remembered = CameraMemory(devices[size_t(deviceIndex)].link).Format();
+    if (remembered && *remembered >= 0 && *remembered < count)
+        return *remembered;
+    if (g_selectedFormatIndex >= 0 && g_selectedFormatIndex < count)
+        return g_selectedFormatIndex;
+    return g_supportedCameraFound ? GetOfferedFormats().defaultIndex : 0;
+}
+
+void MediaPlayer::CameraControlsOpened()
+{
+    const QString link = CurrentDeviceLink();
+    if (link.isEmpty())
+        return;
+    const CameraMemory memory(link);
+    const std::vector<CameraProperty>& properties = CameraProperties();
+    for (int position = 0; position < int(properties.size()); ++position) {
+        const CameraProperty& property = properties[size_t(position)];
+        const std::optional<CameraMemory::Control> control = memory.ControlOf(property.number);
+        if (!control)
+            continue;
+        // A manual value switches the automatic mode off before it is written.
+        if (control->automatic && property.autoSupported)
+            m_engine->SetCameraProperty(position, control->value, true);
+        else
+            m_engine->SetCameraProperty(position, std::clamp(control->value, property.minimum, property.maximum), false);
+    }
+}
+
+std::unique_ptr<AsfWriterBackend> MediaPlayer::CreateRecordingWriter()
+{
+    return std::make_unique<AsfWriter>();
 }

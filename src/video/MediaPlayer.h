@@ -1,15 +1,15 @@
 #pragma once
-// The program's one media engine: shows the camera (preview), records it while
-// showing it, and plays video files. It runs a GStreamer pipeline per session,
-// turns the pipeline's messages into session states on a 10 ms timer of the
-// interface thread, and tells its listener through Notify().
+// The program's one media engine as the windows see it: shows the camera (preview),
+// records it while showing it, and plays video files, telling its listeners through
+// Notify(). The work is done by a MediaEngine that Create() loads from the module
+// beside the program (or takes from the engine linked in); until then every query
+// answers as if nothing were open and every action fails.
 #include "app/FirstUse.h"
 #include "video/CaptureDevices.h"
-#include "video/FrameSlot.h"
-#include "video/GstSupport.h"
+#include "video/MediaEngine.h"
 #include "video/MediaTypes.h"
+#include "video/VideoFrame.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -18,100 +18,115 @@
 #include <optional>
 #include <vector>
 
-class AsfWriter;
 class CameraControl;
-class QTimer;
 
-class MediaPlayer : public QObject {
+class MediaPlayer : public QObject, private MediaEngineHost {
     Q_OBJECT
 public:
     MediaPlayer();
     ~MediaPlayer() override;
 
-    // Starts GStreamer, the device watch and the 10 ms pump, and lists the devices.
-    // Cheap to call again. False when the media framework cannot start.
-    bool Create();
+    // Loads the engine (once per process), starts GStreamer, the device watch and the
+    // 10 ms pump, and lists the devices; with syntheticCamera the test camera is added
+    // first. Cheap to call again. False when the media framework cannot start, with
+    // LastErrorText() naming the module that could not be loaded.
+    bool Create(bool syntheticCamera = false);
     // Closes the session (finishing a recording) and stops watching devices.
     void Destroy();
-    bool IsCreated() const { return m_timer != nullptr; }
+    bool IsCreated() const { return m_engine && m_engine->IsCreated(); }
+    // The engine, once Create() made it (tests reach the engine's own calls through it).
+    MediaEngine* Engine() const { return m_engine.get(); }
 
     // Sessions. Each closes whatever was open first.
-    bool StartPreview(int deviceIndex, int formatIndex);
+    bool StartPreview(int deviceIndex, int formatIndex) { return m_engine && m_engine->StartPreview(deviceIndex, formatIndex); }
     // On the running preview of the same camera and format the recording branch is
     // added without interrupting the picture; otherwise the camera is opened for it.
-    bool StartRecording(int deviceIndex, int formatIndex, const QString& path);
+    bool StartRecording(int deviceIndex, int formatIndex, const QString& path)
+    {
+        return m_engine && m_engine->StartRecording(deviceIndex, formatIndex, path);
+    }
     // Ends a recording and goes on showing the camera; the file gets its final name.
-    bool StopRecording();
+    bool StopRecording() { return m_engine && m_engine->StopRecording(); }
     bool PlayFile(const QString& path);
-    // Shows a source that is not a capture device (a stream replayed for measurement)
-    // as a camera with the one format given; StartRecording(-1, 0, path) records it.
-    bool StartPreviewOfSource(GstElement* source, const VideoFormat& format);
 
     // Transport.
-    bool StartAt(double seconds);
-    void Resume();
-    void Pause();
-    void Stop();
-    bool TogglePlayPause();
-    void ScrubTo(double seconds);
-    bool Close();
+    bool StartAt(double seconds) { return m_engine && m_engine->StartAt(seconds); }
+    void Resume() { if (m_engine) m_engine->Resume(); }
+    void Pause() { if (m_engine) m_engine->Pause(); }
+    void Stop() { if (m_engine) m_engine->Stop(); }
+    bool TogglePlayPause() { return m_engine && m_engine->TogglePlayPause(); }
+    void ScrubTo(double seconds) { if (m_engine) m_engine->ScrubTo(seconds); }
+    bool Close() { return m_engine && m_engine->Close(); }
 
     // The displayed frame at its native size as a JPEG file; nothing written on failure.
     bool SaveSnapshot(const QString& path);
     std::optional<QSize> GetNativeVideoSize() const;
     // The latest frame as a whole picture (converted from YUV when it is a camera's).
-    QImage LatestFrame() const { return m_frames.Latest().ToImage(); }
+    QImage LatestFrame() const { return LatestVideoFrame().ToImage(); }
     // The latest frame as it came, for a display that converts only what it shows.
-    VideoFrame LatestVideoFrame() const { return m_frames.Latest(); }
-    quint64 FrameSerial() const { return m_frames.Serial(); }
-    qint64 LatestFrameTime() const { return m_frames.LatestTime(); }
+    VideoFrame LatestVideoFrame() const { return m_engine ? m_engine->LatestVideoFrame() : VideoFrame(); }
+    quint64 FrameSerial() const { return m_engine ? m_engine->FrameSerial() : 0; }
+    qint64 LatestFrameTime() const { return m_engine ? m_engine->LatestFrameTime() : -1; }
 
-    PlayerMode Mode() const { return m_mode; }
-    PlayerState State() const { return m_state; }
-    quint32 LastEventStatus() const { return m_lastEventStatus; }
+    PlayerMode Mode() const { return m_engine ? m_engine->Mode() : PlayerMode::None; }
+    PlayerState State() const { return m_engine ? m_engine->State() : PlayerState::Idle; }
+    quint32 LastEventStatus() const { return m_engine ? m_engine->LastEventStatus() : 0; }
     // What the last failure said, for the message that shows its status.
-    QString LastErrorText() const { return m_lastErrorText; }
-    bool IsScrubbing() const { return m_scrubStep != -1; }
+    QString LastErrorText() const { return m_engine ? m_engine->LastErrorText() : m_loadError; }
+    bool IsScrubbing() const { return m_engine && m_engine->IsScrubbing(); }
     // Seeks sent to the pipeline so far: a scrub coalesces its targets.
-    int SeekCount() const { return m_seekCount; }
-    double GetDuration() const;
-    double GetPosition() const;
-    bool CanSeek() const;
-    QString RecordingPath() const { return m_recordingPath; }
+    int SeekCount() const { return m_engine ? m_engine->SeekCount() : 0; }
+    double GetDuration() const { return m_engine ? m_engine->GetDuration() : 0; }
+    double GetPosition() const { return m_engine ? m_engine->GetPosition() : 0; }
+    bool CanSeek() const { return m_engine && m_engine->CanSeek(); }
+    QString RecordingPath() const { return m_engine ? m_engine->RecordingPath() : QString(); }
     // Frames the last finished recording holds.
-    qint64 LastRecordingFrames() const { return m_lastRecordingFrames; }
+    qint64 LastRecordingFrames() const { return m_engine ? m_engine->LastRecordingFrames() : 0; }
     // The coded format of the playing file's video ("h264", "wmv2" ...); empty when unknown.
-    QString VideoCodec() const { return m_videoCodec; }
+    QString VideoCodec() const { return m_engine ? m_engine->VideoCodec() : QString(); }
 
     // Capture devices, formats and picture controls.
-    void EnumerateDevices();
-    const std::vector<CaptureDevice>& Devices() const { return m_devices; }
-    int FindSupportedCamera() const { return ::FindSupportedCamera(m_devices); }
-    bool OpenDevice(int deviceIndex, int formatIndex, const QString& outputPath);
-    const std::vector<VideoFormat>& Formats() const { return m_formats; }
-    OfferedFormats GetOfferedFormats() const { return OfferFormats(m_formats, g_supportedCameraFound); }
+    void EnumerateDevices() { if (m_engine) m_engine->EnumerateDevices(); }
+    const std::vector<CaptureDevice>& Devices() const;
+    int FindSupportedCamera() const { return ::FindSupportedCamera(Devices()); }
+    bool OpenDevice(int deviceIndex, int formatIndex, const QString& outputPath)
+    {
+        return m_engine && m_engine->OpenDevice(deviceIndex, formatIndex, outputPath);
+    }
+    const std::vector<VideoFormat>& Formats() const;
+    OfferedFormats GetOfferedFormats() const { return OfferFormats(Formats(), g_supportedCameraFound); }
     // Fills the format table of a device without opening it (the camera pane, the companion).
-    bool EnumerateFormats(int deviceIndex);
-    void ClearFormats() { m_formats.clear(); }
-    void ClearCameraProperties() { m_properties.clear(); }
-    const std::vector<CameraProperty>& CameraProperties() const { return m_properties; }
+    bool EnumerateFormats(int deviceIndex) { return m_engine && m_engine->EnumerateFormats(deviceIndex); }
+    void ClearFormats() { if (m_engine) m_engine->ClearFormats(); }
+    void ClearCameraProperties() { if (m_engine) m_engine->ClearCameraProperties(); }
+    const std::vector<CameraProperty>& CameraProperties() const;
     // The picture controls of a device that need not be open (the companion lists them).
     std::unique_ptr<CameraControl> OpenControlsOf(int deviceIndex) const;
     bool GetCameraProperty(int position, qint32& value, bool& automatic) const;
-    bool SetCameraProperty(int position, qint32 value, bool automatic);
+    bool SetCameraProperty(int position, qint32 value, bool automatic)
+    {
+        return m_engine && m_engine->SetCameraProperty(position, value, automatic);
+    }
     // The format to open a device in: the one last chosen on that camera when it still
     // has it, else the one chosen this run, else the camera's default. Fills Formats().
     int FormatToOpen(int deviceIndex);
-    int CurrentDeviceIndex() const { return m_currentDevice; }
-    int CurrentFormatIndex() const { return m_currentFormat; }
-    QString CurrentDeviceLink() const { return m_currentLink; }
+    int CurrentDeviceIndex() const { return m_engine ? m_engine->CurrentDeviceIndex() : -1; }
+    int CurrentFormatIndex() const { return m_engine ? m_engine->CurrentFormatIndex() : -1; }
+    QString CurrentDeviceLink() const { return m_engine ? m_engine->CurrentDeviceLink() : QString(); }
 
     // The timer's work, public for the close loop and tests: handles every queued
     // device event and pipeline message.
-    void HandleEvents();
+    void HandleEvents() { if (m_engine) m_engine->HandleEvents(); }
 
     // Tests play files without a sound device.
     static void SetAudioSinkDescription(const QString& description);
+
+    // Where Create() loads the engine from; empty for the module beside the program.
+    // Tests point it elsewhere.
+    static void SetEngineModulePath(const QString& path);
+    // The engine linked into the program, used instead of the module (set before main
+    // by the static engine library).
+    static void UseLinkedEngine(const MediaEngineModule* module);
 
 Q_SIGNALS:
     // Sent synchronously; the codes are PlayerNotification's.
@@ -120,65 +135,13 @@ Q_SIGNALS:
     void FrameReady();
 
 private:
-    struct Pipeline;
-    struct Recording;
-    friend struct Recording;
+    void EngineNotify(int code) override { Q_EMIT Notify(code); }
+    void EngineFrameReady() override { Q_EMIT FrameReady(); }
+    void CameraControlsOpened() override;
+    std::unique_ptr<AsfWriterBackend> CreateRecordingWriter() override;
 
-    // A file is played exactly when its path is kept; every other session is a camera's.
-    bool IsFileSession() const { return !m_filePath.isEmpty(); }
-    void Send(int code);
-    void SetState(PlayerState state);
-    void ResetState();
-    bool StartSession(const QString& outputPath);
-    bool BuildCameraPipeline(GstElement* source);
-    bool WaitForPlaying();
-    void HandleMessage(GstMessage* message);
-    void HandleError(GstMessage* message);
-    void OnReady();
-    void ApplyRememberedControls();
-    void OnDeviceEvents();
-    void SetScrubStep(int step);
-    void SeekTo(double seconds);
-    bool AddRecordingBranch(const QString& path);
-    bool RemoveRecordingBranch();
-    void FinishRecordingFile();
-
-    QTimer* m_timer = nullptr;
-    bool m_pumpEnabled = true;
-    std::unique_ptr<DeviceWatch> m_watch;
-    std::vector<CaptureDevice> m_devices;
-    std::vector<VideoFormat> m_formats;
-    std::vector<CameraProperty> m_properties;
-    std::unique_ptr<CameraControl> m_cameraControl;
-
-    PlayerMode m_mode = PlayerMode::None;
-    PlayerState m_state = PlayerState::Idle;
-    GstRef<GstElement> m_pipeline;
-    std::unique_ptr<Pipeline> m_pipelineFlags;
-    GstRef<GstBus> m_bus;
-    GstRef<GstElement> m_tee;
-    std::unique_ptr<Recording> m_recording;
-    QString m_recordingPath;
-    qint64 m_lastRecordingFrames = 0;
-    QString m_filePath;
-    QString m_videoCodec;
-    FrameSlot m_frames;
-    quint64 m_lastNotifiedFrame = 0;
-
-    double m_requestedPosition = -1;
-    double m_lastSoughtPosition = -1;
-    bool m_resumeAfterScrub = false;
-    int m_scrubStep = -1;
-    bool m_seekInFlight = false;
-    int m_seekCount = 0;
-    bool m_atEnd = false;
-    bool m_stopPending = false;
-    quint32 m_lastEventStatus = 0;
-    QString m_lastErrorText;
-
-    int m_currentDevice = -1;
-    int m_currentFormat = -1;
-    QString m_currentLink;
+    std::unique_ptr<MediaEngine> m_engine;
+    QString m_loadError;
 };
 
 extern FirstUse<MediaPlayer> g_mediaPlayer;

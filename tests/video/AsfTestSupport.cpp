@@ -1,6 +1,6 @@
 #include "AsfTestSupport.h"
 
-#include "video/GstSupport.h"
+#include "video/gst/GstSupport.h"
 
 #include <gst/app/gstappsink.h>
 

@@ -1,5 +1,5 @@
-#include "video/CaptureDevices.h"
-#include "video/V4l2CameraControl.h"
+#include "video/gst/DeviceWatch.h"
+#include "video/gst/V4l2CameraControl.h"
 
 #include <QDir>
 #include <QFile>

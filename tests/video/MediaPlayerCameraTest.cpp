@@ -5,7 +5,7 @@
 #include "video/EventPump.h"
 #include "video/AsfWriter.h"
 #include "video/MediaPlayer.h"
-#include "video/SyntheticCamera.h"
+#include "video/gst/SyntheticCameraDevices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "MediaTestSupport.h"
 
 #include "video/EventPump.h"
-#include "video/GstSupport.h"
+#include "video/gst/GstSupport.h"
 #include "video/MediaPlayer.h"
-#include "video/SyntheticCamera.h"
+#include "video/gst/SyntheticCameraDevices.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "video/CameraControl.h"
-#include "video/CaptureDevices.h"
+#include "video/gst/DeviceWatch.h"
 #include "video/EventPump.h"
-#include "video/SyntheticCamera.h"
-#include "video/SyntheticCameraState.h"
+#include "video/gst/SyntheticCameraDevices.h"
+#include "video/gst/SyntheticCameraState.h"
 
 #include <QStringList>
 #include <gst/app/gstappsink.h>

@@ -1,8 +1,8 @@
 // Camera frames stay in YUV until shown: the conversion must follow the stream's colour
 // rules as GStreamer's own converter does, and sampling must take the right pixels.
 #include "MediaTestSupport.h"
-#include "video/FrameSlot.h"
-#include "video/GstSupport.h"
+#include "video/gst/FrameSlot.h"
+#include "video/gst/GstSupport.h"
 
 #include <QPainter>
 #include <gst/video/video.h>

@@ -5,9 +5,9 @@
 #include "TestSupport.h"
 #include "platform/ScriptedPrompts.h"
 #include "video/CameraMemory.h"
-#include "video/CaptureDevices.h"
+#include "video/gst/DeviceWatch.h"
 #include "video/MediaPlayer.h"
-#include "video/SyntheticCamera.h"
+#include "video/gst/SyntheticCameraDevices.h"
 #include "video/ui/CameraPane.h"
 #include "video/ui/VideoView.h"
 

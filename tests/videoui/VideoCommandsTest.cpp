@@ -12,9 +12,9 @@
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "platform/ScriptedPrompts.h"
-#include "video/CaptureDevices.h"
+#include "video/gst/DeviceWatch.h"
 #include "video/MediaPlayer.h"
-#include "video/SyntheticCamera.h"
+#include "video/gst/SyntheticCameraDevices.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 

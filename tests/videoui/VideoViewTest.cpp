@@ -9,7 +9,7 @@
 #include "app/Strings.h"
 #include "platform/ScriptedPrompts.h"
 #include "video/MediaPlayer.h"
-#include "video/SyntheticCamera.h"
+#include "video/gst/SyntheticCameraDevices.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 

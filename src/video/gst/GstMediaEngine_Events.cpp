@@ -1,6 +1,6 @@
 // The pump: device events and pipeline messages turned into session states,
 // notifications and the steps of a scrub.
-#include "video/MediaPlayer.h"
+#include "video/gst/GstMediaEngine.h"
 
 #include "video/CameraControl.h"
 
@@ -28,7 +28,7 @@ quint32 StatusOf(const GError* error)
 }
 }
 
-void MediaPlayer::HandleEvents()
+void GstMediaEngine::HandleEvents()
 {
     OnDeviceEvents();
     // The whole queue each tick: a preroll alone posts dozens of messages.
@@ -50,11 +50,11 @@ void MediaPlayer::HandleEvents()
     const quint64 serial = m_frames.Serial();
     if (serial != m_lastNotifiedFrame) {
         m_lastNotifiedFrame = serial;
-        Q_EMIT FrameReady();
+        m_host.EngineFrameReady();
     }
 }
 
-void MediaPlayer::HandleMessage(GstMessage* message)
+void GstMediaEngine::HandleMessage(GstMessage* message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_STATE_CHANGED: {
@@ -100,7 +100,7 @@ void MediaPlayer::HandleMessage(GstMessage* message)
     }
 }
 
-void MediaPlayer::HandleError(GstMessage* message)
+void GstMediaEngine::HandleError(GstMessage* message)
 {
     GError* error = nullptr;
     gchar* debug = nullptr;
@@ -161,7 +161,7 @@ static QString CodecOfFile(GstElement* pipeline)
     return codec;
 }
 
-void MediaPlayer::OnReady()
+void GstMediaEngine::OnReady()
 {
     if (IsFileSession())
         m_videoCodec = CodecOfFile(m_pipeline.get());
@@ -170,13 +170,13 @@ void MediaPlayer::OnReady()
         ClearCameraProperties();
         if (m_cameraControl)
             m_properties = m_cameraControl->ReadRanges();
-        ApplyRememberedControls();
+        m_host.CameraControlsOpened();
     }
     SetState(PlayerState::Ready);
     SetState(PlayerState::Stopped);
 }
 
-void MediaPlayer::OnDeviceEvents()
+void GstMediaEngine::OnDeviceEvents()
 {
     if (!m_watch)
         return;
@@ -200,7 +200,7 @@ void MediaPlayer::OnDeviceEvents()
     }
 }
 
-void MediaPlayer::ScrubTo(double seconds)
+void GstMediaEngine::ScrubTo(double seconds)
 {
     m_requestedPosition = seconds;
     if (m_scrubStep != -1)
@@ -219,7 +219,7 @@ void MediaPlayer::ScrubTo(double seconds)
     }
 }
 
-void MediaPlayer::SetScrubStep(int step)
+void GstMediaEngine::SetScrubStep(int step)
 {
     switch (step) {
     case -1:
@@ -246,7 +246,7 @@ void MediaPlayer::SetScrubStep(int step)
     m_scrubStep = step;
 }
 
-void MediaPlayer::SeekTo(double seconds)
+void GstMediaEngine::SeekTo(double seconds)
 {
     m_lastSoughtPosition = seconds;
     if (!m_pipeline)

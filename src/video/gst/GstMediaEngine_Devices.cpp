@@ -1,20 +1,19 @@
 // The camera side of the engine: the device table, the formats of a camera and
 // its picture controls, and the camera's pipeline.
-#include "video/MediaPlayer.h"
+#include "video/gst/GstMediaEngine.h"
 
 #include "video/CameraControl.h"
-#include "video/CameraMemory.h"
 
 #include <algorithm>
 #include <gst/app/gstappsink.h>
 
-void MediaPlayer::EnumerateDevices()
+void GstMediaEngine::EnumerateDevices()
 {
     // The watch lists at most kMaxCaptureDevices.
     m_devices = m_watch ? m_watch->Devices() : std::vector<CaptureDevice>();
 }
 
-bool MediaPlayer::EnumerateFormats(int deviceIndex)
+bool GstMediaEngine::EnumerateFormats(int deviceIndex)
 {
     ClearFormats();
     if (!m_watch || deviceIndex < 0 || deviceIndex >= int(m_devices.size()))
@@ -26,7 +25,7 @@ bool MediaPlayer::EnumerateFormats(int deviceIndex)
     return true;
 }
 
-bool MediaPlayer::OpenDevice(int deviceIndex, int formatIndex, const QString& outputPath)
+bool GstMediaEngine::OpenDevice(int deviceIndex, int formatIndex, const QString& outputPath)
 {
     Close();
     ClearFormats();
@@ -45,7 +44,7 @@ bool MediaPlayer::OpenDevice(int deviceIndex, int formatIndex, const QString& ou
     return StartSession(outputPath);
 }
 
-bool MediaPlayer::StartPreviewOfSource(GstElement* source, const VideoFormat& format)
+bool GstMediaEngine::StartPreviewOfSource(GstElement* source, const VideoFormat& format)
 {
     Close();
     m_formats = {format};
@@ -58,7 +57,7 @@ bool MediaPlayer::StartPreviewOfSource(GstElement* source, const VideoFormat& fo
     return true;
 }
 
-bool MediaPlayer::BuildCameraPipeline(GstElement* floatingSource)
+bool GstMediaEngine::BuildCameraPipeline(GstElement* floatingSource)
 {
     const VideoFormat& format = m_formats[m_currentFormat];
     GstRef<GstElement> source = AdoptFloating(floatingSource);
@@ -107,14 +106,14 @@ bool MediaPlayer::BuildCameraPipeline(GstElement* floatingSource)
     return true;
 }
 
-std::unique_ptr<CameraControl> MediaPlayer::OpenControlsOf(int deviceIndex) const
+std::unique_ptr<CameraControl> GstMediaEngine::OpenControlsOf(int deviceIndex) const
 {
     if (!m_watch || deviceIndex < 0 || deviceIndex >= int(m_devices.size()))
         return nullptr;
     return m_watch->OpenControls(deviceIndex);
 }
 
-bool MediaPlayer::GetCameraProperty(int position, qint32& value, bool& automatic) const
+bool GstMediaEngine::GetCameraProperty(int position, qint32& value, bool& automatic) const
 {
     value = 0;
     automatic = false;
@@ -128,39 +127,9 @@ bool MediaPlayer::GetCameraProperty(int position, qint32& value, bool& automatic
     return true;
 }
 
-bool MediaPlayer::SetCameraProperty(int position, qint32 value, bool automatic)
+bool GstMediaEngine::SetCameraProperty(int position, qint32 value, bool automatic)
 {
     if (position < 0 || position >= int(m_properties.size()) || !m_cameraControl)
         return false;
     return m_cameraControl->Set(m_properties[position].number, value, automatic);
-}
-
-int MediaPlayer::FormatToOpen(int deviceIndex)
-{
-    if (deviceIndex < 0 || deviceIndex >= int(m_devices.size()) || !EnumerateFormats(deviceIndex))
-        return std::max(0, g_selectedFormatIndex);
-    const int count = int(m_formats.size());
-    const std::optional<int32_t> remembered = CameraMemory(m_devices[size_t(deviceIndex)].link).Format();
-    if (remembered && *remembered >= 0 && *remembered < count)
-        return *remembered;
-    if (g_selectedFormatIndex >= 0 && g_selectedFormatIndex < count)
-        return g_selectedFormatIndex;
-    return g_supportedCameraFound ? GetOfferedFormats().defaultIndex : 0;
-}
-
-void MediaPlayer::ApplyRememberedControls()
-{
-    if (!m_cameraControl || m_currentLink.isEmpty())
-        return;
-    const CameraMemory memory(m_currentLink);
-    for (const CameraProperty& property : m_properties) {
-        const std::optional<CameraMemory::Control> control = memory.ControlOf(property.number);
-        if (!control)
-            continue;
-        // A manual value switches the automatic mode off before it is written.
-        if (control->automatic && property.autoSupported)
-            m_cameraControl->Set(property.number, control->value, true);
-        else
-            m_cameraControl->Set(property.number, std::clamp(control->value, property.minimum, property.maximum), false);
-    }
 }

@@ -1,4 +1,4 @@
-#include "video/GstSupport.h"
+#include "video/gst/GstSupport.h"
 
 #include <mutex>
 

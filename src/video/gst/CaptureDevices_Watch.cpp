@@ -1,7 +1,7 @@
 // DeviceWatch: the capture devices seen by a GstDeviceMonitor.
-#include "video/CaptureDevices.h"
-#include "video/SyntheticCamera.h"
-#include "video/V4l2CameraControl.h"
+#include "video/gst/DeviceWatch.h"
+#include "video/gst/SyntheticCameraDevices.h"
+#include "video/gst/V4l2CameraControl.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,8 @@
 // Recording: a branch added to the camera's tee that scales the frames, encodes them
 // as H.264 and hands the access units to the ASF writer from its streaming thread.
-#include "video/MediaPlayer_Session.h"
+#include "video/gst/GstMediaEngine_Session.h"
+
+#include "video/AsfWriter.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -11,7 +13,7 @@ namespace {
 constexpr int kBranchEndWaitMs = 5000;
 }
 
-GstFlowReturn MediaPlayer::Recording::OnSample(GstAppSink* sink, gpointer data)
+GstFlowReturn GstMediaEngine::Recording::OnSample(GstAppSink* sink, gpointer data)
 {
     auto* recording = static_cast<Recording*>(data);
     GstMiniRef<GstSample> sample(gst_app_sink_pull_sample(sink));
@@ -24,12 +26,12 @@ GstFlowReturn MediaPlayer::Recording::OnSample(GstAppSink* sink, gpointer data)
     const qint64 pts = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
     const qint64 dts = GST_BUFFER_DTS_IS_VALID(buffer) ? qint64(GST_BUFFER_DTS(buffer)) : pts;
     const bool key = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-    recording->writer.Write(map.data, qsizetype(map.size), pts, dts, key);
+    recording->writer->Write(map.data, qsizetype(map.size), pts, dts, key);
     gst_buffer_unmap(buffer, &map);
     return GST_FLOW_OK;
 }
 
-bool MediaPlayer::AddRecordingBranch(const QString& path)
+bool GstMediaEngine::AddRecordingBranch(const QString& path)
 {
     if (!m_pipeline || !m_tee || m_recording || m_currentFormat < 0)
         return false;
@@ -39,7 +41,8 @@ bool MediaPlayer::AddRecordingBranch(const QString& path)
     const int fpsDen = format.fpsDenominator > 0 ? format.fpsDenominator : 1;
     const int keyInterval = std::max(1, int(std::lround(2.0 * fpsNum / fpsDen)));
     auto recording = std::make_unique<Recording>();
-    if (size.isEmpty() || !recording->writer.Open(path, size.width(), size.height(), fpsNum, fpsDen))
+    recording->writer = m_host.CreateRecordingWriter();
+    if (size.isEmpty() || !recording->writer->Open(path, size.width(), size.height(), fpsNum, fpsDen))
         return false;
     // ultrafast is the preset that keeps 15 frames a second of 5 Mpx on two cores.
     const QByteArray description =
@@ -76,7 +79,7 @@ bool MediaPlayer::AddRecordingBranch(const QString& path)
             gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
         gst_element_set_state(branch, GST_STATE_NULL);
         gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
-        recording->writer.Finish();
+        recording->writer->Finish();
         return false;
     }
     m_recording = std::move(recording);
@@ -84,7 +87,7 @@ bool MediaPlayer::AddRecordingBranch(const QString& path)
     return true;
 }
 
-bool MediaPlayer::RemoveRecordingBranch()
+bool GstMediaEngine::RemoveRecordingBranch()
 {
     if (!m_recording)
         return false;
@@ -127,7 +130,7 @@ bool MediaPlayer::RemoveRecordingBranch()
     gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
     gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
     m_recordingPath.clear();
-    const bool finished = recording->writer.Finish();
-    m_lastRecordingFrames = recording->writer.FramesWritten();
+    const bool finished = recording->writer->Finish();
+    m_lastRecordingFrames = recording->writer->FramesWritten();
     return finished;
 }

@@ -1,6 +1,6 @@
 // The synthetic camera's source element: a bin of test sources and filters.
-#include "video/GstSupport.h"
-#include "video/SyntheticCameraState.h"
+#include "video/gst/GstSupport.h"
+#include "video/gst/SyntheticCameraState.h"
 
 #include <gst/video/video.h>
 

@@ -1,10 +1,10 @@
-#include "video/MediaToolCommands.h"
+#include "video/gst/MediaToolCommands.h"
 
 #include "platform/JsonWriter.h"
 #include "video/CameraControl.h"
 #include "video/EventPump.h"
 #include "video/MediaPlayer.h"
-#include "video/SyntheticCamera.h"
+#include "video/gst/SyntheticCameraDevices.h"
 
 #include <functional>
 #include <map>

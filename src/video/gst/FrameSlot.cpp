@@ -1,4 +1,4 @@
-#include "video/FrameSlot.h"
+#include "video/gst/FrameSlot.h"
 
 #include <gst/video/video.h>
 

@@ -1,4 +1,4 @@
-#include "video/SyntheticCameraState.h"
+#include "video/gst/SyntheticCameraState.h"
 
 #include <algorithm>
 #include <linux/videodev2.h>

@@ -1,7 +1,7 @@
 #pragma once
 // One plugged synthetic camera as its sources and its controls share it: the emulated
 // V4L2 controls and whether the camera is still plugged in.
-#include "video/V4l2CameraControl.h"
+#include "video/gst/V4l2CameraControl.h"
 
 #include <gst/gst.h>
 #include <atomic>

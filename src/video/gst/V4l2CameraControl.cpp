@@ -1,4 +1,4 @@
-#include "video/V4l2CameraControl.h"
+#include "video/gst/V4l2CameraControl.h"
 
 #include <QFile>
 #include <algorithm>

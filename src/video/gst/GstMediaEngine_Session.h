@@ -1,18 +1,19 @@
 #pragma once
 // The parts of a session the engine's files share: the pipeline's flags and the
 // recording branch with its writer.
-#include "video/AsfWriter.h"
-#include "video/MediaPlayer.h"
+#include "video/AsfBackend.h"
+#include "video/gst/GstMediaEngine.h"
 
 #include <atomic>
+#include <memory>
 #include <gst/app/gstappsink.h>
 
-struct MediaPlayer::Pipeline {
+struct GstMediaEngine::Pipeline {
     std::atomic<bool> failed{false};
 };
 
-struct MediaPlayer::Recording {
-    AsfWriter writer;
+struct GstMediaEngine::Recording {
+    std::unique_ptr<AsfWriterBackend> writer;
     GstRef<GstElement> branch;
     GstRef<GstPad> teePad;
     std::atomic<bool> ended{false};

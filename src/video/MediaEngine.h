@@ -1,0 +1,99 @@
+#pragma once
+// The media engine behind MediaPlayer. It lives in a module loaded beside the program
+// once the window is up (GStreamer and GObject bring in a dozen libraries that every
+// start would otherwise map and relocate first), or is linked in (tests, the companion).
+// Nothing here names a GStreamer type. The engine keeps no state the program also
+// keeps: the camera memory, the format choices and the recording writer stay on the
+// program's side and are reached through the host.
+#include "video/MediaTypes.h"
+#include "video/VideoFrame.h"
+
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class AsfWriterBackend;
+class CameraControl;
+
+// What the engine asks of the program that drives it.
+class MediaEngineHost {
+public:
+    virtual ~MediaEngineHost() = default;
+    // The codes are PlayerNotification's; sent synchronously.
+    virtual void EngineNotify(int code) = 0;
+    // A new frame is in the slot (from the pump, at most once per tick).
+    virtual void EngineFrameReady() = 0;
+    // The open camera's controls are read: the program applies what it remembers,
+    // before the session says it is ready.
+    virtual void CameraControlsOpened() = 0;
+    // A writer for a recording's file.
+    virtual std::unique_ptr<AsfWriterBackend> CreateRecordingWriter() = 0;
+};
+
+class MediaEngine {
+public:
+    virtual ~MediaEngine() = default;
+
+    virtual bool Create() = 0;
+    virtual void Destroy() = 0;
+    virtual bool IsCreated() const = 0;
+
+    virtual bool StartPreview(int deviceIndex, int formatIndex) = 0;
+    virtual bool StartRecording(int deviceIndex, int formatIndex, const QString& path) = 0;
+    virtual bool StopRecording() = 0;
+    virtual bool PlayFile(const QString& path, const QString& audioSinkDescription) = 0;
+
+    virtual bool StartAt(double seconds) = 0;
+    virtual void Resume() = 0;
+    virtual void Pause() = 0;
+    virtual void Stop() = 0;
+    virtual bool TogglePlayPause() = 0;
+    virtual void ScrubTo(double seconds) = 0;
+    virtual bool Close() = 0;
+
+    virtual VideoFrame LatestVideoFrame() const = 0;
+    virtual quint64 FrameSerial() const = 0;
+    virtual qint64 LatestFrameTime() const = 0;
+
+    virtual PlayerMode Mode() const = 0;
+    virtual PlayerState State() const = 0;
+    virtual quint32 LastEventStatus() const = 0;
+    virtual QString LastErrorText() const = 0;
+    virtual bool IsScrubbing() const = 0;
+    virtual int SeekCount() const = 0;
+    virtual double GetDuration() const = 0;
+    virtual double GetPosition() const = 0;
+    virtual bool CanSeek() const = 0;
+    virtual QString RecordingPath() const = 0;
+    virtual qint64 LastRecordingFrames() const = 0;
+    virtual QString VideoCodec() const = 0;
+
+    virtual void EnumerateDevices() = 0;
+    virtual const std::vector<CaptureDevice>& Devices() const = 0;
+    virtual bool OpenDevice(int deviceIndex, int formatIndex, const QString& outputPath) = 0;
+    virtual const std::vector<VideoFormat>& Formats() const = 0;
+    virtual bool EnumerateFormats(int deviceIndex) = 0;
+    virtual void ClearFormats() = 0;
+    virtual void ClearCameraProperties() = 0;
+    virtual const std::vector<CameraProperty>& CameraProperties() const = 0;
+    virtual std::unique_ptr<CameraControl> OpenControlsOf(int deviceIndex) const = 0;
+    virtual bool GetCameraProperty(int position, qint32& value, bool& automatic) const = 0;
+    virtual bool SetCameraProperty(int position, qint32 value, bool automatic) = 0;
+    virtual int CurrentDeviceIndex() const = 0;
+    virtual int CurrentFormatIndex() const = 0;
+    virtual QString CurrentDeviceLink() const = 0;
+
+    virtual void HandleEvents() = 0;
+};
+
+// What the module hands over.
+struct MediaEngineModule {
+    MediaEngine* (*createEngine)(MediaEngineHost& host);
+    // Adds the synthetic camera; before the first engine is created.
+    void (*enableSyntheticCamera)();
+};
+
+// The module's entry point.
+#define ZELVIO_MEDIA_ENGINE_ENTRY "ZelvioMediaEngine"
+using MediaEngineEntry = const MediaEngineModule* (*)();
