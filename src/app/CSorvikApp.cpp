@@ -98,7 +98,9 @@ void CSorvikApp::SetProgramIcon()
 
 void CSorvikApp::StartMediaEngine(bool syntheticCamera)
 {
-    g_mediaPlayer->Create(syntheticCamera);
+    // Without it the program goes on with its other pages; the Video page says why.
+    if (!g_mediaPlayer->Create(syntheticCamera))
+        qWarning("%s", qUtf8Printable(g_mediaPlayer->LastErrorText()));
     m_pMainFrame->StartPreviewIfCameraAttached();
     // Recordings cut by a crash or a power cut get their index back, off the
     // interface thread.

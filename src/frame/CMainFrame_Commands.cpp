@@ -177,8 +177,13 @@ void CMainFrame::OnVideoPreview()
         player.Close();
     } else {
         m_videoView->ClearCurrentFilePath();
-        const int camera = player.FindSupportedCamera();
-        if (camera < 0) {
+        // The media framework itself may fail to start (a damaged installation): that is
+        // said as such, not as a missing camera.
+        const bool created = player.IsCreated() || WithWaitCursor([&] { return player.Create(); });
+        const int camera = created ? player.FindSupportedCamera() : -1;
+        if (!created) {
+            ShowErrorMessage(UiString(Str::CannotPreviewVideo), player.LastErrorText());
+        } else if (camera < 0) {
             ShowErrorMessage(UiString(Str::CannotPreviewVideo), UiString(Str::CameraNotConnected));
         } else {
             g_selectedFormatIndex = player.FormatToOpen(camera);

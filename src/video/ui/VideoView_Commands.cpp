@@ -70,7 +70,8 @@ bool VideoView::OpenFile(const QString& path)
     if (playing)
         m_currentFile = path;
     else
-        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}));
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}),
+                         m_player.IsCreated() ? QString() : m_player.LastErrorText());
     m_area->SetZoom(Cmd::kZoom100, 1.0);
     m_area->Layout();
     UpdateControls();
