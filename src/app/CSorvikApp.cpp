@@ -45,7 +45,6 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
         g_dpiScaleX = screen->logicalDotsPerInchX() / 96.0;
         g_dpiScaleY = screen->logicalDotsPerInchY() / 96.0;
     }
-    LoadSharedResources();
     g_programDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
     // Over the style the application chose, the user's -style or QT_STYLE_OVERRIDE
     // included; the application owns it.
@@ -53,16 +52,17 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     // Lets the desktop match the window with its menu entry and icon.
     setDesktopFileName(QStringLiteral("zelvio"));
 
-    WaitForFontSetup();
-    g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    g_largeMessageFont = g_messageFont;
-    g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
-
     g_album->Load();
     LoadScales(g_recentScales->filePath);
     ApplyInterfaceLanguage(g_album->language);
     g_doc.Clear(); // the untitled name in the chosen language
     InstallQtTranslations();
+
+    // The first use of fonts: as late as may be, while the font configuration is read.
+    WaitForFontSetup();
+    g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    g_largeMessageFont = g_messageFont;
+    g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
 
     m_pMainFrame = std::make_unique<CMainFrame>();
     FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
@@ -80,8 +80,10 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     // The media framework and the device scan start once the window has painted.
     const bool synthetic = syntheticCamera || SyntheticCamera::Requested(0, nullptr);
     AfterFirstPaint::Run(m_pMainFrame.get(), [this, synthetic] {
-        // The window manager takes the icon whenever it changes; the largest picture
-        // alone takes longer to read than a bare window takes to show.
+        // Nothing can be pointed at or counted before the window is up; the window
+        // manager takes the icon whenever it changes, and the largest picture alone
+        // takes longer to read than a bare window takes to show.
+        LoadSharedResources();
         SetProgramIcon();
         StartMediaEngine(synthetic);
     });

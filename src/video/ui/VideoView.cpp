@@ -41,6 +41,27 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
     connect(&m_player, &MediaPlayer::FrameReady, m_area, &MediaPlayerView::OnFrameReady);
     connect(&m_player, &MediaPlayer::Notify, this, &VideoView::OnNotify);
 
+    m_waitText = new QLabel(UiString(Str::PleaseWait), this);
+    m_waitText->setObjectName(QStringLiteral("waitText"));
+    m_waitText->setAlignment(Qt::AlignCenter);
+    m_waitText->setFont(g_messageFont);
+    QPalette white = m_waitText->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_waitText->setPalette(white);
+    m_waitText->hide();
+
+    m_positionTimer = new QTimer(this);
+    m_positionTimer->setInterval(kPositionPeriodMs);
+    connect(m_positionTimer, &QTimer::timeout, this, &VideoView::UpdateControls);
+    UpdateControls();
+}
+
+VideoView::~VideoView() = default;
+
+// The bar is built the first time something plays: until then it has nothing to show,
+// and its widgets are no part of the window's first picture.
+void VideoView::BuildBar()
+{
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("videoControlBar"));
     m_bar->setAutoFillBackground(true);
@@ -81,23 +102,8 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
     // Without the middle, the buttons before it stay on the left and full screen goes right.
     row->addStretch(0);
     m_fullScreenButton = AddButton(Cmd::kFullScreen, QStringLiteral("Images\\enlarge.png"), UiString(Str::FullScreenWithKey).section(u'\t', 0, 0).remove(u'&'));
-
-    m_waitText = new QLabel(UiString(Str::PleaseWait), this);
-    m_waitText->setObjectName(QStringLiteral("waitText"));
-    m_waitText->setAlignment(Qt::AlignCenter);
-    m_waitText->setFont(g_messageFont);
-    QPalette white = m_waitText->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    m_waitText->setPalette(white);
-    m_waitText->hide();
-
-    m_positionTimer = new QTimer(this);
-    m_positionTimer->setInterval(kPositionPeriodMs);
-    connect(m_positionTimer, &QTimer::timeout, this, &VideoView::UpdateControls);
-    UpdateControls();
+    m_bar->hide();
 }
-
-VideoView::~VideoView() = default;
 
 QToolButton* VideoView::AddButton(int id, const QString& image, const QString& tip)
 {
@@ -138,6 +144,14 @@ void VideoView::UpdateControls()
     m_waitText->setVisible(camera && state == PlayerState::Idle);
     if (m_waitText->isVisible())
         m_waitText->raise();
+    if (!m_bar) {
+        if (mode == PlayerMode::None) {
+            m_updating = false;
+            PlaceChildren();
+            return;
+        }
+        BuildBar();
+    }
     if (state == PlayerState::Ready) {
         m_seekBar->setRange(0, file ? RoundHalfAway(duration * 1000) : 100);
         m_seekBar->setValue(file ? RoundHalfAway(position * 1000) : 0);
@@ -170,9 +184,10 @@ void VideoView::PlaceChildren()
     const int w = width();
     const int h = height();
     m_waitText->setGeometry(0, 0, w, h);
-    const int barHeight = m_bar->isVisible() ? m_bar->sizeHint().height() : 0;
+    const int barHeight = m_bar && m_bar->isVisible() ? m_bar->sizeHint().height() : 0;
     const int areaHeight = std::max(0, h - barHeight);
-    m_bar->setGeometry(0, areaHeight, w, barHeight);
+    if (m_bar)
+        m_bar->setGeometry(0, areaHeight, w, barHeight);
     // A new size for the area lays it out; the same size leaves its scroll positions alone.
     if (m_area->geometry() != QRect(0, 0, w, areaHeight))
         m_area->setGeometry(0, 0, w, areaHeight);

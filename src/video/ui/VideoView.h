@@ -54,6 +54,7 @@ protected:
 
 private:
     void PlaceChildren();
+    void BuildBar();
     QToolButton* AddButton(int id, const QString& image, const QString& tip);
     void OnNotify(int code);
     void OnSeek(int milliseconds);
