@@ -52,10 +52,9 @@ const MediaEngineModule* EngineModule(QString& error)
         const char* reason = dlerror();
         error = QStringLiteral("Cannot load %1: %2")
                     .arg(QDir::toNativeSeparators(path), reason ? QString::fromLocal8Bit(reason) : QStringLiteral("no engine in it"));
-        // A module without the entry point is of no use; one that loaded stays for the
-        // life of the process, as the engine's types live in it.
-        if (module)
-            dlclose(module);
+        // A library once opened stays open, used or not: closing one would leave behind
+        // whatever its dependencies set up as they loaded (and the engine's types live
+        // in the right one).
     }
     return loaded;
 }
