@@ -1,11 +1,8 @@
 #include "video/AsfWriter.h"
 
 #include "video/AsfBackend.h"
+#include "video/ProgramModule.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace {
@@ -16,13 +13,11 @@ const AsfBackend* Backend(QString* error)
     static const AsfBackend* backend = nullptr;
     static QString failure;
     std::call_once(once, [] {
-        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libzelvio_libav.so");
-        void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        auto entry = module ? reinterpret_cast<AsfBackendEntry>(dlsym(module, ZELVIO_ASF_BACKEND_ENTRY)) : nullptr;
+        const QString path = ProgramModulePath(QStringLiteral("libzelvio_libav.so"));
+        auto entry = reinterpret_cast<AsfBackendEntry>(FindModuleEntry(path, ZELVIO_ASF_BACKEND_ENTRY, failure));
         backend = entry ? entry() : nullptr;
-        if (!backend)
-            failure = QStringLiteral("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(dlerror()));
-        // The module stays loaded for the life of the process.
+        if (entry && !backend)
+            failure = ModuleLoadError(path, QStringLiteral("no writer in it"));
     });
     if (!backend && error)
         *error = failure;

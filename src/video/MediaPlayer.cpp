@@ -3,14 +3,11 @@
 #include "video/AsfWriter.h"
 #include "video/CameraControl.h"
 #include "video/CameraMemory.h"
+#include "video/ProgramModule.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
-#include <dlfcn.h>
 #include <mutex>
 
 FirstUse<MediaPlayer> g_mediaPlayer;
@@ -42,20 +39,12 @@ const MediaEngineModule* EngineModule(QString& error)
     const std::lock_guard lock(mutex);
     if (loaded)
         return loaded;
-    const QString path = EngineModulePath().isEmpty()
-                             ? QCoreApplication::applicationDirPath() + QStringLiteral("/libzelvio_gst.so")
-                             : EngineModulePath();
-    void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    auto entry = module ? reinterpret_cast<MediaEngineEntry>(dlsym(module, ZELVIO_MEDIA_ENGINE_ENTRY)) : nullptr;
+    const QString path = EngineModulePath().isEmpty() ? ProgramModulePath(QStringLiteral("libzelvio_gst.so"))
+                                                       : EngineModulePath();
+    auto entry = reinterpret_cast<MediaEngineEntry>(FindModuleEntry(path, ZELVIO_MEDIA_ENGINE_ENTRY, error));
     loaded = entry ? entry() : nullptr;
-    if (!loaded) {
-        const char* reason = dlerror();
-        error = QStringLiteral("Cannot load %1: %2")
-                    .arg(QDir::toNativeSeparators(path), reason ? QString::fromLocal8Bit(reason) : QStringLiteral("no engine in it"));
-        // A library once opened stays open, used or not: closing one would leave behind
-        // whatever its dependencies set up as they loaded (and the engine's types live
-        // in the right one).
-    }
+    if (entry && !loaded)
+        error = ModuleLoadError(path, QStringLiteral("no engine in it"));
     return loaded;
 }
 
