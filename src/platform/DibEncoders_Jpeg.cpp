@@ -124,8 +124,8 @@ bool Encode(jpeg_compress_struct& info, ErrorJump& error, DeviceDestination& des
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     info.density_unit = 1; // dots per inch
-    info.X_density = UINT16(std::max(1, qRound(pixels.dotsPerMeterX * 0.0254)));
-    info.Y_density = UINT16(std::max(1, qRound(pixels.dotsPerMeterY * 0.0254)));
+    info.X_density = UINT16(DotsPerInch(pixels.dotsPerMeterX));
+    info.Y_density = UINT16(DotsPerInch(pixels.dotsPerMeterY));
     jpeg_start_compress(&info, TRUE);
     if (palette)
         expanded.resize(size_t(pixels.width) * size_t(info.input_components));

@@ -190,12 +190,6 @@ bool WriteRows(const DibPixels& pixels, QIODevice& device, qsizetype rowBytes)
     return true;
 }
 
-// Whole dots per inch, as the resolution was announced before: 3780 dots per metre is 96.
-uint32_t DotsPerInch(int dotsPerMeter)
-{
-    return uint32_t(std::max(1, qRound(dotsPerMeter * 0.0254)));
-}
-
 } // namespace
 
 bool WriteTiff(const DibPixels& pixels, QIODevice& device)
@@ -233,8 +227,8 @@ bool WriteTiff(const DibPixels& pixels, QIODevice& device)
     directory.AddShort(kSamplesPerPixel, colour ? 3 : 1);
     directory.AddLong(kRowsPerStrip, uint32_t(rowsPerStrip));
     directory.AddLongs(kStripByteCounts, counts);
-    directory.AddRational(kXResolution, DotsPerInch(pixels.dotsPerMeterX), 1);
-    directory.AddRational(kYResolution, DotsPerInch(pixels.dotsPerMeterY), 1);
+    directory.AddRational(kXResolution, uint32_t(DotsPerInch(pixels.dotsPerMeterX)), 1);
+    directory.AddRational(kYResolution, uint32_t(DotsPerInch(pixels.dotsPerMeterY)), 1);
     directory.AddShort(kPlanarConfig, 1); // channels interleaved
     directory.AddShort(kResolutionUnit, 2); // inch
     if (palette) {

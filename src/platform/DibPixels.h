@@ -5,6 +5,8 @@
 #include <QList>
 #include <QRgb>
 
+#include <algorithm>
+
 // The pixel rows of a packed bitmap as the picture encoders take them: top row first,
 // read in place wherever the encoders can take the bitmap's own layout, so that a page
 // is never copied whole on its way to a file.
@@ -41,3 +43,10 @@ DibPixels DibPixelsOf(const BitmapInfoHeader* header, const uint8_t* bits);
 
 // The resolution a file announces for a bitmap that gives none: 96 dots per inch.
 inline constexpr int kDefaultDotsPerMeter = 3780;
+
+// A resolution as the files that count in inches announce it: whole dots per inch,
+// at least 1 (3780 dots per metre is 96).
+inline int DotsPerInch(int dotsPerMeter)
+{
+    return std::max(1, qRound(dotsPerMeter * 0.0254));
+}
