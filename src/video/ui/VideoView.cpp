@@ -140,18 +140,17 @@ void VideoView::UpdateControls()
     const bool running = state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped;
     const double duration = m_player.GetDuration();
     const double position = m_player.GetPosition();
-    m_updating = true;
     m_waitText->setVisible(camera && state == PlayerState::Idle);
     if (m_waitText->isVisible())
         m_waitText->raise();
     if (!m_bar) {
         if (mode == PlayerMode::None) {
-            m_updating = false;
             PlaceChildren();
             return;
         }
         BuildBar();
     }
+    m_updating = true;
     if (state == PlayerState::Ready) {
         m_seekBar->setRange(0, file ? RoundHalfAway(duration * 1000) : 100);
         m_seekBar->setValue(file ? RoundHalfAway(position * 1000) : 0);
