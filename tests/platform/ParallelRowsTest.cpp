@@ -91,8 +91,9 @@ TEST(ParallelRows, LeavesOtherTasksOfThePoolAlone)
     chain.stop = true;
     EXPECT_FALSE(broken) << "a task of the chain was lost after " << lastLinks << " links";
     // A lost link never ends the chain; the pool is left to it then.
-    if (!broken)
+    if (!broken) {
         EXPECT_TRUE(chain.ended.tryAcquire(1, 10000));
+    }
 }
 
 } // namespace
