@@ -204,6 +204,28 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     EXPECT_FALSE(Shown("videoControlBar"));
 }
 
+TEST_F(VideoPage, AClickOnTheSeekBarJumpsThereAndTheReadOutFollowsWhilePaused)
+{
+    const QString clip = m_library.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 15, 45));
+    ASSERT_TRUE(m_view->OpenFile(clip));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+    QTest::mouseClick(Button(VideoView::kPause), Qt::LeftButton);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Paused; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing(); }));
+    auto* seek = m_view->findChild<QSlider*>(QStringLiteral("seekBar"));
+    ASSERT_GT(seek->width(), 100);
+    // 40 % along: a page step would have gone to the end of this three-second clip.
+    const double fraction = 0.4;
+    QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(int(seek->width() * fraction), seek->height() / 2));
+    EXPECT_NEAR(seek->value(), fraction * seek->maximum(), 0.1 * seek->maximum());
+    const QString expected = VideoView::TimeText(seek->value() / 1000.0, m_player.GetDuration());
+    EXPECT_EQ(TimeText(), expected);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing() && std::abs(m_player.GetPosition() - seek->value() / 1000.0) < 0.1; }));
+    m_view->UpdateControls();
+    EXPECT_EQ(TimeText(), expected);
+}
+
 TEST_F(VideoPage, TheFullScreenHintCancelledStaysAndTickedIsNotShownAgain)
 {
     ASSERT_GE(m_camera, 0);

@@ -11,14 +11,41 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
 namespace {
 constexpr int kPositionPeriodMs = 100;
+
+// A click on the groove moves the seek bar to the place clicked, as in media players,
+// instead of a page towards it; the handle is then under the pointer and drags on.
+class SeekBar final : public QSlider {
+public:
+    using QSlider::QSlider;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && maximum() > minimum()) {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+            const QPoint at = event->position().toPoint();
+            if (!handle.contains(at)) {
+                const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+                const int span = groove.width() - handle.width();
+                const int x = at.x() - groove.x() - handle.width() / 2;
+                setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), x, span, option.upsideDown));
+            }
+        }
+        QSlider::mousePressEvent(event);
+    }
+};
 
 QString Clock(double seconds)
 {
@@ -74,7 +101,7 @@ void VideoView::BuildBar()
     m_buttons[3] = AddButton(kCaptureVideo, QStringLiteral("Images\\rec.png"), UiString(Str::CaptureVideo));
     m_buttons[4] = AddButton(kCaptureImage, QStringLiteral("Images\\camera.png"), UiString(Str::CaptureImage));
 
-    m_seekBar = new QSlider(Qt::Horizontal, m_bar);
+    m_seekBar = new SeekBar(Qt::Horizontal, m_bar);
     m_seekBar->setObjectName(QStringLiteral("seekBar"));
     m_seekBar->setTickPosition(QSlider::NoTicks);
     // Milliseconds: the arrow keys move a second, Page Up and Page Down five.
@@ -159,9 +186,12 @@ void VideoView::UpdateControls()
     m_seekBar->setVisible(file);
     m_recordingIndicator->setVisible(recording);
     m_timeText->setVisible(file || recording);
-    if (file && !m_player.IsScrubbing() && !m_seekBar->isSliderDown())
+    // While the bar is held or a scrub is on its way, the read-out follows the bar.
+    const bool seeking = file && (m_player.IsScrubbing() || m_seekBar->isSliderDown());
+    if (file && !seeking)
         m_seekBar->setValue(RoundHalfAway(position * 1000));
-    m_timeText->setText(TimeText(file || recording ? position : -1, file ? duration : -1));
+    const double shown = seeking ? m_seekBar->value() / 1000.0 : position;
+    m_timeText->setText(TimeText(file || recording ? shown : -1, file ? duration : -1));
     m_buttons[0]->setVisible(file && (state == PlayerState::Paused || state == PlayerState::Stopped));
     m_buttons[1]->setVisible(file && state == PlayerState::Started);
     m_buttons[2]->setVisible(recording && state == PlayerState::Started);
@@ -207,6 +237,9 @@ void VideoView::SetPositionTimer(bool running)
 
 void VideoView::OnSeek(int milliseconds)
 {
-    if (!m_updating && m_player.Mode() == PlayerMode::File)
-        m_player.ScrubTo(milliseconds / 1000.0);
+    if (m_updating || m_player.Mode() != PlayerMode::File)
+        return;
+    m_player.ScrubTo(milliseconds / 1000.0);
+    // Paused, nothing else refreshes the read-out while the bar moves.
+    m_timeText->setText(TimeText(milliseconds / 1000.0, m_player.GetDuration()));
 }
