@@ -75,7 +75,8 @@ const MenuDef kMenus[] = {
     {Str::ViewMenu,
      {Item(Cmd::kZoomIn, Str::ZoomInWithKey), Item(Cmd::kZoomOut, Str::ZoomOutWithKey), kSep, {MenuLine::kPercent},
       Item(Cmd::kZoomFit, Str::FitToWindow), kSep, Item(Cmd::kFullScreen, Str::FullScreenWithKey)}},
-    {Str::Video, {Item(Cmd::kVideoPreview, Str::VideoPreview), Item(Cmd::kVideoSettings, Str::VideoSettings)}},
+    {Str::Video, {Item(Cmd::kVideoPreview, Str::VideoPreview), Item(Cmd::kVideoSettings, Str::VideoSettings), kSep,
+      Item(Cmd::kCaptureImage, Str::CaptureImageWithKey), Item(Cmd::kCaptureVideo, Str::CaptureVideoWithKey)}},
     {Str::ToolsMenu,
      {Item(Cmd::kImageCorrection, Str::ImageCorrection), {MenuLine::kSubmenu, Cmd::kDefineScale, Str::DefineScale},
       {MenuLine::kEndSubmenu}, kSep, Item(Cmd::kToolSelect, Str::Selection), Item(Cmd::kToolPencil, Str::Pencil),
@@ -148,6 +149,8 @@ const Accelerator kAccelerators[] = {
     {Cmd::kZoomIn, Qt::CTRL | Qt::Key_Equal},
     {Cmd::kZoomOut, Qt::CTRL | Qt::Key_Minus},
     {Cmd::kFullScreen, QKeyCombination(Qt::Key_F11)},
+    {Cmd::kCaptureImage, VideoView::kCaptureImageKey},
+    {Cmd::kCaptureVideo, VideoView::kCaptureVideoKey},
     {Cmd::kAppExit, Qt::ALT | Qt::Key_F4},
     {Cmd::kHelp, QKeyCombination(Qt::Key_F1)},
 };

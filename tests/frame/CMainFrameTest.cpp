@@ -341,6 +341,13 @@ TEST_F(MainFrameTest, MenusAndToolbarCarryTheTableInEnglish)
                                  u"&Save\tCtrl+S"_s, u"Save as..."_s, u"Export measurements..."_s, u"-"_s,
                                  u"Print setup"_s, u"Print preview"_s,
                                  u"&Print...\tCtrl+P"_s, u"-"_s, u"E&xit"_s}));
+    QStringList video;
+    for (QAction* item : frame.menuBar()->actions()[3]->menu()->actions())
+        video << (item->isSeparator() ? u"-"_s : item->text());
+    EXPECT_EQ(video, (QStringList{u"Video preview"_s, u"Video settings"_s, u"-"_s, u"Capture &image\tCtrl+I"_s,
+                                  u"Capture &video\tCtrl+R"_s}));
+    EXPECT_EQ(frame.Commands().Action(Cmd::kCaptureImage)->shortcut(), QKeySequence(u"Ctrl+I"_s));
+    EXPECT_EQ(frame.Commands().Action(Cmd::kCaptureVideo)->shortcut(), QKeySequence(u"Ctrl+R"_s));
     EXPECT_EQ(frame.Commands().Action(Cmd::kEditUndo)->shortcuts(),
               (QList<QKeySequence>{QKeySequence(u"Ctrl+Z"_s), QKeySequence(u"Alt+Backspace"_s)}));
     EXPECT_EQ(frame.Commands().Action(Cmd::kFileOpen)->toolTip(), u"Open...  Ctrl+O"_s);

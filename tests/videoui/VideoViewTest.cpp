@@ -171,6 +171,42 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
     EXPECT_EQ(TimeText().section(QStringLiteral(" / "), 1), QStringLiteral("00:%1").arg(seconds, 2, 10, QChar(u'0')));
 }
 
+// The Video menu's capture commands (and their keys) do what the buttons do, and the
+// buttons' tips name the keys.
+TEST_F(VideoPage, TheCaptureCommandsTakeAPictureAndStartAndStopARecording)
+{
+    ASSERT_GE(m_camera, 0);
+    auto query = [&](int id) {
+        CmdUI ui;
+        ui.id = id;
+        EXPECT_TRUE(m_view->OnUpdateCommand(ui));
+        return ui;
+    };
+    EXPECT_FALSE(query(Cmd::kCaptureImage).enabled);
+    EXPECT_FALSE(query(Cmd::kCaptureVideo).enabled);
+    StartPreview();
+    EXPECT_EQ(Button(VideoView::kCaptureImage)->toolTip(), QStringLiteral("Enregistrer une image (Ctrl+I)"));
+    EXPECT_EQ(Button(VideoView::kCaptureVideo)->toolTip(), QStringLiteral("Enregistrer une vidéo (Ctrl+R)"));
+    EXPECT_EQ(Button(VideoView::kStop)->toolTip(), QStringLiteral("Arrêter (Ctrl+R)"));
+    g_album->showCaptureConfirmation = 0;
+
+    ASSERT_TRUE(query(Cmd::kCaptureImage).enabled);
+    ASSERT_TRUE(m_view->OnCommand(Cmd::kCaptureImage));
+    EXPECT_TRUE(QFileInfo::exists(m_library.filePath(Today("_image.jpg"))));
+
+    ASSERT_TRUE(query(Cmd::kCaptureVideo).enabled);
+    EXPECT_FALSE(query(Cmd::kCaptureVideo).checked);
+    ASSERT_TRUE(m_view->OnCommand(Cmd::kCaptureVideo));
+    ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.GetPosition() >= 0.5; }, 10000));
+    EXPECT_TRUE(query(Cmd::kCaptureVideo).checked);
+    const QString path = m_view->CurrentFilePath();
+    ASSERT_TRUE(m_view->OnCommand(Cmd::kCaptureVideo));
+    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
+    EXPECT_FALSE(query(Cmd::kCaptureVideo).checked);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
 TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
 {
     const QString clip = m_library.filePath(QStringLiteral("clip.mp4"));

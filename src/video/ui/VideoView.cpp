@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QSlider>
@@ -46,6 +47,12 @@ protected:
         QSlider::mousePressEvent(event);
     }
 };
+
+// "Capture image (Ctrl+I)": a button's tip names the key that does the same.
+QString WithKey(const QString& tip, QKeyCombination key)
+{
+    return tip + QStringLiteral(" (") + QKeySequence(key).toString(QKeySequence::NativeText) + u')';
+}
 
 QString Clock(double seconds)
 {
@@ -97,9 +104,9 @@ void VideoView::BuildBar()
     row->setContentsMargins(4, 2, 4, 2);
     m_buttons[0] = AddButton(kPlay, QStringLiteral("Images\\play.png"), UiString(Str::PlayButton));
     m_buttons[1] = AddButton(kPause, QStringLiteral("Images\\pause.png"), UiString(Str::PauseButton));
-    m_buttons[2] = AddButton(kStop, QStringLiteral("Images\\stop.png"), UiString(Str::StopButton));
-    m_buttons[3] = AddButton(kCaptureVideo, QStringLiteral("Images\\rec.png"), UiString(Str::CaptureVideo));
-    m_buttons[4] = AddButton(kCaptureImage, QStringLiteral("Images\\camera.png"), UiString(Str::CaptureImage));
+    m_buttons[2] = AddButton(kStop, QStringLiteral("Images\\stop.png"), WithKey(UiString(Str::StopButton), kCaptureVideoKey));
+    m_buttons[3] = AddButton(kCaptureVideo, QStringLiteral("Images\\rec.png"), WithKey(UiString(Str::CaptureVideo), kCaptureVideoKey));
+    m_buttons[4] = AddButton(kCaptureImage, QStringLiteral("Images\\camera.png"), WithKey(UiString(Str::CaptureImage), kCaptureImageKey));
 
     m_seekBar = new SeekBar(Qt::Horizontal, m_bar);
     m_seekBar->setObjectName(QStringLiteral("seekBar"));

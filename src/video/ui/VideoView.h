@@ -22,6 +22,9 @@ class VideoView : public QWidget, public CommandTarget {
 public:
     // The control bar's own commands.
     enum : int { kPlay = 500, kPause = 501, kStop = 502, kCaptureVideo = 503, kCaptureImage = 504 };
+    // The keys of the capture commands, in the Video menu and the buttons' tips.
+    static constexpr QKeyCombination kCaptureImageKey{Qt::ControlModifier, Qt::Key_I};
+    static constexpr QKeyCombination kCaptureVideoKey{Qt::ControlModifier, Qt::Key_R};
 
     // The engine outlives the page.
     explicit VideoView(MediaPlayer& player, QWidget* parent = nullptr);
@@ -58,6 +61,8 @@ private:
     QToolButton* AddButton(int id, const QString& image, const QString& tip);
     void OnNotify(int code);
     void OnSeek(int milliseconds);
+    bool CanCaptureImage() const;
+    bool CanStartRecording() const;
     void StopRecording();
     void CaptureVideo();
     void CaptureImage();

@@ -42,6 +42,16 @@ bool VideoView::OnCommand(int id)
     case kStop: StopRecording(); return true;
     case kCaptureVideo: CaptureVideo(); return true;
     case kCaptureImage: CaptureImage(); return true;
+    case Cmd::kCaptureImage:
+        if (CanCaptureImage())
+            CaptureImage();
+        return true;
+    case Cmd::kCaptureVideo:
+        if (m_player.Mode() == PlayerMode::Recording && m_player.State() == PlayerState::Started)
+            StopRecording();
+        else if (CanStartRecording())
+            CaptureVideo();
+        return true;
     case Cmd::kFullScreen: EnterFullScreen(); return true;
     default: return false;
     }
@@ -58,7 +68,31 @@ bool VideoView::OnUpdateCommand(CmdUI& ui)
             ui.SetRadio(m_area->ZoomCommand() == ui.id);
         return true;
     }
+    if (ui.id == Cmd::kCaptureImage) {
+        ui.Enable(CanCaptureImage());
+        return true;
+    }
+    if (ui.id == Cmd::kCaptureVideo) {
+        const bool recording = m_player.Mode() == PlayerMode::Recording && state == PlayerState::Started;
+        ui.Enable(recording || CanStartRecording());
+        ui.SetCheck(recording);
+        return true;
+    }
     return false;
+}
+
+// As the buttons: a picture to take, or a live preview to record.
+bool VideoView::CanCaptureImage() const
+{
+    const PlayerState state = m_player.State();
+    return m_player.Mode() != PlayerMode::None
+           && (state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped);
+}
+
+bool VideoView::CanStartRecording() const
+{
+    const PlayerState state = m_player.State();
+    return m_player.Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
 }
 
 bool VideoView::OpenFile(const QString& path)
