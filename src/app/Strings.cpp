@@ -238,6 +238,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise.", // 230
     u"Enregistrer une &image\tCtrl+I", // 231
     u"Enregistrer une &vidéo\tCtrl+R", // 232
+    u"Branchez la caméra sur un port USB de cet ordinateur, puis cliquez sur Aperçu vidéo.", // 233
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -474,6 +475,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"The picture is incomplete: the file stops before its end, and the missing part is grey.", // 230
     u"Capture &image\tCtrl+I", // 231
     u"Capture &video\tCtrl+R", // 232
+    u"Connect the camera to a USB port of this computer, then click Video preview.", // 233
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 233;
+inline constexpr int kStringCount = 234;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -200,6 +200,7 @@ enum Slot : int {
     PictureEndsEarly = 230,
     CaptureImageWithKey = 231,
     CaptureVideoWithKey = 232,
+    ConnectTheCamera = 233,
 };
 } // namespace Str
 

@@ -204,6 +204,8 @@ void CMainFrame::StartPreviewIfCameraAttached()
 {
     if (g_mediaPlayer->IsCreated() && g_mediaPlayer->FindSupportedCamera() >= 0 && g_mediaPlayer->Mode() == PlayerMode::None)
         OnVideoPreview();
+    else
+        m_videoView->UpdateControls(); // the page says that no camera is connected
 }
 
 void CMainFrame::TogglePane(ChildView& host, Pane& pane)

@@ -96,10 +96,36 @@ TEST(VideoViewTime, ReadsMinutesAndSecondsOfATimeOfDay)
         EXPECT_EQ(VideoView::TimeText(c.position, c.duration), QString::fromUtf8(c.text)) << c.position << " " << c.duration;
 }
 
+// Without the camera the page says so and what to do, instead of staying plain grey.
+TEST(VideoPageWithoutCamera, SaysThatNoCameraIsConnectedAndWhatToDo)
+{
+    InterfaceLanguage english(true);
+    SyntheticCamera::Enable();
+    SyntheticCamera::Unplug();
+    MediaPlayer player;
+    VideoView view(player);
+    view.resize(800, 600);
+    view.show();
+    auto* text = view.findChild<QLabel*>(QStringLiteral("noCameraText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->isVisibleTo(&view)); // the engine has not looked yet
+    ASSERT_TRUE(player.Create());
+    ASSERT_LT(player.FindSupportedCamera(), 0);
+    view.UpdateControls();
+    EXPECT_TRUE(text->isVisibleTo(&view));
+    EXPECT_TRUE(text->text().contains(QStringLiteral("then click Video preview"))) << text->text().toStdString();
+    // The camera plugged in: the text goes.
+    SyntheticCamera::Plug();
+    EXPECT_TRUE(PumpEventsUntil([&] { return !text->isVisibleTo(&view); }, 10000));
+    player.Destroy();
+}
+
 TEST_F(VideoPage, ThePreviewShowsItsButtonsAndTwoCapturesOnOneDayKeepBothPictures)
 {
     ASSERT_GE(m_camera, 0);
     EXPECT_FALSE(Shown("videoControlBar"));
+    m_view->UpdateControls();
+    EXPECT_FALSE(Shown("noCameraText")); // the synthetic camera is there
     ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
     // The camera is opening: only the wait text.
     if (m_player.State() == PlayerState::Idle) {

@@ -83,6 +83,13 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
     white.setColor(QPalette::WindowText, Qt::white);
     m_waitText->setPalette(white);
     m_waitText->hide();
+    m_noCameraText = new QLabel(UiString(Str::CameraNotConnected) + u'\n' + UiString(Str::ConnectTheCamera), this);
+    m_noCameraText->setObjectName(QStringLiteral("noCameraText"));
+    m_noCameraText->setAlignment(Qt::AlignCenter);
+    m_noCameraText->setWordWrap(true);
+    m_noCameraText->setFont(g_messageFont);
+    m_noCameraText->setPalette(white);
+    m_noCameraText->hide();
 
     m_positionTimer = new QTimer(this);
     m_positionTimer->setInterval(kPositionPeriodMs);
@@ -175,6 +182,8 @@ void VideoView::UpdateControls()
     const double duration = m_player.GetDuration();
     const double position = m_player.GetPosition();
     m_waitText->setVisible(camera && state == PlayerState::Idle);
+    // Only once the engine has looked: before that, nothing is known of the cameras.
+    m_noCameraText->setVisible(mode == PlayerMode::None && m_player.IsCreated() && m_player.FindSupportedCamera() < 0);
     if (m_waitText->isVisible())
         m_waitText->raise();
     if (!m_bar) {
@@ -220,6 +229,7 @@ void VideoView::PlaceChildren()
     const int w = width();
     const int h = height();
     m_waitText->setGeometry(0, 0, w, h);
+    m_noCameraText->setGeometry(w / 10, 0, w - w / 5, h);
     const int barHeight = m_bar && m_bar->isVisible() ? m_bar->sizeHint().height() : 0;
     const int areaHeight = std::max(0, h - barHeight);
     if (m_bar)

@@ -79,6 +79,8 @@ private:
     PlayerFrameSource m_source;
     MediaPlayerView* m_area = nullptr;
     QLabel* m_waitText = nullptr;
+    QLabel* m_noCameraText = nullptr; // instead of a plain grey page when nothing can show
+
     QWidget* m_bar = nullptr;
     QToolButton* m_buttons[5] = {};
     QToolButton* m_fullScreenButton = nullptr;

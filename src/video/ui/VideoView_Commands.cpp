@@ -115,6 +115,9 @@ bool VideoView::OpenFile(const QString& path)
 void VideoView::OnNotify(int code)
 {
     switch (code) {
+    case kDeviceListChanged:
+        UpdateControls(); // a camera came or went
+        break;
     case kOpenCameraRemoved:
         Q_EMIT CameraChanged();
         ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
