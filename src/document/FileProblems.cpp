@@ -104,6 +104,9 @@ QString WhyCannotOpen(const QString& path)
         return UiString(Str::NoPermissionToRead);
     if (ClassifyPath(path) == PathKind::Document)
         return WhyDocumentFails(path);
+    // A video of a kind the program plays that the player refused is damaged.
+    if (ClassifyPath(path) == PathKind::Video)
+        return UiString(Str::FileDamaged);
     return WhyPictureFails(path);
 }
 

@@ -263,6 +263,9 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     PumpEventsUntil([] { return false; }, 200);
     ASSERT_FALSE(m_prompts.askedDialogs.empty());
     EXPECT_EQ(m_prompts.askedDialogs.front().mainInstruction, QStringLiteral("Impossible d'ouvrir le fichier broken.wmv"));
+    EXPECT_EQ(m_prompts.askedDialogs.front().content, QStringLiteral("Le fichier est endommagé ou incomplet."));
+    EXPECT_FALSE(m_view->OpenFile(m_library.filePath(QStringLiteral("gone.mp4"))));
+    EXPECT_EQ(m_prompts.askedDialogs.back().content, QStringLiteral("Le fichier n'existe pas ou plus à cet endroit."));
     EXPECT_FALSE(Shown("videoControlBar"));
 }
 

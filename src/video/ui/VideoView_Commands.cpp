@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
+#include "document/FileProblems.h"
 #include "platform/Prompts.h"
 #include "platform/UniqueFilePath.h"
 #include "platform/WaitCursor.h"
@@ -105,7 +106,7 @@ bool VideoView::OpenFile(const QString& path)
         m_currentFile = path;
     else
         ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}),
-                         m_player.IsCreated() ? QString() : m_player.LastErrorText());
+                         m_player.IsCreated() ? WhyCannotOpen(path) : m_player.LastErrorText());
     m_area->SetZoom(Cmd::kZoom100, 1.0);
     m_area->Layout();
     UpdateControls();
