@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QDeadlineTimer>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -168,6 +170,38 @@ TEST_F(CameraMemoryTest, FormatAndControlsComeBackAfterAReplugAndARestart)
     Open();
     Preview();
     expectChosen("after a restart");
+}
+
+// The remembered controls are on the camera before its first frame, not once the
+// session's events have been handled: the first picture shown has them.
+TEST_F(CameraMemoryTest, TheFirstFrameAlreadyHasTheRememberedControls)
+{
+    const auto meanOfNextFrame = [&] {
+        const quint64 serial = m_player->FrameSerial();
+        // No events are handled while waiting: the frames come from the camera's thread.
+        const QDeadlineTimer deadline(10000);
+        while (m_player->FrameSerial() == serial && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const QImage frame = m_player->LatestFrame().convertToFormat(QImage::Format_Grayscale8);
+        double sum = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                sum += frame.constScanLine(y)[x];
+        return frame.isNull() ? -1.0 : sum / (double(frame.width()) * frame.height());
+    };
+    const int camera = m_player->FindSupportedCamera();
+    ASSERT_GE(camera, 0);
+    const int format = m_player->FormatToOpen(camera);
+    ASSERT_TRUE(m_player->StartPreview(camera, format));
+    const double plain = meanOfNextFrame();
+    ASSERT_GT(plain, 0);
+    Close();
+
+    CameraMemory(SyntheticCamera::Link()).StoreControl(kBrightness, {64, false});
+    Open();
+    ASSERT_TRUE(m_player->StartPreview(camera, format));
+    const double first = meanOfNextFrame();
+    EXPECT_GT(first, plain + 12) << "the first frame shows the camera's own brightness";
 }
 
 TEST_F(CameraMemoryTest, ResetGoesToTheDefaultsAndForgets)

@@ -95,6 +95,7 @@ private:
     void HandleMessage(GstMessage* message);
     void HandleError(GstMessage* message);
     void OnReady();
+    void OpenCameraControls();
     void OnDeviceEvents();
     void SetScrubStep(int step);
     void SeekTo(double seconds);

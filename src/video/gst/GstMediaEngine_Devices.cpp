@@ -39,9 +39,22 @@ bool GstMediaEngine::OpenDevice(int deviceIndex, int formatIndex, const QString&
     if (formatIndex < 0 || formatIndex >= int(m_formats.size()))
         return false;
     m_currentFormat = formatIndex;
-    if (!BuildCameraPipeline(m_watch->CreateSource(m_currentDevice)))
+    if (!BuildCameraPipeline(m_watch->CreateSource(m_currentDevice)) || !StartSession(outputPath))
         return false;
-    return StartSession(outputPath);
+    // Before the first frame: the remembered picture controls are the first ones seen.
+    OpenCameraControls();
+    return true;
+}
+
+void GstMediaEngine::OpenCameraControls()
+{
+    if (m_currentDevice < 0 || !m_watch)
+        return;
+    m_cameraControl = m_watch->OpenControls(m_currentDevice);
+    ClearCameraProperties();
+    if (m_cameraControl)
+        m_properties = m_cameraControl->ReadRanges();
+    m_host.CameraControlsOpened();
 }
 
 bool GstMediaEngine::StartPreviewOfSource(GstElement* source, const VideoFormat& format)

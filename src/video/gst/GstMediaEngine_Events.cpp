@@ -165,13 +165,8 @@ void GstMediaEngine::OnReady()
 {
     if (IsFileSession())
         m_videoCodec = CodecOfFile(m_pipeline.get());
-    if (!IsFileSession() && m_currentDevice >= 0 && m_watch) {
-        m_cameraControl = m_watch->OpenControls(m_currentDevice);
-        ClearCameraProperties();
-        if (m_cameraControl)
-            m_properties = m_cameraControl->ReadRanges();
-        m_host.CameraControlsOpened();
-    }
+    if (!IsFileSession() && !m_cameraControl)
+        OpenCameraControls();
     SetState(PlayerState::Ready);
     SetState(PlayerState::Stopped);
 }
