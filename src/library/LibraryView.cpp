@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,7 @@ LibraryView::LibraryView(QWidget* parent)
     , m_model(new LibraryFilter(*m_files, this))
     , m_thumbnails(new ThumbnailLoader(this))
     , m_delegate(new LibraryItemDelegate(*m_model, *m_thumbnails, this))
+    , m_folderWatch(new QFileSystemWatcher(this))
     , m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(u"libraryView"_qs);
@@ -62,6 +64,12 @@ LibraryView::LibraryView(QWidget* parent)
             viewport()->update();
         }
     });
+    // A folder removed while shown empties the page, which then says why; made again, it comes back.
+    connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
+        const QFileInfo info(m_folder);
+        if ((info.isDir() && info.isReadable() && info.isExecutable()) != m_usable)
+            SetFolder(m_folder);
+    });
     connect(m_thumbnails, &ThumbnailLoader::Ready, this, [this](const QString& path) {
         const QModelIndex index = m_model->IndexOf(path);
         if (index.isValid())
@@ -90,6 +98,13 @@ void LibraryView::SetFolder(const QString& folder)
         previous->deleteLater();
     setRootIndex(root);
     viewport()->update();
+    if (const QStringList watched = m_folderWatch->directories(); !watched.isEmpty())
+        m_folderWatch->removePaths(watched);
+    if (!folder.isEmpty()) {
+        for (const QString& path : {folder, info.absolutePath()})
+            if (QFileInfo(path).isDir())
+                m_folderWatch->addPath(path);
+    }
 }
 
 QStringList LibraryView::FileNames() const

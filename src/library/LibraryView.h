@@ -7,6 +7,7 @@
 class LibraryFilter;
 class LibraryItemDelegate;
 class QFileSystemModel;
+class QFileSystemWatcher;
 class QMenu;
 class ThumbnailLoader;
 
@@ -74,6 +75,8 @@ private:
     LibraryFilter* m_model;
     ThumbnailLoader* m_thumbnails;
     LibraryItemDelegate* m_delegate;
+    // The folder and the one above it: the folder removed or made again while shown.
+    QFileSystemWatcher* m_folderWatch;
     QString m_folder;
     bool m_usable = false;
     bool m_loaded = false;

@@ -209,6 +209,28 @@ TEST_F(LibraryViewTest, AFolderThatCannotBeShownSaysSoAndTheNextOneShows)
     EXPECT_EQ(m_view.PlaceholderText(), QString());
 }
 
+TEST_F(LibraryViewTest, AFolderRemovedWhileShownEmptiesThePageAndComesBackWhenMadeAgain)
+{
+    const QString folder = m_dir.filePath(u"library"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + u"/a.png"_s));
+    Show();
+    m_view.SetFolder(folder);
+    ASSERT_TRUE(ShowsExactly({u"a.png"_s}));
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_TRUE(WaitFor([&] { return m_view.FileNames().isEmpty() && !m_view.PlaceholderText().isEmpty(); }));
+    EXPECT_TRUE(m_view.PlaceholderText().startsWith(u"Le dossier de la bibliothèque "_s + folder + u" est introuvable"_s))
+        << m_view.PlaceholderText().toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(picture.save(folder + u"/b.png"_s));
+    EXPECT_TRUE(ShowsExactly({u"b.png"_s}));
+    EXPECT_EQ(m_view.PlaceholderText(), QString());
+}
+
 TEST_F(LibraryViewTest, DoubleClickAndEnterAskToOpenTheFile)
 {
     const QString photo = Picture(u"photo.jpg"_s);
