@@ -1,5 +1,6 @@
 #include "library/LibraryFilter.h"
 
+#include <QDir>
 #include <QFileSystemModel>
 
 LibraryFilter::LibraryFilter(QFileSystemModel& files, QObject* parent)
@@ -11,6 +12,10 @@ LibraryFilter::LibraryFilter(QFileSystemModel& files, QObject* parent)
 
 QModelIndex LibraryFilter::SetFolder(const QString& folder)
 {
+    // The model does nothing for its own root again: a folder removed and made anew
+    // would stay empty.
+    if (m_files.rootPath() == QDir(folder).absolutePath())
+        m_files.setRootPath(QString());
     m_folder = m_files.setRootPath(folder);
     invalidateRowsFilter();
     return mapFromSource(m_folder);
