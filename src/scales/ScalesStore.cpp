@@ -47,7 +47,7 @@ QByteArray ScalesFileText(const RecentScales& recent)
         text += u'\t' + element + QStringLiteral("\r\n");
     }
     text += QStringLiteral("</") + UiString(Str::ProductName) + QStringLiteral(">\r\n");
-    return ToCp1252(text);
+    return ToCp1252Xml(text);
 }
 
 bool SaveScales(const QString& path, const RecentScales& recent)

@@ -18,7 +18,8 @@ bool LoadScales(const QString& path);
 bool SaveScales(const QString& path, const RecentScales& recent);
 bool SaveScales(const QString& path);
 
-// The text SaveScales writes, in Windows-1252 with CR LF line ends.
+// The text SaveScales writes, in Windows-1252 with CR LF line ends; characters beyond the
+// code page are written as XML character references.
 QByteArray ScalesFileText(const RecentScales& recent);
 
 // Offers a document's scale to the recent scales: a new objective is added, an

@@ -102,6 +102,46 @@ TEST_F(ScalesStoreTest, FileRoundTripKeepsOrderAndDecimalPoint)
     EXPECT_EQ(written, expected);
 }
 
+// Units and font names the code page holds are written as they always were; others as
+// character references, which read back as the characters.
+TEST_F(ScalesStoreTest, EveryTextComesBackWhateverItsCharacters)
+{
+    struct Case {
+        QString text;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {u"\u00B5m"_s, "\xB5m"},
+        {u"\u00C5 \u2030 \u00E9"_s, "\xC5 \x89 \xE9"},
+        {u"\u03BCm \u03A9"_s, "&#x3BC;m &#x3A9;"},
+        {u"\u5FAE\u7C73"_s, "&#x5FAE;&#x7C73;"},
+        {u"\U0001F52C"_s, "&#x1F52C;"},
+        {u"&"_s, "&amp;"},
+        {u"<1 mm"_s, "&lt;1 mm"},
+    };
+    for (const Case& c : cases) {
+        RecentScales recent{QString()};
+        auto scale = Scale(40, 100.0);
+        scale->unit = c.text;
+        // The font name is an attribute, taken raw: only characters beyond the code page change.
+        scale->fontName = c.text.contains(u'&') || c.text.contains(u'<') ? u"Verdana"_s : c.text;
+        const QString fontName = scale->fontName;
+        recent.Insert(std::move(scale));
+        const QByteArray text = ScalesFileText(recent);
+        QByteArray line = kOneScale;
+        line.replace("<unit>\xB5m</unit>", "<unit>" + c.written + "</unit>");
+        if (fontName != u"Verdana"_s)
+            line.replace("name=\"Verdana\"", "name=\"" + c.written + '"');
+        EXPECT_EQ(text, "<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n" + line + "</Zelvio>\r\n");
+
+        RecentScales read{QString()};
+        ASSERT_TRUE(LoadScales(Write(text), read));
+        ASSERT_EQ(read.scales.size(), 1u);
+        EXPECT_EQ(read.scales[0]->unit, c.text);
+        EXPECT_EQ(read.scales[0]->fontName, fontName);
+    }
+}
+
 TEST_F(ScalesStoreTest, UnreadableFilesKeepTheListAndBadScalesAreSkipped)
 {
     g_recentScales->Insert(Scale(10, 2.0));

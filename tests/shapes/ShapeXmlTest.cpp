@@ -256,6 +256,8 @@ TEST(ShapeXml, CounterGroupOutsideTheFiveBecomesTheFirst)
     };
     const Case cases[] = {
         {"<counter><rect>0,0,10,10</rect><color>3</color></counter>", 3, 0xFF00FF},
+        {"<counter><rect>0,0,10,10</rect><color>4</color></counter>", 4, 0x00FFFF}, // the last group
+        {"<counter><rect>0,0,10,10</rect><color>5</color></counter>", 0, 0x0000FF}, // one past it
         {"<counter><rect>0,0,10,10</rect><color>7</color></counter>", 0, 0x0000FF},
         {"<counter><rect>0,0,10,10</rect><color>-1</color></counter>", 0, 0x0000FF},
         {"<counter><rect>0,0,10,10</rect></counter>", 0, 0}, // no colour: the base black stays
