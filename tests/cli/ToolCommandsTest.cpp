@@ -109,6 +109,15 @@ TEST_F(ToolTest, InfoDescribesTheDocumentInTheChosenLanguage)
         EXPECT_EQ(info[u"counters"_s].toArray(), (QJsonArray{0, 0, 2, 0, 0}));
         EXPECT_EQ(info[u"counterTotal"_s].toInt(), 2);
     }
+
+    // Character references in the file come out as the characters they stand for.
+    const QString greek = Write(u"greek.zelv"_s, QByteArray("<Zelvio>\n<comment><text>&#x3B1; &#x1F600; caf\xE9 &amp;#38;"
+                                                           "</text><rect>0,0,10,10</rect></comment>\n</Zelvio>\n") + '\0');
+    const ToolRun run = Invoke({u"info"_s, greek});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonArray shapes = QJsonDocument::fromJson(run.out.toUtf8()).object()[u"shapes"_s].toArray();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_EQ(shapes[0].toObject()[u"text"_s].toString(), u"\u03B1 \U0001F600 caf\u00E9 &#38;"_s);
 }
 
 TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
