@@ -1,5 +1,8 @@
 #pragma once
+#include <QSize>
 #include <QString>
+#include <memory>
+#include <optional>
 
 class CScale;
 class RecentScales;
@@ -26,3 +29,8 @@ QByteArray ScalesFileText(const RecentScales& recent);
 // equal one changes nothing, a different one of the same objective replaces
 // the stored one if the user agrees.
 void OfferToRecent(const CScale& scale);
+
+// A copy of a recent scale for a document whose picture has that size (none without a
+// picture): carried over to the picture's size when the scale was calibrated on another of
+// the same proportions. Null, after telling the user why, when the proportions differ.
+std::unique_ptr<CScale> RecentScaleForPicture(const CScale& stored, std::optional<QSize> picture);
