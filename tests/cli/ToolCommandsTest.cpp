@@ -187,7 +187,8 @@ TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
 TEST_F(ToolTest, ScalesPrintsTheStoreAsJson)
 {
     const QString path = Write(u"Scales.xml"_s,
-        "<Zelvio><scale><objective>40</objective><size>0.5</size><unit>\xB5m</unit><rect>10,10,30,40</rect></scale>"
+        "<Zelvio><scale pictureWidth=\"2592\" pictureHeight=\"1944\"><objective>40</objective><size>0.5</size>"
+        "<unit>\xB5m</unit><rect>10,10,30,40</rect></scale>"
         "<scale><objective>4</objective><size>100</size><unit>mm</unit><rect>0,0,-12,0</rect></scale></Zelvio>");
     const ToolRun run = Invoke({u"scales"_s, path});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
@@ -198,6 +199,9 @@ TEST_F(ToolTest, ScalesPrintsTheStoreAsJson)
     EXPECT_EQ(scales[1].toObject()[u"size"_s].toDouble(), 0.5);
     EXPECT_EQ(scales[1].toObject()[u"unit"_s].toString(), u"µm"_s);
     EXPECT_EQ(scales[1].toObject()[u"length"_s].toDouble(), 50.0);
+    EXPECT_EQ(scales[1].toObject()[u"picture"_s].toObject(), (QJsonObject{{u"width"_s, 2592}, {u"height"_s, 1944}}));
+    EXPECT_TRUE(scales[0].toObject()[u"picture"_s].isNull());
+    EXPECT_EQ(scales[0].toObject().keys(), (QStringList{u"length"_s, u"objective"_s, u"picture"_s, u"size"_s, u"unit"_s}));
 }
 
 TEST_F(ToolTest, ErrorsNameTheFileInTheChosenLanguage)

@@ -199,4 +199,46 @@ TEST_F(ScalesStoreTest, OfferedScalesAreCopiedOrReplaceOnlyWhenTheUserAgrees)
     EXPECT_EQ(Objectives(), std::vector<int>{40});
 }
 
+TEST_F(ScalesStoreTest, ARecentScaleIsCarriedToThePictureOrRefusedWithTheReason)
+{
+    ScriptedPrompts prompts;
+    auto stored = Scale(40, 100.0);
+    stored->picture = QSize(2592, 1944);
+
+    // The store's file keeps the size; the line is otherwise the one of a scale without it.
+    RecentScales recent{QString()};
+    recent.Insert(std::make_unique<CScale>());
+    recent.scales[0]->CopyFrom(*stored);
+    QByteArray line = kOneScale;
+    line.replace("<scale>", "<scale pictureWidth=\"2592\" pictureHeight=\"1944\">");
+    EXPECT_EQ(ScalesFileText(recent), "<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n" + line + "</Zelvio>\r\n");
+    ASSERT_TRUE(LoadScales(Write(ScalesFileText(recent)), recent));
+    EXPECT_EQ(recent.scales[0]->picture, QSize(2592, 1944));
+
+    const auto carried = RecentScaleForPicture(*stored, QSize(1296, 972));
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->dx, 156);
+    EXPECT_EQ(carried->x, 125);
+    EXPECT_EQ(carried->picture, QSize(1296, 972));
+    ASSERT_TRUE(RecentScaleForPicture(*stored, std::nullopt)); // a document without a picture
+    EXPECT_TRUE(prompts.askedDialogs.empty());
+
+    for (bool english : {false, true}) {
+        InterfaceLanguage language(english);
+        EXPECT_FALSE(RecentScaleForPicture(*stored, QSize(1920, 1080)));
+        ASSERT_FALSE(prompts.askedDialogs.empty());
+        const TaskDialog& refusal = prompts.askedDialogs.back();
+        EXPECT_EQ(refusal.icon, PromptIcon::Error);
+        if (english) {
+            EXPECT_EQ(refusal.mainInstruction, u"Cannot apply the scale 40×"_s);
+            EXPECT_EQ(refusal.content, u"It was calibrated on a picture of 2592 × 1944 pixels, whose proportions differ "
+                                       u"from this picture's (1920 × 1080 pixels)."_s);
+        } else {
+            EXPECT_EQ(refusal.mainInstruction, u"Impossible d'appliquer l'échelle 40×"_s);
+            EXPECT_EQ(refusal.content, u"Elle a été étalonnée sur une image de 2592 × 1944 pixels, dont les proportions "
+                                       u"diffèrent de celles de cette image (1920 × 1080 pixels)."_s);
+        }
+    }
+}
+
 } // namespace
