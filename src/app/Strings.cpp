@@ -239,6 +239,9 @@ extern constexpr StringTable kFrenchStrings = {
     u"Enregistrer une &image\tCtrl+I", // 231
     u"Enregistrer une &vidéo\tCtrl+R", // 232
     u"Branchez la caméra sur un port USB de cet ordinateur, puis cliquez sur Aperçu vidéo.", // 233
+    u"Impossible d'appliquer l'échelle %s", // 234
+    u"Elle a été étalonnée sur une image de %d × %d pixels, dont les proportions diffèrent de celles de cette image (%d × %d pixels).", // 235
+    u"Taille du pixel (µm) :", // 236
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -476,6 +479,9 @@ extern constexpr StringTable kEnglishStrings = {
     u"Capture &image\tCtrl+I", // 231
     u"Capture &video\tCtrl+R", // 232
     u"Connect the camera to a USB port of this computer, then click Video preview.", // 233
+    u"Cannot apply the scale %s", // 234
+    u"It was calibrated on a picture of %d × %d pixels, whose proportions differ from this picture's (%d × %d pixels).", // 235
+    u"Pixel size (µm):", // 236
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 234;
+inline constexpr int kStringCount = 237;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -201,6 +201,9 @@ enum Slot : int {
     CaptureImageWithKey = 231,
     CaptureVideoWithKey = 232,
     ConnectTheCamera = 233,
+    CannotApplyScale = 234,
+    ScaleProportionsDiffer = 235,
+    PixelSizeLabel = 236,
 };
 } // namespace Str
 

@@ -57,6 +57,22 @@ int FileError(QTextStream& err, int slot, const QString& path)
     return 1;
 }
 
+// The size of the picture a scale was calibrated on, or null when its file gave none.
+void WritePictureSize(JsonWriter& json, const CScale& scale)
+{
+    json.Key(QStringLiteral("picture"));
+    if (!scale.picture) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key(QStringLiteral("width"));
+    json.Integer(scale.picture->width());
+    json.Key(QStringLiteral("height"));
+    json.Integer(scale.picture->height());
+    json.EndObject();
+}
+
 int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     RecentScales recent{QString()};
@@ -74,6 +90,7 @@ int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
         json.String(scale->unit);
         json.Key(QStringLiteral("length"));
         json.Real(scale->Length());
+        WritePictureSize(json, *scale);
         json.EndObject();
     }
     json.EndArray();
@@ -98,6 +115,7 @@ void WriteScale(JsonWriter& json, const CScale* scale)
     json.String(scale->unit);
     json.Key(QStringLiteral("pixelsPerUnit"));
     json.Real(scale->PixelsPerUnit());
+    WritePictureSize(json, *scale);
     json.EndObject();
 }
 
@@ -304,8 +322,9 @@ const std::map<QString, ToolCommand>& Commands()
         {QStringLiteral("scales"),
          {QStringLiteral("scales FILE [--lang fr|en]"),
           QStringLiteral("Reads a recent-scales file and prints its scales as a JSON array, in the\n"
-                         "file's order of objectives: objective, size, unit and the segment's length\n"
-                         "in pixels."),
+                         "file's order of objectives: objective, size, unit, the segment's length\n"
+                         "in pixels and picture, the {width, height} of the picture the scale was\n"
+                         "calibrated on (null when the file does not give it)."),
           1, 1, RunScales}},
         {QStringLiteral("measure"),
          {QStringLiteral("measure FILE [--lang fr|en]"),

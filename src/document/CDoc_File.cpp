@@ -191,7 +191,7 @@ bool CDoc::WriteTo(QIODevice& device) const
         for (const auto& shape : m_shapes)
             text += shape->WriteXml();
         text += QStringLiteral("</") + QString::fromUtf16(kRootName) + QStringLiteral(">\n");
-        bytes = ToCp1252(text);
+        bytes = ToCp1252Xml(text);
     } catch (const std::bad_alloc&) {
         return false;
     }

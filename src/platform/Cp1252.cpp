@@ -81,26 +81,39 @@ QString FromCp1252(QByteArrayView bytes)
     return text;
 }
 
-QByteArray ToCp1252(QStringView text)
+QByteArray ToCp1252Xml(QStringView text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     const char16_t* src = text.utf16();
     const char16_t* end = src + text.size();
     char* dst = bytes.data();
-    char* out = dst;
+    qsizetype out = 0;
     while (src < end) {
         const char16_t c = *src++;
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            *out++ = static_cast<char>(c);
-        } else if (unsigned char b = HighByte(c)) {
-            *out++ = static_cast<char>(b);
-        } else {
-            // A well-formed surrogate pair is one character, hence one "?".
-            if (c >= 0xD800 && c <= 0xDBFF && src < end && *src >= 0xDC00 && *src <= 0xDFFF)
-                ++src;
-            *out++ = '?';
+            dst[out++] = static_cast<char>(c);
+            continue;
         }
+        if (unsigned char b = HighByte(c)) {
+            dst[out++] = static_cast<char>(b);
+            continue;
+        }
+        // A well-formed surrogate pair is one character, hence one reference.
+        char32_t codePoint = c;
+        if (c >= 0xD800 && c <= 0xDBFF && src < end && *src >= 0xDC00 && *src <= 0xDFFF)
+            codePoint = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*src++) - 0xDC00);
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+            // A lone surrogate is no character at all, so no reference can name it.
+            dst[out++] = '?';
+            continue;
+        }
+        const QByteArray reference = "&#x" + QByteArray::number(uint(codePoint), 16).toUpper() + ';';
+        // A reference is longer than the one or two code units it replaces.
+        bytes.resize(bytes.size() + reference.size());
+        dst = bytes.data();
+        std::memcpy(dst + out, reference.constData(), size_t(reference.size()));
+        out += reference.size();
     }
-    bytes.truncate(out - dst);
+    bytes.truncate(out);
     return bytes;
 }

@@ -11,6 +11,7 @@
 // Every byte becomes one UTF-16 code unit.
 QString FromCp1252(QByteArrayView bytes);
 
-// Every character becomes one byte; a character the code page cannot hold becomes "?"
-// (a surrogate pair is one character, so one "?").
-QByteArray ToCp1252(QStringView text);
+// Every character the code page holds becomes its byte; any other becomes an XML character
+// reference of its code point ("&#x3B1;", one reference for a character beyond U+FFFF), so
+// XML text keeps every character. A lone surrogate, which is no character, becomes "?".
+QByteArray ToCp1252Xml(QStringView text);

@@ -2,6 +2,7 @@
 
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
+#include "document/CDoc.h"
 #include "platform/Cp1252.h"
 #include "platform/Prompts.h"
 #include "scales/RecentScales.h"
@@ -47,7 +48,7 @@ QByteArray ScalesFileText(const RecentScales& recent)
         text += u'\t' + element + QStringLiteral("\r\n");
     }
     text += QStringLiteral("</") + UiString(Str::ProductName) + QStringLiteral(">\r\n");
-    return ToCp1252(text);
+    return ToCp1252Xml(text);
 }
 
 bool SaveScales(const QString& path, const RecentScales& recent)
@@ -82,4 +83,16 @@ void OfferToRecent(const CScale& scale)
     auto copy = std::make_unique<CScale>();
     copy->CopyFrom(scale);
     g_recentScales->Insert(std::move(copy));
+}
+
+std::unique_ptr<CScale> RecentScaleForPicture(const CScale& stored, std::optional<QSize> picture)
+{
+    auto copy = std::make_unique<CScale>();
+    copy->CopyFrom(stored);
+    if (!picture || copy->FitToPicture(*picture, QPoint(CDoc::kMargin, CDoc::kMargin)))
+        return copy;
+    ShowErrorMessage(FormatText(UiString(Str::CannotApplyScale), {stored.objectiveLabel}),
+                     FormatText(UiString(Str::ScaleProportionsDiffer),
+                                {stored.picture->width(), stored.picture->height(), picture->width(), picture->height()}));
+    return nullptr;
 }

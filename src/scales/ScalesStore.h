@@ -1,5 +1,8 @@
 #pragma once
+#include <QSize>
 #include <QString>
+#include <memory>
+#include <optional>
 
 class CScale;
 class RecentScales;
@@ -18,10 +21,16 @@ bool LoadScales(const QString& path);
 bool SaveScales(const QString& path, const RecentScales& recent);
 bool SaveScales(const QString& path);
 
-// The text SaveScales writes, in Windows-1252 with CR LF line ends.
+// The text SaveScales writes, in Windows-1252 with CR LF line ends; characters beyond the
+// code page are written as XML character references.
 QByteArray ScalesFileText(const RecentScales& recent);
 
 // Offers a document's scale to the recent scales: a new objective is added, an
 // equal one changes nothing, a different one of the same objective replaces
 // the stored one if the user agrees.
 void OfferToRecent(const CScale& scale);
+
+// A copy of a recent scale for a document whose picture has that size (none without a
+// picture): carried over to the picture's size when the scale was calibrated on another of
+// the same proportions. Null, after telling the user why, when the proportions differ.
+std::unique_ptr<CScale> RecentScaleForPicture(const CScale& stored, std::optional<QSize> picture);

@@ -6,6 +6,8 @@
 #include "xml/CXMLElement.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <cstdlib>
 
 namespace {
@@ -69,10 +71,17 @@ bool CScale::SetState(const QString& state)
 
 QString CScale::WriteXml() const
 {
-    return Element(QStringLiteral("<objective>") + QString::number(objective) +
+    QString element = Element(QStringLiteral("<objective>") + QString::number(objective) +
                    QStringLiteral("</objective><size>") + FileReal(size) + QStringLiteral("</size><unit>") +
                    EscapeXmlText(unit) + QStringLiteral("</unit>") + WriteRect() + WriteFont() +
                    WriteColor());
+    if (picture) {
+        const QString attributes = QStringLiteral(" pictureWidth=\"") + QString::number(picture->width()) +
+                                   QStringLiteral("\" pictureHeight=\"") + QString::number(picture->height()) +
+                                   u'"';
+        element.insert(int(std::char_traits<char16_t>::length(elementName)) + 1, attributes);
+    }
+    return element;
 }
 
 bool CScale::ReadXml(const CXMLElement& element)
@@ -98,6 +107,16 @@ bool CScale::ReadXml(const CXMLElement& element)
     });
     if (!read)
         return false;
+    int pictureWidth = 0, pictureHeight = 0;
+    for (const auto& attribute : element.m_attributes) {
+        if (attribute->m_name == u"pictureWidth")
+            pictureWidth = ReadInt(attribute->m_value);
+        else if (attribute->m_name == u"pictureHeight")
+            pictureHeight = ReadInt(attribute->m_value);
+    }
+    // Half a size or a nonsensical one is no size: the scale then behaves as one of an older file.
+    if (pictureWidth > 0 && pictureHeight > 0)
+        picture = QSize(pictureWidth, pictureHeight);
     UpdateObjectiveLabel();
     UpdateLabel();
     completed = 1;
@@ -116,6 +135,7 @@ void CScale::CopyFrom(const CScale& other)
     size = other.size;
     unit = other.unit;
     relative = other.relative;
+    picture = other.picture;
     SetFrame(other.x, other.y, other.dx, other.dy);
     completed = 1;
     UpdateObjectiveLabel();
@@ -124,8 +144,46 @@ void CScale::CopyFrom(const CScale& other)
 
 bool CScale::SameAs(const CScale& other) const
 {
-    return objective == other.objective && unit == other.unit && Close(size, other.size) &&
-           Close(Length(), other.Length());
+    if (objective != other.objective || unit != other.unit || !Close(size, other.size))
+        return false;
+    // The same calibration carried over to another picture size is the same scale. Carrying
+    // rounds to whole pixels, so the one of the larger picture is carried to the smaller.
+    if (picture && other.picture && *picture != *other.picture) {
+        const bool larger = picture->width() > other.picture->width();
+        const CScale& small = larger ? other : *this;
+        CScale carried;
+        carried.CopyFrom(larger ? *this : other);
+        return carried.FitToPicture(*small.picture, QPoint()) && Close(small.Length(), carried.Length());
+    }
+    return Close(Length(), other.Length());
+}
+
+bool CScale::SameProportions(QSize a, QSize b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    // s the smaller: some factor f must give |s.w - f l.w| < 1 and |s.h - f l.h| < 1, that is
+    // the intervals ((s.w - 1) / l.w, (s.w + 1) / l.w) and ((s.h - 1) / l.h, (s.h + 1) / l.h)
+    // must overlap; cross-multiplied in integers, so the boundary is exact.
+    const bool aSmaller = a.width() < b.width() || (a.width() == b.width() && a.height() <= b.height());
+    const QSize s = aSmaller ? a : b;
+    const QSize l = aSmaller ? b : a;
+    const int64_t sw = s.width(), sh = s.height(), lw = l.width(), lh = l.height();
+    return (sw - 1) * lh < (sh + 1) * lw && (sh - 1) * lw < (sw + 1) * lh;
+}
+
+bool CScale::FitToPicture(QSize target, QPoint origin)
+{
+    if (!picture || *picture == target)
+        return true;
+    if (!SameProportions(*picture, target))
+        return false;
+    const double ratio = double(target.width()) / double(picture->width());
+    const auto carried = [ratio](int64_t value) { return RoundHalfAway(double(value) * ratio); };
+    SetFrame(Saturate(origin.x() + int64_t(carried(int64_t(x) - origin.x()))),
+             Saturate(origin.y() + int64_t(carried(int64_t(y) - origin.y()))), carried(dx), carried(dy));
+    picture = target;
+    return true;
 }
 
 void CScale::ApplyRelative(std::optional<QSize> image)

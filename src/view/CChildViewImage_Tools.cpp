@@ -134,8 +134,9 @@ void CChildViewImage::PutRecentScale(int index)
     const auto& scales = g_recentScales->scales;
     if (index < 0 || size_t(index) >= scales.size() || g_doc.m_empty || !AskReplaceDocumentScale())
         return;
-    auto scale = std::make_unique<CScale>();
-    scale->CopyFrom(*scales[size_t(index)]);
+    auto scale = RecentScaleForPicture(*scales[size_t(index)], g_doc.MeasuredImageSize());
+    if (!scale)
+        return;
     PutScale(std::move(scale));
     SetTool(Cmd::kToolSelect);
 }

@@ -74,10 +74,14 @@ void DrawingTool::Press(QPoint page)
 {
     std::unique_ptr<CShape> made = m_make(m_view);
     made->SetPoints(page, page);
-    if (made->kind == kKindScale)
+    if (made->kind == kKindScale) {
+        // A new scale is measured on this picture, so it remembers its size.
+        if (auto* scale = dynamic_cast<CScale*>(made.get()))
+            scale->picture = g_doc.MeasuredImageSize();
         m_view.m_activeShape = m_view.PutScale(std::move(made));
-    else
+    } else {
         m_view.m_activeShape = m_view.CreateShape(std::move(made));
+    }
 }
 
 void DrawingTool::Drag(QPoint page)

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
 #include <string_view>
 
 namespace {
@@ -38,28 +40,75 @@ inline bool IsTrailingSpace(char16_t c)
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-// Decodes the five predefined references in one pass; dst may be src (the text only shrinks).
-qsizetype DecodeEntities(const char16_t* src, const char16_t* end, char16_t* dst)
+// The code point of a numeric character reference whose text after "&#" starts rest, with
+// the length consumed up to and including its ';'; nothing when it is malformed or names no
+// character XML allows (U+0000, most controls, surrogates, U+FFFE, U+FFFF, beyond U+10FFFF).
+std::optional<std::pair<char32_t, qsizetype>> NumericReference(std::u16string_view rest)
+{
+    const bool hex = !rest.empty() && rest[0] == u'x';
+    qsizetype i = hex ? 1 : 0;
+    const qsizetype digitsBegin = i;
+    char32_t value = 0;
+    for (; i < qsizetype(rest.size()); ++i) {
+        const char16_t c = rest[size_t(i)];
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            break;
+        // Saturate past the last code point, so long runs of digits cannot wrap around.
+        value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + char32_t(digit);
+    }
+    if (i == digitsBegin || i >= qsizetype(rest.size()) || rest[size_t(i)] != u';')
+        return std::nullopt;
+    const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
+                         (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
+    if (!allowed)
+        return std::nullopt;
+    return std::pair{value, i + 1};
+}
+
+// Decodes references in one pass: the five predefined ones when asked, and numeric character
+// references; dst may be src (the text only shrinks: even "&#x10000;" is longer than its pair).
+// A malformed reference stays as written.
+qsizetype DecodeEntities(const char16_t* src, const char16_t* end, char16_t* dst, bool predefined = true)
 {
     char16_t* out = dst;
     while (src < end) {
         char16_t c = *src++;
         if (c == u'&') {
             const std::u16string_view rest(src, static_cast<size_t>(end - src));
-            if (rest.starts_with(u"lt;")) {
-                c = u'<';
-                src += 3;
-            } else if (rest.starts_with(u"gt;")) {
-                c = u'>';
-                src += 3;
-            } else if (rest.starts_with(u"amp;")) {
-                src += 4;
-            } else if (rest.starts_with(u"apos;")) {
-                c = u'\'';
-                src += 5;
-            } else if (rest.starts_with(u"quot;")) {
-                c = u'"';
-                src += 5;
+            if (rest.starts_with(u"#")) {
+                if (const auto reference = NumericReference(rest.substr(1))) {
+                    src += 1 + reference->second;
+                    const char32_t codePoint = reference->first;
+                    if (codePoint >= 0x10000) {
+                        *out++ = char16_t(0xD800 + ((codePoint - 0x10000) >> 10));
+                        c = char16_t(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+                    } else {
+                        c = char16_t(codePoint);
+                    }
+                }
+            } else if (predefined) {
+                if (rest.starts_with(u"lt;")) {
+                    c = u'<';
+                    src += 3;
+                } else if (rest.starts_with(u"gt;")) {
+                    c = u'>';
+                    src += 3;
+                } else if (rest.starts_with(u"amp;")) {
+                    src += 4;
+                } else if (rest.starts_with(u"apos;")) {
+                    c = u'\'';
+                    src += 5;
+                } else if (rest.starts_with(u"quot;")) {
+                    c = u'"';
+                    src += 5;
+                }
             }
         }
         *out++ = c;
@@ -67,7 +116,7 @@ qsizetype DecodeEntities(const char16_t* src, const char16_t* end, char16_t* dst
     return out - dst;
 }
 
-QString DecodedText(const char16_t* begin, const char16_t* end)
+QString DecodedText(const char16_t* begin, const char16_t* end, bool predefined = true)
 {
     const qsizetype length = end - begin;
     const qsizetype amp = QStringView(begin, length).indexOf(u'&');
@@ -76,7 +125,7 @@ QString DecodedText(const char16_t* begin, const char16_t* end)
     QString text(length, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     std::memcpy(out, begin, amp * sizeof(char16_t));
-    text.truncate(amp + DecodeEntities(begin + amp, end, out + amp));
+    text.truncate(amp + DecodeEntities(begin + amp, end, out + amp, predefined));
     return text;
 }
 
@@ -415,4 +464,10 @@ bool CXML::Parse(QStringView text)
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+QString DecodeCharacterReferences(QStringView text)
+{
+    const char16_t* begin = text.utf16();
+    return DecodedText(begin, begin + text.size(), false);
 }

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// A run of character data inside an element, trimmed and with entity references decoded.
+// A run of character data inside an element, trimmed, with the predefined entity references
+// and the numeric character references decoded.
 class CXMLText : public CXMLNode {
 public:
     CXMLText() : CXMLNode(Text) {}

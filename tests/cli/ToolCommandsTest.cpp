@@ -109,6 +109,15 @@ TEST_F(ToolTest, InfoDescribesTheDocumentInTheChosenLanguage)
         EXPECT_EQ(info[u"counters"_s].toArray(), (QJsonArray{0, 0, 2, 0, 0}));
         EXPECT_EQ(info[u"counterTotal"_s].toInt(), 2);
     }
+
+    // Character references in the file come out as the characters they stand for.
+    const QString greek = Write(u"greek.zelv"_s, QByteArray("<Zelvio>\n<comment><text>&#x3B1; &#x1F600; caf\xE9 &amp;#38;"
+                                                           "</text><rect>0,0,10,10</rect></comment>\n</Zelvio>\n") + '\0');
+    const ToolRun run = Invoke({u"info"_s, greek});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonArray shapes = QJsonDocument::fromJson(run.out.toUtf8()).object()[u"shapes"_s].toArray();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_EQ(shapes[0].toObject()[u"text"_s].toString(), u"\u03B1 \U0001F600 caf\u00E9 &#38;"_s);
 }
 
 TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
@@ -178,7 +187,8 @@ TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
 TEST_F(ToolTest, ScalesPrintsTheStoreAsJson)
 {
     const QString path = Write(u"Scales.xml"_s,
-        "<Zelvio><scale><objective>40</objective><size>0.5</size><unit>\xB5m</unit><rect>10,10,30,40</rect></scale>"
+        "<Zelvio><scale pictureWidth=\"2592\" pictureHeight=\"1944\"><objective>40</objective><size>0.5</size>"
+        "<unit>\xB5m</unit><rect>10,10,30,40</rect></scale>"
         "<scale><objective>4</objective><size>100</size><unit>mm</unit><rect>0,0,-12,0</rect></scale></Zelvio>");
     const ToolRun run = Invoke({u"scales"_s, path});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
@@ -189,6 +199,9 @@ TEST_F(ToolTest, ScalesPrintsTheStoreAsJson)
     EXPECT_EQ(scales[1].toObject()[u"size"_s].toDouble(), 0.5);
     EXPECT_EQ(scales[1].toObject()[u"unit"_s].toString(), u"µm"_s);
     EXPECT_EQ(scales[1].toObject()[u"length"_s].toDouble(), 50.0);
+    EXPECT_EQ(scales[1].toObject()[u"picture"_s].toObject(), (QJsonObject{{u"width"_s, 2592}, {u"height"_s, 1944}}));
+    EXPECT_TRUE(scales[0].toObject()[u"picture"_s].isNull());
+    EXPECT_EQ(scales[0].toObject().keys(), (QStringList{u"length"_s, u"objective"_s, u"picture"_s, u"size"_s, u"unit"_s}));
 }
 
 TEST_F(ToolTest, ErrorsNameTheFileInTheChosenLanguage)

@@ -178,22 +178,70 @@ TEST(CDocFile, MeasurementExamplesSurviveTheFile)
     EXPECT_EQ(read.m_shapes[2]->text, QStringLiteral("50 µm² (1 %)"));
 }
 
-TEST(CDocFile, TextsOutsideTheCodePageAndStrayZerosStayReadable)
+// Texts the code page holds are written as they always were, byte for byte; others as
+// character references, which read back as the characters.
+TEST(CDocFile, EveryTextComesBackWhateverItsCharacters)
+{
+    struct Case {
+        QString text;
+        QByteArray written; // between <text> and </text>
+    };
+    const Case cases[] = {
+        {QStringLiteral("Noyau \u00E9 \u00B5m \u2014 \u20AC \u00AB\u0153\u00BB"), "Noyau \xE9 \xB5m \x97 \x80 \xAB\x9C\xBB"},
+        {QStringLiteral("\u03B1-h\u00E9lice \u2192 \u03A9"), "&#x3B1;-h\xE9lice &#x2192; &#x3A9;"},
+        {QStringLiteral("\u65E5\u672C\u8A9E"), "&#x65E5;&#x672C;&#x8A9E;"},
+        {QStringLiteral("ok \U0001F600"), "ok &#x1F600;"},
+        {QStringLiteral("a & b < c"), "a &amp; b &lt; c"},
+        {QStringLiteral("&"), "&amp;"},
+        // A reference typed as text stays text.
+        {QStringLiteral("&#x3B1;"), "&amp;#x3B1;"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        CDoc doc;
+        ASSERT_TRUE(doc.PushImage(MakeImage(4, 2)));
+        auto comment = std::make_unique<CComment>();
+        comment->SetPoints({0, 0}, {100, 40});
+        comment->text = c.text;
+        comment->fontName = c.text.contains(u'&') ? QStringLiteral("Verdana") : c.text;
+        doc.AddShape(std::move(comment));
+        const QByteArray bytes = Saved(doc, dir);
+        EXPECT_TRUE(bytes.contains("<text>" + c.written + "</text>")) << bytes.left(bytes.indexOf('\0')).toStdString();
+
+        CDoc read;
+        ASSERT_TRUE(read.Read(dir.filePath(QStringLiteral("doc.zelv"))));
+        ASSERT_EQ(read.m_shapes.size(), 1u);
+        EXPECT_EQ(read.m_shapes[0]->text, c.text);
+        EXPECT_EQ(read.m_shapes[0]->fontName, doc.m_shapes[0]->fontName);
+    }
+
+    // The first row, the whole file as it was written before references existed.
+    CDoc doc;
+    ASSERT_TRUE(doc.PushImage(MakeImage(4, 2)));
+    CComment* comment = Put<CComment>(doc, {0, 0}, {100, 40});
+    comment->text = cases[0].text;
+    const QByteArray bytes = Saved(doc, dir);
+    EXPECT_EQ(bytes.left(bytes.indexOf('\0')),
+              "<Zelvio>\n<image><size>72</size></image>\n<comment><text>" + cases[0].written +
+                  "</text><rect>0,0,100,40</rect><font name=\"Verdana\" size=\"18\" bold=\"0\" italic=\"0\" "
+                  "underlined=\"0\"/><color>0</color><backgroundColor>16777215</backgroundColor></comment>\n"
+                  "</Zelvio>\n");
+}
+
+TEST(CDocFile, StrayZerosInATextStayReadable)
 {
     QTemporaryDir dir;
     CDoc doc;
     ASSERT_TRUE(doc.PushImage(MakeImage(4, 2)));
-    auto comment = std::make_unique<CComment>();
-    comment->SetPoints({0, 0}, {100, 40});
-    comment->text = QStringLiteral("µ — ✓ 日本") + QChar(u'\0') + QStringLiteral("fin");
-    doc.AddShape(std::move(comment));
+    CComment* comment = Put<CComment>(doc, {0, 0}, {100, 40});
+    comment->text = QStringLiteral("d\u00E9but") + QChar(u'\0') + QStringLiteral("fin");
     const QByteArray bytes = Saved(doc, dir);
-    EXPECT_TRUE(bytes.contains("<text>\xB5 \x97 ? ???fin</text>"));
+    EXPECT_TRUE(bytes.contains("<text>d\xE9" "but?fin</text>"));
 
     CDoc read;
     ASSERT_TRUE(read.Read(dir.filePath(QStringLiteral("doc.zelv"))));
     ASSERT_EQ(read.m_shapes.size(), 1u);
-    EXPECT_EQ(read.m_shapes[0]->text, QStringLiteral("µ — ? ???fin"));
+    EXPECT_EQ(read.m_shapes[0]->text, QStringLiteral("d\u00E9but?fin"));
     EXPECT_NE(read.CurrentImage(), nullptr);
 }
 
@@ -469,11 +517,12 @@ TEST(CDocFile, CounterGroupsOutsideTheFiveAreReadIntoTheFirst)
     CDoc doc;
     ASSERT_TRUE(doc.ReadBytes(File("<counter><rect>5,5,10,10</rect><color>9</color></counter>\n"
                                    "<counter><rect>5,5,10,10</rect><color>-1</color></counter>\n"
-                                   "<counter><points>100,50</points><color>4</color></counter>\n",
+                                   "<counter><points>100,50</points><color>4</color></counter>\n"
+                                   "<counter><rect>5,5,10,10</rect><color>5</color></counter>\n",
                                    "72", Block(4, 2, 32))));
-    EXPECT_EQ(doc.m_counterCounts[0], 2);
+    EXPECT_EQ(doc.m_counterCounts[0], 3);
     EXPECT_EQ(doc.m_counterCounts[4], 1);
-    EXPECT_EQ(doc.m_counterTotal, 3);
+    EXPECT_EQ(doc.m_counterTotal, 4);
     EXPECT_EQ(doc.m_shapes[2]->bounds, (ShapeRect{95, 45, 10, 10}));
 }
 

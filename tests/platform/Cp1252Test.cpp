@@ -11,7 +11,7 @@ TEST(Cp1252, EveryByteRoundTrips)
         all.append(char(b));
     const QString text = FromCp1252(all);
     ASSERT_EQ(text.size(), 256);
-    EXPECT_EQ(ToCp1252(text), all);
+    EXPECT_EQ(ToCp1252Xml(text), all);
 
     struct { unsigned char byte; char16_t unicode; } cases[] = {
         {0x00, 0x0000}, {0x41, u'A'},   {0x7F, 0x007F}, {0x80, 0x20AC}, {0x81, 0x0081},
@@ -34,29 +34,30 @@ TEST(Cp1252, HighByteAtEveryOffset)
             QString expected(length, QLatin1Char('x'));
             expected[at] = QChar(0x20AC);
             EXPECT_EQ(FromCp1252(bytes), expected) << "length " << length << " at " << at;
-            EXPECT_EQ(ToCp1252(expected), bytes);
+            EXPECT_EQ(ToCp1252Xml(expected), bytes);
         }
     }
 }
 
-TEST(Cp1252, UnrepresentableCharactersBecomeQuestionMarks)
+TEST(Cp1252, CharactersBeyondTheCodePageBecomeReferences)
 {
     struct { QString text; QByteArray bytes; } cases[] = {
         {QString(), QByteArray()},
-        {QStringLiteral("caf\u00E9 \u20AC"), QByteArray("caf\xE9 \x80")},
-        {QString(QChar(0x0100)), "?"},            // Latin Extended-A, not in the code page
-        {QString(QChar(0x0080)), "?"},            // 0x80 holds the euro sign
-        {QString(QChar(0x009F)), "?"},
-        {QString(QChar(0x4E2D)), "?"},
-        {QStringLiteral("a\U0001F600b"), "a?b"},  // a surrogate pair is one character
-        {QString(QChar(0xD83D)), "?"},            // lone high surrogate at the end
-        {QString(QChar(0xDE00)) + u'x', "?x"},    // lone low surrogate
-        {QString(QChar(0xD83D)) + u'x', "?x"},    // high surrogate without its partner
-        {QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00), "??"},
+        {QStringLiteral("caf\u00E9 \u20AC &<"), QByteArray("caf\xE9 \x80 &<")}, // escaping is the writer's
+        {QString(QChar(0x0100)), "&#x100;"},           // Latin Extended-A, not in the code page
+        {QString(QChar(0x0080)), "&#x80;"},            // 0x80 holds the euro sign
+        {QString(QChar(0x009F)), "&#x9F;"},
+        {QStringLiteral("\u03B1\u4E2D"), "&#x3B1;&#x4E2D;"},
+        {QStringLiteral("a\U0001F600b"), "a&#x1F600;b"}, // a surrogate pair is one character
+        {QStringLiteral("\U0010FFFF"), "&#x10FFFF;"},
+        {QString(QChar(0xD83D)), "?"},                 // lone high surrogate at the end
+        {QString(QChar(0xDE00)) + u'x', "?x"},         // lone low surrogate
+        {QString(QChar(0xD83D)) + u'x', "?x"},         // high surrogate without its partner
+        {QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00), "?&#x1F600;"},
         {QString(3, QChar(0)), QByteArray(3, '\0')},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ToCp1252(c.text), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(ToCp1252Xml(c.text), c.bytes) << c.text.toStdString();
 }
 
 } // namespace

@@ -102,6 +102,46 @@ TEST_F(ScalesStoreTest, FileRoundTripKeepsOrderAndDecimalPoint)
     EXPECT_EQ(written, expected);
 }
 
+// Units and font names the code page holds are written as they always were; others as
+// character references, which read back as the characters.
+TEST_F(ScalesStoreTest, EveryTextComesBackWhateverItsCharacters)
+{
+    struct Case {
+        QString text;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {u"\u00B5m"_s, "\xB5m"},
+        {u"\u00C5 \u2030 \u00E9"_s, "\xC5 \x89 \xE9"},
+        {u"\u03BCm \u03A9"_s, "&#x3BC;m &#x3A9;"},
+        {u"\u5FAE\u7C73"_s, "&#x5FAE;&#x7C73;"},
+        {u"\U0001F52C"_s, "&#x1F52C;"},
+        {u"&"_s, "&amp;"},
+        {u"<1 mm"_s, "&lt;1 mm"},
+    };
+    for (const Case& c : cases) {
+        RecentScales recent{QString()};
+        auto scale = Scale(40, 100.0);
+        scale->unit = c.text;
+        // The font name is an attribute, taken raw: only characters beyond the code page change.
+        scale->fontName = c.text.contains(u'&') || c.text.contains(u'<') ? u"Verdana"_s : c.text;
+        const QString fontName = scale->fontName;
+        recent.Insert(std::move(scale));
+        const QByteArray text = ScalesFileText(recent);
+        QByteArray line = kOneScale;
+        line.replace("<unit>\xB5m</unit>", "<unit>" + c.written + "</unit>");
+        if (fontName != u"Verdana"_s)
+            line.replace("name=\"Verdana\"", "name=\"" + c.written + '"');
+        EXPECT_EQ(text, "<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n" + line + "</Zelvio>\r\n");
+
+        RecentScales read{QString()};
+        ASSERT_TRUE(LoadScales(Write(text), read));
+        ASSERT_EQ(read.scales.size(), 1u);
+        EXPECT_EQ(read.scales[0]->unit, c.text);
+        EXPECT_EQ(read.scales[0]->fontName, fontName);
+    }
+}
+
 TEST_F(ScalesStoreTest, UnreadableFilesKeepTheListAndBadScalesAreSkipped)
 {
     g_recentScales->Insert(Scale(10, 2.0));
@@ -157,6 +197,48 @@ TEST_F(ScalesStoreTest, OfferedScalesAreCopiedOrReplaceOnlyWhenTheUserAgrees)
     OfferToRecent(*documentScale);
     EXPECT_DOUBLE_EQ(g_recentScales->scales[0]->size, 50.0);
     EXPECT_EQ(Objectives(), std::vector<int>{40});
+}
+
+TEST_F(ScalesStoreTest, ARecentScaleIsCarriedToThePictureOrRefusedWithTheReason)
+{
+    ScriptedPrompts prompts;
+    auto stored = Scale(40, 100.0);
+    stored->picture = QSize(2592, 1944);
+
+    // The store's file keeps the size; the line is otherwise the one of a scale without it.
+    RecentScales recent{QString()};
+    recent.Insert(std::make_unique<CScale>());
+    recent.scales[0]->CopyFrom(*stored);
+    QByteArray line = kOneScale;
+    line.replace("<scale>", "<scale pictureWidth=\"2592\" pictureHeight=\"1944\">");
+    EXPECT_EQ(ScalesFileText(recent), "<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n" + line + "</Zelvio>\r\n");
+    ASSERT_TRUE(LoadScales(Write(ScalesFileText(recent)), recent));
+    EXPECT_EQ(recent.scales[0]->picture, QSize(2592, 1944));
+
+    const auto carried = RecentScaleForPicture(*stored, QSize(1296, 972));
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->dx, 156);
+    EXPECT_EQ(carried->x, 125);
+    EXPECT_EQ(carried->picture, QSize(1296, 972));
+    ASSERT_TRUE(RecentScaleForPicture(*stored, std::nullopt)); // a document without a picture
+    EXPECT_TRUE(prompts.askedDialogs.empty());
+
+    for (bool english : {false, true}) {
+        InterfaceLanguage language(english);
+        EXPECT_FALSE(RecentScaleForPicture(*stored, QSize(1920, 1080)));
+        ASSERT_FALSE(prompts.askedDialogs.empty());
+        const TaskDialog& refusal = prompts.askedDialogs.back();
+        EXPECT_EQ(refusal.icon, PromptIcon::Error);
+        if (english) {
+            EXPECT_EQ(refusal.mainInstruction, u"Cannot apply the scale 40×"_s);
+            EXPECT_EQ(refusal.content, u"It was calibrated on a picture of 2592 × 1944 pixels, whose proportions differ "
+                                       u"from this picture's (1920 × 1080 pixels)."_s);
+        } else {
+            EXPECT_EQ(refusal.mainInstruction, u"Impossible d'appliquer l'échelle 40×"_s);
+            EXPECT_EQ(refusal.content, u"Elle a été étalonnée sur une image de 2592 × 1944 pixels, dont les proportions "
+                                       u"diffèrent de celles de cette image (1920 × 1080 pixels)."_s);
+        }
+    }
 }
 
 } // namespace

@@ -190,6 +190,92 @@ TEST(Measurement, CopyFromTakesTheStoredScale)
     EXPECT_EQ(scale.lineWidth, 1); // not part of a stored scale
     EXPECT_EQ(scale.selected, 1);
     EXPECT_TRUE(scale.SameAs(*stored));
+    EXPECT_FALSE(scale.picture);
+    stored->picture = QSize(2592, 1944);
+    scale.CopyFrom(*stored);
+    EXPECT_EQ(scale.picture, QSize(2592, 1944));
+}
+
+TEST(Measurement, SameProportionsAllowsOnePixelOfRoundingOnTheSmallerPicture)
+{
+    struct Case {
+        QSize a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {{2592, 1944}, {2592, 1944}, true},
+        {{2592, 1944}, {1296, 972}, true},
+        {{2592, 1944}, {1280, 960}, true},
+        {{2592, 1944}, {1280, 961}, true}, // the last heights within a pixel of 960
+        {{2592, 1944}, {1280, 959}, true},
+        {{2592, 1944}, {1280, 962}, false}, // the first beyond, both ways
+        {{2592, 1944}, {1280, 958}, false},
+        {{2592, 1944}, {1920, 1080}, false}, // 16:9
+        {{2592, 1944}, {1944, 2592}, false}, // turned upright
+        {{1280, 960}, {1280, 961}, true},   // the same width
+        {{1280, 960}, {1280, 962}, false},
+        {{2592, 1944}, {0, 0}, false},
+        {{0, 0}, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CScale::SameProportions(c.a, c.b), c.same) << c.a.width() << "x" << c.a.height() << " "
+                                                             << c.b.width() << "x" << c.b.height();
+        EXPECT_EQ(CScale::SameProportions(c.b, c.a), c.same) << "swapped";
+    }
+}
+
+TEST(Measurement, AScaleCarriedToAnotherPictureSizeFollowsTheWidthRatio)
+{
+    // 313 pixels over 100 µm on a 2592 × 1944 picture whose top-left pixel is at (100, 100).
+    const QPoint origin(100, 100);
+    auto stored = MakeScale({313, 0}, 100);
+    stored->SetFrame(1100, 600, 313, 0);
+    stored->picture = QSize(2592, 1944);
+
+    struct Case {
+        QSize target;
+        int x, y, dx; // 1100 - 100 and 600 - 100 scaled from the origin, 313 scaled
+    };
+    const Case cases[] = {
+        {{2592, 1944}, 1100, 600, 313},
+        {{1296, 972}, 600, 350, 157},  // 156.5: rounded away from zero, not truncated or to even
+        {{1280, 960}, 594, 347, 155},  // 154.57
+        {{5184, 3888}, 2100, 1100, 626},
+    };
+    for (const Case& c : cases) {
+        CScale scale;
+        scale.CopyFrom(*stored);
+        ASSERT_TRUE(scale.FitToPicture(c.target, origin)) << c.target.width();
+        EXPECT_EQ(scale.x, c.x) << c.target.width();
+        EXPECT_EQ(scale.y, c.y) << c.target.width();
+        EXPECT_EQ(scale.dx, c.dx) << c.target.width();
+        EXPECT_EQ(scale.dy, 0);
+        EXPECT_EQ(scale.picture, c.target);
+        EXPECT_NEAR(scale.PixelsPerUnit(), 3.13 * c.target.width() / 2592, 0.0051); // half a pixel over 100 µm
+        // Carried over, it is still the stored scale: offering it back asks nothing.
+        EXPECT_TRUE(scale.SameAs(*stored));
+        EXPECT_TRUE(stored->SameAs(scale));
+    }
+
+    // Other proportions are refused and change nothing.
+    CScale refused;
+    refused.CopyFrom(*stored);
+    EXPECT_FALSE(refused.FitToPicture(QSize(1920, 1080), origin));
+    EXPECT_EQ(refused.dx, 313);
+    EXPECT_EQ(refused.picture, QSize(2592, 1944));
+
+    // Without a picture size the scale goes on as it is, whatever the picture.
+    auto older = MakeScale({313, 0}, 100);
+    ASSERT_TRUE(older->FitToPicture(QSize(1920, 1080), origin));
+    EXPECT_EQ(older->dx, 313);
+    EXPECT_FALSE(older->picture);
+
+    // A different length on the other picture is another calibration.
+    CScale recalibrated;
+    recalibrated.CopyFrom(*stored);
+    ASSERT_TRUE(recalibrated.FitToPicture(QSize(1280, 960), origin));
+    recalibrated.SetFrame(recalibrated.x, recalibrated.y, 154, 0);
+    EXPECT_FALSE(recalibrated.SameAs(*stored));
 }
 
 } // namespace

@@ -165,6 +165,41 @@ TEST(ShapeXml, ReadsTheTextsOfTextBoxesAndScales)
     EXPECT_EQ(s.relative, -1.0);
 }
 
+// The picture size goes in attributes of the scale element, which readers that know only the
+// child elements pass over; a scale without one is written as before.
+TEST(ShapeXml, ScaleKeepsThePictureSizeInAttributes)
+{
+    CScale scale;
+    scale.SetFrame(150, 400, 312, 0);
+    const QString without = scale.WriteXml();
+    EXPECT_TRUE(without.startsWith(QStringLiteral("<scale><objective>4</objective>")));
+    scale.picture = QSize(2592, 1944);
+    const QString with = scale.WriteXml();
+    EXPECT_EQ(with, QStringLiteral("<scale pictureWidth=\"2592\" pictureHeight=\"1944\">") + without.mid(7));
+    EXPECT_EQ(static_cast<CScale&>(*ReadShape(with)).picture, QSize(2592, 1944));
+
+    struct Case {
+        const char* attributes;
+        std::optional<QSize> picture;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {" pictureHeight=\"960\" pictureWidth=\"1280\"", QSize(1280, 960)},
+        {" pictureWidth=\"1280\"", std::nullopt},
+        {" pictureWidth=\"1\" pictureHeight=\"1\"", QSize(1, 1)},
+        {" pictureWidth=\"0\" pictureHeight=\"960\"", std::nullopt},
+        {" pictureWidth=\"-1280\" pictureHeight=\"960\"", std::nullopt},
+        {" pictureWidth=\"wide\" pictureHeight=\"960\"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString xml = QStringLiteral("<scale") + QString::fromUtf8(c.attributes) +
+                            QStringLiteral("><size>2</size><rect>1,2,30,0</rect></scale>");
+        auto read = ReadShape(xml);
+        EXPECT_EQ(static_cast<CScale&>(*read).picture, c.picture) << xml.toStdString();
+        EXPECT_EQ(read->dx, 30);
+    }
+}
+
 TEST(ShapeXml, OlderPointForms)
 {
     struct Case {
@@ -256,6 +291,8 @@ TEST(ShapeXml, CounterGroupOutsideTheFiveBecomesTheFirst)
     };
     const Case cases[] = {
         {"<counter><rect>0,0,10,10</rect><color>3</color></counter>", 3, 0xFF00FF},
+        {"<counter><rect>0,0,10,10</rect><color>4</color></counter>", 4, 0x00FFFF}, // the last group
+        {"<counter><rect>0,0,10,10</rect><color>5</color></counter>", 0, 0x0000FF}, // one past it
         {"<counter><rect>0,0,10,10</rect><color>7</color></counter>", 0, 0x0000FF},
         {"<counter><rect>0,0,10,10</rect><color>-1</color></counter>", 0, 0x0000FF},
         {"<counter><rect>0,0,10,10</rect></counter>", 0, 0}, // no colour: the base black stays

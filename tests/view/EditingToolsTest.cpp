@@ -271,7 +271,10 @@ TEST_F(EditingToolsTest, NewScaleReplacesThePageScaleAsOneStep)
     CShape* first = g_doc.m_scale;
     ASSERT_TRUE(first);
     EXPECT_EQ(m_editor.editedKinds, std::vector<int>{kKindScale});
-    EXPECT_EQ(g_recentScales->scales.size(), 1u) << "offered even when the sheet was cancelled";
+    ASSERT_EQ(g_recentScales->scales.size(), 1u) << "offered even when the sheet was cancelled";
+    // Measured on this picture, the scale and its recent copy remember its size.
+    EXPECT_EQ(static_cast<CScale*>(first)->picture, QSize(640, 480));
+    EXPECT_EQ(g_recentScales->scales[0]->picture, QSize(640, 480));
     EXPECT_TRUE(m_prompts.askedDialogs.empty());
 
     m_prompts.AnswerTaskDialog(kIdNo);
@@ -296,6 +299,34 @@ TEST_F(EditingToolsTest, NewScaleReplacesThePageScaleAsOneStep)
     m_view.Undo();
     m_view.Undo();
     EXPECT_EQ(g_doc.m_scale, first);
+}
+
+// A recent scale made on a picture twice as large is halved on this one; one made on a
+// picture of other proportions is refused with the reason and the page keeps no scale.
+TEST_F(EditingToolsTest, RecentScalesFollowThePictureSize)
+{
+    for (QSize picture : {QSize(1280, 960), QSize(1280, 720)}) {
+        auto stored = std::make_unique<CScale>();
+        stored->objective = picture.height() == 960 ? 10 : 40;
+        stored->UpdateObjectiveLabel();
+        stored->SetFrame(300, 500, 401, 0);
+        stored->picture = picture;
+        g_recentScales->Insert(std::move(stored));
+    }
+    const size_t steps = g_doc.m_undoList.size();
+    Command(Cmd::kRecentScaleFirst + 1);
+    EXPECT_EQ(g_doc.m_scale, nullptr);
+    EXPECT_EQ(g_doc.m_undoList.size(), steps);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'appliquer l'échelle 40×"_s);
+    EXPECT_TRUE(m_prompts.askedDialogs[0].content.contains(u"1280 × 720"_s));
+    EXPECT_TRUE(m_prompts.askedDialogs[0].content.contains(u"640 × 480"_s));
+
+    ASSERT_TRUE(Command(Cmd::kRecentScaleFirst));
+    ASSERT_TRUE(g_doc.m_scale);
+    EXPECT_EQ(Frame(*g_doc.m_scale), (ShapeRect{200, 300, 201, 0})); // 100 + 200 / 2, 100 + 400 / 2, 200.5
+    EXPECT_EQ(static_cast<CScale*>(g_doc.m_scale)->picture, QSize(640, 480));
+    EXPECT_EQ(m_prompts.askedDialogs.size(), 1u);
 }
 
 TEST_F(EditingToolsTest, CountersCountInTheViewsGroupUntilEscape)

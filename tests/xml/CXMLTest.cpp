@@ -76,10 +76,10 @@ TEST(CXML, AcceptsAndBuildsTree)
         {u"<a>&amp;lt;<!-- c -->&amp;gt;</a>", u"a(\"&lt;&gt;\")"},
         {u"<a>x<?p?>y</a>", u"a(\"x\",\"y\")"},
         {u"<a>x<b/>y<c>z</c> </a>", u"a(\"x\",b,\"y\",c(\"z\"))"},
-        // Entities: the five, once each, nothing else.
+        // Entities: the five and numeric references, once each, nothing else.
         {u"<a>&lt;&gt;&amp;&apos;&quot;</a>", u"a(\"<>&'\"\")"},
         {u"<a>&amp;quot; &amp;amp;</a>", u"a(\"&quot; &amp;\")"},
-        {u"<a>&#38; &nbsp; &LT; &lt &amp</a>", u"a(\"&#38; &nbsp; &LT; &lt &amp\")"},
+        {u"<a>&#38; &nbsp; &LT; &lt &amp</a>", u"a(\"& &nbsp; &LT; &lt &amp\")"},
         // Trailing trim takes iswspace's set; leading skip only the four.
         {u"<a>x\v\f \r\n\t</a>", u"a(\"x\")"},
         {u"<a>\vx y</a>", u"a(\"\vx y\")"},
@@ -87,7 +87,7 @@ TEST(CXML, AcceptsAndBuildsTree)
         {u"<a>x\u3000\u2028</a>", u"a(\"x\u3000\u2028\")"},
         {u"<a>x &amp; </a>", u"a(\"x &\")"},
         // Attributes: raw values, any content, duplicates kept, no blank needed between.
-        {u"<a b=\"A &amp; B\"/>", u"a{b=A &amp; B}"},
+        {u"<a b=\"A &amp; B &#x3B1;\"/>", u"a{b=A &amp; B &#x3B1;}"},
         {u"<a x=\"1\"y=\"<2>\n'\"x=\"\"/>", u"a{x=1;y=<2>\n';x=}"},
         {u"<a  b \t=\r\n \"v\" >t</a>", u"a{b=v}(\"t\")"},
         {u"<a =\"v\"/>", u"a{=v}"},
@@ -105,6 +105,44 @@ TEST(CXML, AcceptsAndBuildsTree)
         EXPECT_EQ(Dump(xml.m_root), QStringView(c.tree.data(), qsizetype(c.tree.size())))
             << text.toString().toStdString();
     }
+}
+
+TEST(CXML, DecodesNumericCharacterReferences)
+{
+    struct Case {
+        std::u16string_view content;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {u"&#945;&#x3B1;&#x3b1;&#x03B1;&#00945;", u"\u03B1\u03B1\u03B1\u03B1\u03B1"},
+        {u"&#x1F600;&#128512;", u"\U0001F600\U0001F600"}, // one reference, one pair
+        {u"&#9;&#xA;&#13;x", u"\t\n\rx"},
+        // The bounds of what a character may be: the last valid and the first invalid of each.
+        {u"&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#x10FFFF;", u" \uD7FF\uE000\uFFFD\U00010000\U0010FFFF"},
+        {u"&#x1F;&#xD800;&#xDFFF;&#xFFFE;&#xFFFF;&#x110000;&#1114112;&#0;&#x0;",
+         u"&#x1F;&#xD800;&#xDFFF;&#xFFFE;&#xFFFF;&#x110000;&#1114112;&#0;&#x0;"},
+        // Values that would wrap around to "A" in 32 or 64 bits stay as written.
+        {u"&#x100000041;&#4294967361;&#x10000000000000041;&#99999999999999999999999;",
+         u"&#x100000041;&#4294967361;&#x10000000000000041;&#99999999999999999999999;"},
+        // Malformed: no digits, no ';', an upper-case X, a stray character, a blank.
+        {u"&#; &#x; &#x3B1 &#X3B1; &#x3G1; &# 65; &#65", u"&#; &#x; &#x3B1 &#X3B1; &#x3G1; &# 65; &#65"},
+        // A character made by decoding never starts another reference.
+        {u"&amp;#x3B1; &#38;#x3B1; &#38;amp;", u"&#x3B1; &#x3B1; &amp;"},
+        // Across a cut-out comment, as the predefined ones.
+        {u"&#x3<!-- c -->B1;", u"\u03B1"},
+    };
+    for (const Case& c : cases) {
+        const QStringView content(c.content.data(), qsizetype(c.content.size()));
+        const QString text = QStringLiteral("<a>") + content.toString() + QStringLiteral("</a>");
+        CXML xml;
+        ASSERT_TRUE(xml.Parse(text)) << text.toStdString();
+        EXPECT_EQ(xml.m_root.GetText(), QStringView(c.text.data(), qsizetype(c.text.size()))) << text.toStdString();
+    }
+
+    // Attribute values keep the predefined references as written and decode only numeric ones.
+    EXPECT_EQ(DecodeCharacterReferences(u"A &amp; &#x3A9;mega &#xD800; &#945"),
+              QStringLiteral("A &amp; \u03A9mega &#xD800; &#945"));
+    EXPECT_EQ(DecodeCharacterReferences(u""), QString());
 }
 
 TEST(CXML, Rejects)
