@@ -168,6 +168,7 @@ bool CDoc::PushImage(CMyImage* image)
     ForgetKept(image);
     if (leaving && leaving != image)
         KeepVersion(leaving);
+    ReturnFreedPixels();
     UpdateSize();
     Changed(DocChange::Image);
     return true;
@@ -196,6 +197,7 @@ void CDoc::PopImage(CMyImage* image)
     }
     ForgetKept(CurrentImage());
     KeepVersion(image);
+    ReturnFreedPixels();
     UpdateSize();
     Changed(DocChange::Image);
 }

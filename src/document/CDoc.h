@@ -193,10 +193,13 @@ private:
     // The image was shown and is no longer: it joins the kept versions, the oldest of which
     // lets its pixels go.
     void KeepVersion(CMyImage* image);
-    // When the kept versions are full, the oldest one's block goes to `into` (its pixels are
-    // about to go anyway, and the block is reused for a version of the same layout).
-    void TakeSpareBlock(CMyImage& into);
+    // Before a version of that record is made into `into`: when the kept versions are full,
+    // the oldest one's pixels are about to go anyway, so its block goes to `into` (reused for
+    // a version of the same layout) or, for a sketch, goes at once.
+    void TakeSpareBlock(CMyImage& into, const EffectParams& params);
     void ForgetKept(const CMyImage* image);
+    // Gives the memory of pixels let go back to the system.
+    void ReturnFreedPixels();
 
     std::unordered_map<const CMyImage*, VersionRecipe> m_recipes;
     std::vector<CMyImage*> m_keptVersions; // oldest first

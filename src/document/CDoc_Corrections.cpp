@@ -5,6 +5,9 @@
 #include "platform/WaitCursor.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <new>
 
 void CDoc::ApplyCorrections(const EffectParams& params)
@@ -14,7 +17,7 @@ void CDoc::ApplyCorrections(const EffectParams& params)
     if (!CurrentImage() || !base || base->IsEmpty())
         return;
     auto version = std::make_unique<CMyImage>();
-    TakeSpareBlock(*version);
+    TakeSpareBlock(*version, params);
     if (!ApplyCorrectionSteps(*version, *base, params))
         return;
     CMyImage* adopted = AdoptImage(std::move(version));
@@ -47,7 +50,7 @@ bool CDoc::MakeShowable(CMyImage& image)
     const auto recipe = m_recipes.find(&image);
     if (recipe == m_recipes.end())
         return true; // an image without pixels of its own, shown as it is
-    TakeSpareBlock(image);
+    TakeSpareBlock(image, recipe->second.params);
     if (ApplyCorrectionSteps(image, *recipe->second.base, recipe->second.params))
         return true;
     image.Clear();
@@ -71,13 +74,26 @@ void CDoc::KeepVersion(CMyImage* image)
     }
 }
 
-void CDoc::TakeSpareBlock(CMyImage& into)
+void CDoc::TakeSpareBlock(CMyImage& into, const EffectParams& params)
 {
     if (m_keptVersions.size() < size_t(kKeptVersions) || m_keptVersions.empty())
         return;
     CMyImage* oldest = m_keptVersions.front();
     m_keptVersions.erase(m_keptVersions.begin());
-    into.TakeBitmap(*oldest);
+    // A sketch is made in a block of its own: the spare one only goes first.
+    if (params.sketch)
+        oldest->Clear();
+    else
+        into.TakeBitmap(*oldest);
+}
+
+void CDoc::ReturnFreedPixels()
+{
+    // A picture's block freed in the middle of the heap stays resident with glibc: versions
+    // of two sizes (colour and sketch) coming and going would hold a third picture's worth.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void CDoc::ForgetKept(const CMyImage* image)
