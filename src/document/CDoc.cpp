@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <utility>
 
 CDoc g_doc;
 
@@ -91,6 +92,8 @@ void CDoc::Clear()
 {
     const ChangeScope scope(*this);
     Changed(kAllDocChanges);
+    m_recipes.clear();
+    m_keptVersions.clear();
     m_images.clear();
     m_undoneImages.clear();
     m_shapes.clear();
@@ -117,6 +120,8 @@ void CDoc::TakeOver(CDoc& other)
     // Owned objects move by pointer, so the commands' pointers to them stay valid.
     m_images.swap(other.m_images);
     m_undoneImages.swap(other.m_undoneImages);
+    m_recipes.swap(other.m_recipes);
+    m_keptVersions.swap(other.m_keptVersions);
     m_shapes.swap(other.m_shapes);
     m_removedShapes.swap(other.m_removedShapes);
     m_undoList.swap(other.m_undoList);
@@ -153,8 +158,17 @@ CMyImage* CDoc::AdoptImage(std::unique_ptr<CMyImage> image)
 
 bool CDoc::PushImage(CMyImage* image)
 {
+    CMyImage* leaving = CurrentImage();
+    if (!image || !MakeShowable(*image)) {
+        m_imageRefused = true;
+        return false;
+    }
     if (!MoveToEnd(m_undoneImages, m_images, image))
         return false;
+    ForgetKept(image);
+    if (leaving && leaving != image)
+        KeepVersion(leaving);
+    ReturnFreedPixels();
     UpdateSize();
     Changed(DocChange::Image);
     return true;
@@ -175,6 +189,15 @@ void CDoc::PopImage(CMyImage* image)
 {
     if (!MoveToEnd(m_images, m_undoneImages, image))
         return;
+    if (CMyImage* shown = CurrentImage(); shown && !MakeShowable(*shown)) {
+        // The image leaves the list it was just in, so that list has room for it again.
+        MoveToEnd(m_undoneImages, m_images, image);
+        m_imageRefused = true;
+        return;
+    }
+    ForgetKept(CurrentImage());
+    KeepVersion(image);
+    ReturnFreedPixels();
     UpdateSize();
     Changed(DocChange::Image);
 }
@@ -327,7 +350,12 @@ bool CDoc::Undo()
     const ChangeScope scope(*this);
     // Spliced across, so the command cannot be lost to a failed allocation.
     m_redoList.splice(m_redoList.begin(), m_undoList, m_undoList.begin());
+    m_imageRefused = false;
     m_redoList.front()->Undo(*this);
+    if (std::exchange(m_imageRefused, false)) {
+        m_undoList.splice(m_undoList.begin(), m_redoList, m_redoList.begin());
+        return false;
+    }
     Changed(DocChange::History);
     SetModified(true);
     return true;
@@ -339,7 +367,12 @@ bool CDoc::Redo()
         return false;
     const ChangeScope scope(*this);
     m_undoList.splice(m_undoList.begin(), m_redoList, m_redoList.begin());
+    m_imageRefused = false;
     m_undoList.front()->Execute(*this);
+    if (std::exchange(m_imageRefused, false)) {
+        m_redoList.splice(m_redoList.begin(), m_undoList, m_undoList.begin());
+        return false;
+    }
     Changed(DocChange::History);
     SetModified(true);
     return true;

@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CScale;
@@ -57,17 +58,28 @@ public:
     // Takes a new image into the document, kept off the history until PushImage(CMyImage*)
     // brings it in; null (the image deleted) when memory runs out.
     CMyImage* AdoptImage(std::unique_ptr<CMyImage> image);
-    // Makes an image the document keeps the current one. False when memory runs out or
-    // the document does not own the image; nothing changes then.
+    // Makes an image the document keeps the current one, its pixels made again first when
+    // they were let go. False when memory runs out or the document does not own the image;
+    // nothing changes then.
     bool PushImage(CMyImage* image);
     // Adopts a new image and makes it current; on failure the image is deleted.
     bool PushImage(std::unique_ptr<CMyImage> image);
-    // Takes the image off the history, keeping it for a redo.
+    // Takes the image off the history, keeping it for a redo. Refused (nothing changes)
+    // when the image that would be shown again cannot be made for lack of memory.
     void PopImage(CMyImage* image);
     void UpdateSize();
     // A new version computed from the base image with the whole record, recorded as one
     // undoable step; the neutral record records an unchanged copy. Nothing without an image.
+    //
+    // A version is a function of the base and its record alone, so the history need not
+    // keep its pixels: a version that is not shown lets them go and is made again when an
+    // undo or a redo shows it. The last kKeptVersions versions shown keep theirs, so that
+    // going back and forth over one step is a swap. However long the history, it holds the
+    // base, the version shown and those few.
     void ApplyCorrections(const EffectParams& params);
+    static constexpr int kKeptVersions = 1;
+    // How many images of the document hold pixels, on the history or off it.
+    int HeldBitmaps() const;
 
     // Takes a new shape into the document, off the page until AddShape(CShape*) puts it
     // there; null (the shape deleted) when memory runs out.
@@ -170,6 +182,29 @@ private:
     // Both leave the document as the caller cleared it when the file is refused.
     bool ReadFrom(DocumentSource& source);
     bool ReadDocument(DocumentSource& source);
+
+    // How a corrected version is made again once its pixels were let go.
+    struct VersionRecipe {
+        const CMyImage* base = nullptr; // never a version itself, so it always has its pixels
+        EffectParams params;
+    };
+    // Gives the image its pixels again when it let them go; false when memory runs out.
+    bool MakeShowable(CMyImage& image);
+    // The image was shown and is no longer: it joins the kept versions, the oldest of which
+    // lets its pixels go.
+    void KeepVersion(CMyImage* image);
+    // Before a version of that record is made into `into`: when the kept versions are full,
+    // the oldest one's pixels are about to go anyway, so its block goes to `into` (reused for
+    // a version of the same layout) or, for a sketch, goes at once.
+    void TakeSpareBlock(CMyImage& into, const EffectParams& params);
+    void ForgetKept(const CMyImage* image);
+    // Gives the memory of pixels let go back to the system.
+    void ReturnFreedPixels();
+
+    std::unordered_map<const CMyImage*, VersionRecipe> m_recipes;
+    std::vector<CMyImage*> m_keptVersions; // oldest first
+    // Set when an undo or a redo could not show its image; the step then stays undone.
+    bool m_imageRefused = false;
 };
 
 // The document of the program.
