@@ -92,14 +92,15 @@ QImage ReducedJpeg(const QByteArray& content, int size)
     // Upright, the picture is turned a quarter when its orientation says so.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize wanted = FitSize(turned ? full.transposed() : full, size);
-    // The largest reduction that keeps at least the wanted pixels, at the size the decoder
-    // gives for it (rounded up), so that the reader scales nothing itself. Not for thin
-    // pictures: reduced blocks only a pixel or two across come out wrong.
+    // The largest reduction that keeps twice the wanted pixels across (closer, the smooth
+    // scaling that follows only interpolates and the picture drifts from the full decode's),
+    // at the size the decoder gives for it (rounded up), so that the reader scales nothing
+    // itself. Not for thin pictures: reduced blocks only a pixel or two across come out wrong.
     for (const int denominator : {8, 4, 2}) {
         const QSize reduced((full.width() + denominator - 1) / denominator,
                             (full.height() + denominator - 1) / denominator);
         const QSize upright = turned ? reduced.transposed() : reduced;
-        if (upright.width() >= wanted.width() && upright.height() >= wanted.height()
+        if (upright.width() >= 2 * wanted.width() && upright.height() >= 2 * wanted.height()
             && qMin(reduced.width(), reduced.height()) >= 8) {
             reader.setScaledSize(reduced);
             break;
@@ -247,12 +248,16 @@ QImage ThumbnailLoader::Make(const QString& path, int size, Outcome* outcome)
     const QByteArray native = NativePath(path);
     if (RegularFileTime(native) < 0)
         return {};
+    const bool isDocument = ClassifyPath(path) == PathKind::Document;
+    // Documents are read by name, which Qt cannot reach when it holds raw bytes.
+    if (isDocument && HoldsRawBytes(path))
+        return {};
     result = Outcome::Undecodable;
-    if (ClassifyPath(path) == PathKind::Document) {
+    if (isDocument) {
         // The page as it prints: image, margins and shapes. A document of its own, never g_doc.
         CDoc document;
         CMyImage page;
-        if (HoldsRawBytes(path) || !document.Read(path) || !document.RenderToImage(page))
+        if (!document.Read(path) || !document.RenderToImage(page))
             return {};
         result = Outcome::Made;
         const QSize target = FitSize(QSize(page.Width(), page.Height()), size);
@@ -269,13 +274,7 @@ QImage ThumbnailLoader::Make(const QString& path, int size, Outcome* outcome)
         CMyImage picture;
         if (!picture.LoadFromBytes(content))
             return {};
-        content = QByteArray();
-        const QSize target = FitSize(QSize(picture.Width(), picture.Height()), size);
-        // Scaled in the bitmap's bottom-up row order, then turned upright: no full-size copy.
-        image = Scaled(WrapDibRows(picture.Header(), std::as_const(picture).Bits()), target)
-                    .mirrored(false, picture.Header()->height > 0);
-        if (image.isNull())
-            image = Scaled(DibToImage(picture.Header(), picture.Bits()), target);
+        image = Scaled(DibToImage(picture.Header(), picture.Bits()), FitSize(QSize(picture.Width(), picture.Height()), size));
     }
     if (image.isNull())
         return {};

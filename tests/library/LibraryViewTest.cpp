@@ -6,11 +6,14 @@
 #include "library/LibraryView.h"
 #include "library/ThumbnailCache.h"
 #include "library/ThumbnailLoader.h"
+#include "platform/DibImage.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 #include <QCryptographicHash>
@@ -428,6 +431,108 @@ TEST_F(LibraryViewTest, ThumbnailsFitTheSquareUprightWithoutEnlarging)
     ASSERT_TRUE(document.Write(page));
     EXPECT_EQ(ThumbnailLoader::Make(page).size(), QSize(256, 256));
     EXPECT_TRUE(ThumbnailLoader::Make(Touch(u"broken.zelv"_s, "<zelv")).isNull());
+}
+
+// What the document shows of a picture, brought to its thumbnail's size; null when it does not open.
+QImage FullDecodeScaled(const QString& path)
+{
+    CMyImage full;
+    if (!full.LoadFile(path))
+        return {};
+    const QImage upright = DibToImage(full.Header(), full.Bits());
+    if (upright.width() <= ThumbnailLoader::kSize && upright.height() <= ThumbnailLoader::kSize)
+        return upright;
+    return upright.scaled(ThumbnailLoader::kSize, ThumbnailLoader::kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+struct Difference {
+    double mean = 0; // per channel
+    int max = 0;
+};
+
+Difference Compare(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    Difference d;
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            for (const int diff : {qAbs(qRed(p[col]) - qRed(q[col])), qAbs(qGreen(p[col]) - qGreen(q[col])),
+                                   qAbs(qBlue(p[col]) - qBlue(q[col]))}) {
+                sum += diff;
+                d.max = qMax(d.max, diff);
+            }
+    }
+    d.mean = double(sum) / (3.0 * qMax(1, x.width() * x.height()));
+    return d;
+}
+
+// Every picture of the public suites, and camera-sized JPEGs (upright or turned by their
+// orientation) that take the reduced read: the thumbnail is the document's picture scaled
+// down, a picture that does not open has none. JPEG's reduced decode differs a little at
+// fine detail; a wrongly decoded picture differs everywhere.
+TEST_F(LibraryViewTest, ThumbnailsAreTheFullDecodeScaledDown)
+{
+    if (QStringLiteral(ZELVIO_CORPORA).isEmpty())
+        GTEST_SKIP() << "the image test suites are not beside this checkout";
+    QLoggingCategory::setFilterRules(u"qt.gui.imageio*=false\nqt.imageformats*=false"_s);
+    struct Suite {
+        const char* folder;
+        bool damaged; // decoders may stop at different places: only whether it opens and its size
+    };
+    const Suite suites[] = {
+        {"pngsuite", false},  {"pngsuite-libpng", false},       {"bmpsuite", false},
+        {"gif", false},       {"jpeg/libjpeg-turbo", false},    {"jpeg/jpeg-decoder-reftest", false},
+        {"tiff", false},      {"jpeg/jpeg-decoder-crashtest", true},
+    };
+    const QString corpora = QStringLiteral(ZELVIO_CORPORA);
+    const QImage photo(corpora + u"/jpeg/jpeg-decoder-reftest/rgb.png"_s);
+    ASSERT_FALSE(photo.isNull());
+    const QString camera = m_dir.filePath(u"camera.jpg"_s), turned = m_dir.filePath(u"turned.jpg"_s);
+    ASSERT_TRUE(photo.scaled(2592, 1728, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(camera, "JPEG", 90));
+    QFile turnedFile(turned);
+    ASSERT_TRUE(turnedFile.open(QIODevice::WriteOnly));
+    turnedFile.write(WithExifOrientation6(TestSupport::ReadAll(camera)));
+    turnedFile.close();
+
+    const QStringList kinds = {u"*.png"_s, u"*.bmp"_s, u"*.gif"_s, u"*.jpg"_s, u"*.tif"_s, u"*.tiff"_s};
+    QStringList files = {camera, turned};
+    QList<bool> damaged = {false, false};
+    for (const Suite& suite : suites) {
+        const QString folder = corpora + u'/' + QLatin1String(suite.folder);
+        ASSERT_TRUE(QDir(folder).exists()) << suite.folder;
+        for (QDirIterator it(folder, kinds, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            files.append(it.next());
+            damaged.append(suite.damaged);
+        }
+    }
+    int compared = 0, failed = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files[i];
+        SCOPED_TRACE(path.toStdString());
+        const QImage expected = FullDecodeScaled(path);
+        ThumbnailLoader::Outcome outcome;
+        const QImage thumbnail = ThumbnailLoader::Make(path, ThumbnailLoader::kSize, &outcome);
+        ASSERT_EQ(thumbnail.isNull(), expected.isNull());
+        EXPECT_EQ(outcome, expected.isNull() ? ThumbnailLoader::Outcome::Undecodable : ThumbnailLoader::Outcome::Made);
+        if (expected.isNull()) {
+            ++failed;
+            continue;
+        }
+        ASSERT_EQ(thumbnail.size(), expected.size());
+        if (damaged[i])
+            continue;
+        const Difference d = Compare(thumbnail, expected);
+        EXPECT_LE(d.mean, 3.0);
+        EXPECT_LE(d.max, 64);
+        ++compared;
+    }
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(failed, 10); // the suites' broken files
+    EXPECT_EQ(ThumbnailLoader::Make(turned).size(), QSize(170, 256));
 }
 
 // Only what is on screen is made; a file changed on the disk gets a new thumbnail.
