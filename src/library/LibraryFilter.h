@@ -4,8 +4,8 @@
 
 class QFileSystemModel;
 
-// The file system as the Library page sees it: the folder's subfolders and
-// hidden files left out (the folders above it stay, hidden or not, or the
+// The file system as the Library page sees it: the folder's subfolders, hidden
+// files, pipes, devices and sockets left out (the folders above it stay, hidden or not, or the
 // folder itself could not be reached), sorted by name as the desktop's file
 // managers sort (ignoring case, numbers by value: "b9" before "b10"), and
 // the file system model's questions asked with the page's own indexes.

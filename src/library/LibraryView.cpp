@@ -37,7 +37,9 @@ LibraryView::LibraryView(QWidget* parent)
 {
     setObjectName(u"libraryView"_qs);
     // Folders and hidden files are left out by the filter on top: the model needs the folders
-    // above the library to reach it. Names match the patterns ignoring case.
+    // above the library to reach it. Names match the patterns ignoring case. Without
+    // QDir::System, pipes, devices and sockets (and links to them) are never listed: a pipe
+    // named like a picture would block whoever reads it.
     m_files->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     m_files->setNameFilters(kPatterns);
     m_files->setNameFilterDisables(false);

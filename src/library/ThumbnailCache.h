@@ -5,29 +5,39 @@
 // The desktop's shared thumbnail folder ($XDG_CACHE_HOME/thumbnails/large), so
 // file managers and this program make each thumbnail once. An entry is a PNG
 // named after the MD5 of the file's URI, carrying that URI and the file's
-// modification time; it serves only while both still match. Safe on any thread.
+// modification time; it serves only while both still match. A file that could
+// not be decoded gets an entry of the same kind in this program's own folder of
+// failures, so that it is not tried again until it changes. Safe on any thread.
 class ThumbnailCache {
 public:
     static constexpr int kSize = 256;
 
     // The folder the desktop uses now, as the environment says.
     static ThumbnailCache FromEnvironment();
-    explicit ThumbnailCache(QString folder)
-        : m_folder(std::move(folder))
-    {
-    }
+    explicit ThumbnailCache(QString folder);
 
     const QString& Folder() const { return m_folder; }
+    // Where this program's failures go: thumbnails/fail/zelvio-VERSION beside the folder.
+    const QString& FailFolder() const { return m_failFolder; }
+    // The file's URI as GLib writes it (g_filename_to_uri), byte for byte, since the
+    // key must be the one file managers compute.
     static QByteArray UriOf(const QString& path);
-    // Where the thumbnail of `path` is stored.
+    static QByteArray UriOfNative(const QByteArray& absolutePath);
+    // Where the thumbnail of `path` is stored, and where its failure is.
     QString EntryOf(const QString& path) const;
+    QString FailEntryOf(const QString& path) const;
 
     // The stored thumbnail of `path` as it was at `modified` (seconds since the
     // epoch); null when there is none, it is of another file or time, or unreadable.
     QImage Read(const QString& path, qint64 modified) const;
     // Stores a thumbnail whole or not at all; false when the folder cannot take it.
     bool Write(const QString& path, qint64 modified, const QImage& thumbnail) const;
+    // Whether `path`, as it was at `modified`, is known to have no thumbnail, and
+    // records that it has none.
+    bool HasFailed(const QString& path, qint64 modified) const;
+    bool WriteFailure(const QString& path, qint64 modified) const;
 
 private:
     QString m_folder;
+    QString m_failFolder;
 };

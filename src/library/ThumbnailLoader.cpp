@@ -3,11 +3,16 @@
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
 #include "document/DocumentFiles.h"
+#include "library/NativePath.h"
 #include "platform/DibImage.h"
 
+#include <QBuffer>
 #include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +26,87 @@ constexpr int kStorePriority = -1;
 QString KeyOf(const QString& path, qint64 modified)
 {
     return path + u'\n' + QString::number(modified);
+}
+
+// The file's modification time in whole seconds, -1 unless it is a regular file. A pipe,
+// a device or a socket is never opened: opening one may block, or act on the device.
+qint64 RegularFileTime(const QByteArray& native)
+{
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return qint64(status.st_mtime);
+}
+
+// The whole file, read through its bytes so that any name serves; refused unless what
+// was opened is still a regular file.
+bool ReadRegularFile(const QByteArray& native, QByteArray& content)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    QFile file;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    content = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// A picture of that size as its thumbnail shows it: whole, within size × size, never enlarged.
+QSize FitSize(QSize full, int size)
+{
+    if (full.width() <= size && full.height() <= size)
+        return full;
+    return full.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage Scaled(const QImage& image, QSize target)
+{
+    if (image.isNull() || image.size() == target)
+        return image;
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// JPEG decodes straight at half, a quarter or an eighth of its size, with the same colours
+// and orientation as the full decode; the rest of the way is scaled smoothly here (the
+// reader's own scaling samples pixels, and aliases). Other readers asked for a reduced
+// size give wrong pictures for some kinds (PNG's), or gain nothing: they decode in full.
+QImage ReducedJpeg(const QByteArray& content, int size)
+{
+    QBuffer buffer;
+    buffer.setData(content);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() != "jpeg")
+        return {};
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (!full.isValid() || !CMyImage::WithinLimits(full.width(), full.height(), 32))
+        return {};
+    // Upright, the picture is turned a quarter when its orientation says so.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize wanted = FitSize(turned ? full.transposed() : full, size);
+    // The largest reduction that keeps twice the wanted pixels across (closer, the smooth
+    // scaling that follows only interpolates and the picture drifts from the full decode's),
+    // at the size the decoder gives for it (rounded up), so that the reader scales nothing
+    // itself. Not for thin pictures: reduced blocks only a pixel or two across come out wrong.
+    for (const int denominator : {8, 4, 2}) {
+        const QSize reduced((full.width() + denominator - 1) / denominator,
+                            (full.height() + denominator - 1) / denominator);
+        const QSize upright = turned ? reduced.transposed() : reduced;
+        if (upright.width() >= 2 * wanted.width() && upright.height() >= 2 * wanted.height()
+            && qMin(reduced.width(), reduced.height()) >= 8) {
+            reader.setScaledSize(reduced);
+            break;
+        }
+    }
+    return Scaled(reader.read(), wanted);
 }
 
 } // namespace
@@ -110,11 +196,18 @@ void ThumbnailLoader::StartWanted()
         m_pool.start([this, request, cancelled, cache] {
             if (*cancelled)
                 return;
-            const qint64 modified = QFileInfo(request.path).lastModified().toSecsSinceEpoch();
-            QImage image = cache.Read(request.path, modified);
-            const bool made = image.isNull();
-            if (made)
-                image = Make(request.path);
+            const qint64 modified = RegularFileTime(NativePath(request.path));
+            QImage image;
+            Outcome outcome = Outcome::NotAFile;
+            bool made = false;
+            if (modified >= 0) {
+                image = cache.Read(request.path, modified);
+                // A picture known to be undecodable, unchanged since, is not tried again.
+                if (image.isNull() && !cache.HasFailed(request.path, modified)) {
+                    image = Make(request.path, kSize, &outcome);
+                    made = true;
+                }
+            }
             QMetaObject::invokeMethod(
                 this, [this, request, image, cancelled] {
                     if (!*cancelled)
@@ -123,9 +216,15 @@ void ThumbnailLoader::StartWanted()
                 Qt::QueuedConnection);
             // Stored once the pictures still to make are made: the screen first. A cache that
             // cannot be written costs the next visit its speed, nothing more.
-            if (made && !image.isNull())
-                m_pool.start([cache, path = request.path, modified, image] { cache.Write(path, modified, image); },
-                             kStorePriority);
+            if (made && (outcome == Outcome::Made || outcome == Outcome::Undecodable))
+                m_pool.start(
+                    [cache, path = request.path, modified, image] {
+                        if (image.isNull())
+                            cache.WriteFailure(path, modified);
+                        else
+                            cache.Write(path, modified, image);
+                    },
+                    kStorePriority);
         });
     }
 }
@@ -141,29 +240,45 @@ void ThumbnailLoader::Finish(const QString& path, const QString& key, const QIma
     Q_EMIT Ready(path);
 }
 
-QImage ThumbnailLoader::Make(const QString& path, int size)
+QImage ThumbnailLoader::Make(const QString& path, int size, Outcome* outcome)
 {
-    if (ClassifyPath(path) == PathKind::Document) {
+    Outcome ignored;
+    Outcome& result = outcome ? *outcome : ignored;
+    result = Outcome::NotAFile;
+    const QByteArray native = NativePath(path);
+    if (RegularFileTime(native) < 0)
+        return {};
+    const bool isDocument = ClassifyPath(path) == PathKind::Document;
+    // Documents are read by name, which Qt cannot reach when it holds raw bytes.
+    if (isDocument && HoldsRawBytes(path))
+        return {};
+    result = Outcome::Undecodable;
+    if (isDocument) {
         // The page as it prints: image, margins and shapes. A document of its own, never g_doc.
         CDoc document;
         CMyImage page;
         if (!document.Read(path) || !document.RenderToImage(page))
             return {};
-        return DibToImage(page.Header(), page.Bits())
-            .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
+        result = Outcome::Made;
+        const QSize target = FitSize(QSize(page.Width(), page.Height()), size);
+        return Scaled(DibToImage(page.Header(), page.Bits()), target).convertToFormat(QImage::Format_RGB32);
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    // JPEG decodes straight at an eighth, a quarter or half of its size.
-    if (full.isValid() && (full.width() > size || full.height() > size))
-        reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
+    QByteArray content;
+    if (!ReadRegularFile(native, content)) {
+        result = Outcome::NotAFile;
+        return {};
+    }
+    QImage image = ReducedJpeg(content, size);
+    if (image.isNull()) {
+        // Every other kind (and a JPEG the quick read refused) as the document decodes it.
+        CMyImage picture;
+        if (!picture.LoadFromBytes(content))
+            return {};
+        image = Scaled(DibToImage(picture.Header(), picture.Bits()), FitSize(QSize(picture.Width(), picture.Height()), size));
+    }
     if (image.isNull())
         return {};
-    if (image.width() > size || image.height() > size)
-        image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    result = Outcome::Made;
     // Drawn as it is, without a conversion on the interface thread.
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image.convertToFormat(QImage::Format_RGB32);
 }

@@ -47,11 +47,14 @@ public:
     qint64 HeldBytes() const { return qint64(m_cache.totalCost()) * 1024; }
     qint64 MaxHeldBytes() const { return qint64(m_cache.maxCost()) * 1024; }
 
-    // A picture file's thumbnail, at most size × size, upright as its EXIF
-    // orientation says, decoded at reduced size where the format allows; a
-    // document's page with its shapes; null when the file cannot be read. Safe
-    // on any thread.
-    static QImage Make(const QString& path, int size = kSize);
+    // Why Make gave no thumbnail, or that it gave one.
+    enum class Outcome { Made, Undecodable, NotAFile };
+    // A picture file's thumbnail, at most size × size: the picture as the document
+    // opens it (upright as its EXIF orientation says, transparency over white)
+    // scaled down, decoded at reduced size where that gives the same picture; a
+    // document's page with its shapes; null when the file cannot be read, or is
+    // not a regular file (a pipe is never opened). Safe on any thread.
+    static QImage Make(const QString& path, int size = kSize, Outcome* outcome = nullptr);
 
 Q_SIGNALS:
     // A thumbnail of the file was made (or found impossible).

@@ -191,5 +191,8 @@ QImage DibToImage(const BitmapInfoHeader* header, const uint8_t* bits)
     const QImage rows = WrapDibRows(header, bits);
     if (rows.isNull())
         return ConvertUnwrappable(*header, bits);
-    return header->height < 0 ? rows.copy() : rows.mirrored(false, true);
+    // Qt mirrors a single pixel by handing back the wrapper itself, which owns nothing.
+    if (header->height < 0 || rows.height() <= 1)
+        return rows.copy();
+    return rows.mirrored(false, true);
 }

@@ -1,16 +1,22 @@
 #include "TestSupport.h"
 
+#include "app/CommandLine.h"
+
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
 #include "library/LibraryFilter.h"
 #include "library/LibraryView.h"
+#include "library/NativePath.h"
 #include "library/ThumbnailCache.h"
 #include "library/ThumbnailLoader.h"
+#include "platform/DibImage.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 #include <QCryptographicHash>
@@ -24,9 +30,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QThread>
 #include <cstdio>
+#include <fcntl.h>
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +80,8 @@ protected:
         m_view.SetFolder(m_dir.path());
         ASSERT_TRUE(WaitFor([&] { return m_view.Loaded(); }));
         // The listing comes first, the files' details (and so the rows) just after.
-        const int files = int(QDir(m_dir.path()).entryList(m_patterns, QDir::Files).size());
+        const QFileInfoList entries = QDir(m_dir.path()).entryInfoList(m_patterns, QDir::Files | QDir::System);
+        const int files = int(std::count_if(entries.cbegin(), entries.cend(), [](const QFileInfo& f) { return f.isFile(); }));
         ASSERT_TRUE(WaitFor([&] { return m_view.FileNames().size() >= files; }));
         QCoreApplication::processEvents();
     }
@@ -452,6 +465,108 @@ TEST_F(LibraryViewTest, ThumbnailsFitTheSquareUprightWithoutEnlarging)
     EXPECT_TRUE(ThumbnailLoader::Make(Touch(u"broken.zelv"_s, "<zelv")).isNull());
 }
 
+// What the document shows of a picture, brought to its thumbnail's size; null when it does not open.
+QImage FullDecodeScaled(const QString& path)
+{
+    CMyImage full;
+    if (!full.LoadFile(path))
+        return {};
+    const QImage upright = DibToImage(full.Header(), full.Bits());
+    if (upright.width() <= ThumbnailLoader::kSize && upright.height() <= ThumbnailLoader::kSize)
+        return upright;
+    return upright.scaled(ThumbnailLoader::kSize, ThumbnailLoader::kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+struct Difference {
+    double mean = 0; // per channel
+    int max = 0;
+};
+
+Difference Compare(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    Difference d;
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            for (const int diff : {qAbs(qRed(p[col]) - qRed(q[col])), qAbs(qGreen(p[col]) - qGreen(q[col])),
+                                   qAbs(qBlue(p[col]) - qBlue(q[col]))}) {
+                sum += diff;
+                d.max = qMax(d.max, diff);
+            }
+    }
+    d.mean = double(sum) / (3.0 * qMax(1, x.width() * x.height()));
+    return d;
+}
+
+// Every picture of the public suites, and camera-sized JPEGs (upright or turned by their
+// orientation) that take the reduced read: the thumbnail is the document's picture scaled
+// down, a picture that does not open has none. JPEG's reduced decode differs a little at
+// fine detail; a wrongly decoded picture differs everywhere.
+TEST_F(LibraryViewTest, ThumbnailsAreTheFullDecodeScaledDown)
+{
+    if (QStringLiteral(ZELVIO_CORPORA).isEmpty())
+        GTEST_SKIP() << "the image test suites are not beside this checkout";
+    QLoggingCategory::setFilterRules(u"qt.gui.imageio*=false\nqt.imageformats*=false"_s);
+    struct Suite {
+        const char* folder;
+        bool damaged; // decoders may stop at different places: only whether it opens and its size
+    };
+    const Suite suites[] = {
+        {"pngsuite", false},  {"pngsuite-libpng", false},       {"bmpsuite", false},
+        {"gif", false},       {"jpeg/libjpeg-turbo", false},    {"jpeg/jpeg-decoder-reftest", false},
+        {"tiff", false},      {"jpeg/jpeg-decoder-crashtest", true},
+    };
+    const QString corpora = QStringLiteral(ZELVIO_CORPORA);
+    const QImage photo(corpora + u"/jpeg/jpeg-decoder-reftest/rgb.png"_s);
+    ASSERT_FALSE(photo.isNull());
+    const QString camera = m_dir.filePath(u"camera.jpg"_s), turned = m_dir.filePath(u"turned.jpg"_s);
+    ASSERT_TRUE(photo.scaled(2592, 1728, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(camera, "JPEG", 90));
+    QFile turnedFile(turned);
+    ASSERT_TRUE(turnedFile.open(QIODevice::WriteOnly));
+    turnedFile.write(WithExifOrientation6(TestSupport::ReadAll(camera)));
+    turnedFile.close();
+
+    const QStringList kinds = {u"*.png"_s, u"*.bmp"_s, u"*.gif"_s, u"*.jpg"_s, u"*.tif"_s, u"*.tiff"_s};
+    QStringList files = {camera, turned};
+    QList<bool> damaged = {false, false};
+    for (const Suite& suite : suites) {
+        const QString folder = corpora + u'/' + QLatin1String(suite.folder);
+        ASSERT_TRUE(QDir(folder).exists()) << suite.folder;
+        for (QDirIterator it(folder, kinds, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            files.append(it.next());
+            damaged.append(suite.damaged);
+        }
+    }
+    int compared = 0, failed = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files[i];
+        SCOPED_TRACE(path.toStdString());
+        const QImage expected = FullDecodeScaled(path);
+        ThumbnailLoader::Outcome outcome;
+        const QImage thumbnail = ThumbnailLoader::Make(path, ThumbnailLoader::kSize, &outcome);
+        ASSERT_EQ(thumbnail.isNull(), expected.isNull());
+        EXPECT_EQ(outcome, expected.isNull() ? ThumbnailLoader::Outcome::Undecodable : ThumbnailLoader::Outcome::Made);
+        if (expected.isNull()) {
+            ++failed;
+            continue;
+        }
+        ASSERT_EQ(thumbnail.size(), expected.size());
+        if (damaged[i])
+            continue;
+        const Difference d = Compare(thumbnail, expected);
+        EXPECT_LE(d.mean, 3.0);
+        EXPECT_LE(d.max, 64);
+        ++compared;
+    }
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(failed, 10); // the suites' broken files
+    EXPECT_EQ(ThumbnailLoader::Make(turned).size(), QSize(170, 256));
+}
+
 // Only what is on screen is made; a file changed on the disk gets a new thumbnail.
 TEST_F(LibraryViewTest, MakesThumbnailsOfVisibleItemsAndRemakesChangedOnes)
 {
@@ -637,6 +752,125 @@ TEST_F(LibraryCacheTest, ACacheThatCannotBeWrittenStillGivesThumbnails)
         EXPECT_FALSE(SeenByANewView(u"p.jpg"_s).isNull()) << c.what;
         QFile::setPermissions(home.path() + u"/thumbnails/large"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+// File managers find our thumbnails, and we theirs, only under the key GLib computes.
+TEST(ThumbnailKeys, UrisAreEscapedAsGLibEscapesThem)
+{
+    QList<QByteArray> names;
+    for (char c = ' '; c < 0x7F; ++c)
+        if (c != '/')
+            names.append(QByteArray("a") + c + "b.jpg");
+    names += {"caf\xC3\xA9 \xCE\xB1.jpg", "raw\xFF\xFE.jpg", "half\xC3.jpg", "[x];y%41.jpg"};
+    for (const QByteArray& name : names) {
+        const QByteArray path = "/library/" + name;
+        gchar* expected = g_filename_to_uri(path.constData(), nullptr, nullptr);
+        ASSERT_NE(expected, nullptr) << path.constData();
+        EXPECT_EQ(ThumbnailCache::UriOfNative(path), QByteArray(expected)) << path.constData();
+        // The same through the name the Library carries.
+        EXPECT_EQ(ThumbnailCache::UriOf(PathFromNative(path)), QByteArray(expected)) << path.constData();
+        g_free(expected);
+    }
+}
+
+TEST(NativePaths, EveryByteSurvivesTheRoundTrip)
+{
+    const QByteArray names[] = {"plain.jpg", "caf\xC3\xA9.jpg", "\xF0\x9F\x94\xAC.png", "raw\xFF\xFE.jpg",
+                                "half\xC3.jpg", "over\xC0\xAF.jpg", "surrogate\xED\xA0\x80.jpg", "\x80"};
+    for (const QByteArray& name : names) {
+        const QString carried = PathFromNative(name);
+        EXPECT_EQ(NativePath(carried), name) << name.toHex().constData();
+        // Valid UTF-8 is carried as its own text, so Qt's functions reach it.
+        EXPECT_EQ(HoldsRawBytes(carried), QString::fromUtf8(name).toUtf8() != name)
+            << name.toHex().constData();
+    }
+    EXPECT_EQ(DisplayName(PathFromNative("raw\xFF.jpg")), u"raw\uFFFD.jpg"_s);
+}
+
+TEST_F(LibraryCacheTest, AnUndecodableFileIsRecordedAsFailedAndNotTriedAgainUntilItChanges)
+{
+    const QString path = Stamped(Touch(u"broken.jpg"_s, "not a picture"));
+    const QString failFolder = m_cacheHome.path() + u"/thumbnails/fail/zelvio-"_s + ProgramVersion();
+    const QString failEntry = failFolder + u'/' + QFileInfo(EntryOf(u"broken.jpg"_s)).fileName();
+    ASSERT_EQ(ThumbnailCache::FromEnvironment().FailEntryOf(path), failEntry);
+    // What a new view makes of the file: Ready or NoPicture once it has been looked at.
+    const auto seen = [&](QImage& thumbnail) {
+        LibraryView view;
+        view.resize(900, 700);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.SetFolder(m_dir.path());
+        ThumbnailLoader::State state = ThumbnailLoader::State::Waiting;
+        EXPECT_TRUE(WaitFor([&] {
+            state = view.Thumbnails().Lookup(path, Modified(u"broken.jpg"_s), thumbnail);
+            return state != ThumbnailLoader::State::Waiting && view.Thumbnails().Busy() == 0;
+        }));
+        return state;
+    };
+    QImage thumbnail;
+    EXPECT_EQ(seen(thumbnail), ThumbnailLoader::State::NoPicture);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(failEntry); }));
+    const QImage entry = QImageReader(failEntry, "png").read();
+    EXPECT_EQ(entry.text(u"Thumb::URI"_s), QString::fromLatin1(ThumbnailCache::UriOf(path)));
+    EXPECT_EQ(entry.text(u"Thumb::MTime"_s), u"1700000000"_s);
+    EXPECT_EQ(Mode(failEntry), 0600);
+    EXPECT_FALSE(QFileInfo::exists(EntryOf(u"broken.jpg"_s)));
+
+    // Now a picture, its time kept: the record stands, so it is not decoded again...
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(path, "JPEG"));
+    Stamped(path);
+    EXPECT_EQ(seen(thumbnail), ThumbnailLoader::State::NoPicture);
+    // ...until its time changes.
+    Stamped(path, kStamp + 1000);
+    EXPECT_EQ(seen(thumbnail), ThumbnailLoader::State::Ready);
+    EXPECT_EQ(thumbnail.size(), QSize(64, 48));
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(u"broken.jpg"_s)); }));
+}
+
+// Pipes, sockets and links to them, named like pictures: never opened, never shown, and
+// nothing waits on them.
+TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
+{
+    const QString pipe = m_dir.filePath(u"pipe.jpg"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString socketPath = m_dir.filePath(u"socket.png"_s);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(QFile::link(pipe, m_dir.filePath(u"link.jpg"_s)));
+    const QString regular = Picture(u"picture.jpg"_s);
+    // Should anything open the pipe, a writer's end let it go, so that the test ends and fails.
+    const auto release = [&] {
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    };
+    for (const QString& name : {u"pipe.jpg"_s, u"socket.png"_s, u"link.jpg"_s}) {
+        ThumbnailLoader::Outcome outcome = ThumbnailLoader::Outcome::Made;
+        QImage made;
+        QScopedPointer<QThread> maker(QThread::create([&] { made = ThumbnailLoader::Make(m_dir.filePath(name), 256, &outcome); }));
+        maker->start();
+        const bool ended = maker->wait(QDeadlineTimer(kWaitMs));
+        if (!ended)
+            release();
+        maker->wait();
+        EXPECT_TRUE(ended) << name.toStdString();
+        EXPECT_TRUE(made.isNull()) << name.toStdString();
+        EXPECT_EQ(outcome, ThumbnailLoader::Outcome::NotAFile) << name.toStdString();
+    }
+    Show();
+    EXPECT_TRUE(ShowsExactly({u"picture.jpg"_s}));
+    EXPECT_TRUE(WaitFor([&] { return m_view.Thumbnails().Holds(regular, Modified(u"picture.jpg"_s)); }));
+    EXPECT_TRUE(WaitFor([&] { return m_view.Thumbnails().Busy() == 0; }));
+    release();
+    ::close(listener);
+    EXPECT_FALSE(QDir(m_cacheHome.path() + u"/thumbnails/fail"_s).exists());
 }
 
 } // namespace
