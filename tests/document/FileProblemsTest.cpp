@@ -127,6 +127,7 @@ TEST(FileProblems, AFailedOpenSaysWhy)
     if (canLock) {
         EXPECT_EQ(WhyCannotOpen(locked), u"Vous n'avez pas le droit de lire ce fichier."_s);
     }
+    ::unlink((QFile::encodeName(dir.path()) + "/caf\xE9.jpg").constData()); // QTemporaryDir cannot name it
 }
 
 TEST(FileProblems, AFailedSaveSaysWhy)
