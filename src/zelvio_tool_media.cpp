@@ -6,5 +6,5 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return RunToolCommands(RunMediaTool);
+    return RunToolCommands(argc, argv, RunMediaTool);
 }

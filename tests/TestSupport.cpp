@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -27,6 +30,40 @@ std::unique_ptr<CScale> MakeScale(int objective, double size)
     scale->UpdateObjectiveLabel();
     scale->UpdateLabel();
     return scale;
+}
+
+TrapPipe::TrapPipe(const QString& path, std::chrono::milliseconds patience)
+    : m_path(QFile::encodeName(path)), m_made(mkfifo(m_path.constData(), 0600) == 0)
+{
+    if (!m_made)
+        return;
+    m_writer = std::thread([this, patience] {
+        std::unique_lock lock(m_mutex);
+        if (m_stop.wait_for(lock, patience, [this] { return m_stopping; }))
+            return;
+        // Opening for writing without waiting succeeds only while someone reads.
+        while (!m_stopping) {
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                m_freed = true;
+                ::close(fd);
+            }
+            m_stop.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stopping; });
+        }
+    });
+}
+
+TrapPipe::~TrapPipe()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stop.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+    if (m_made)
+        ::unlink(m_path.constData());
 }
 
 } // namespace TestSupport

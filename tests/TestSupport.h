@@ -6,7 +6,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // Small helpers shared by the test programs.
 namespace TestSupport {
@@ -19,6 +24,29 @@ QByteArray ReadAll(const QString& path);
 
 // A scale of that objective and size in µm, 100 pixels long, its labels made.
 std::unique_ptr<CScale> MakeScale(int objective, double size);
+
+// A named pipe made at path for as long as the object lives. Code that opens it for
+// reading would wait for good: after `patience` a writer comes and goes, so that such
+// an open returns (late, which the test sees) instead of hanging the test program.
+class TrapPipe {
+public:
+    explicit TrapPipe(const QString& path, std::chrono::milliseconds patience = std::chrono::seconds(10));
+    ~TrapPipe();
+    TrapPipe(const TrapPipe&) = delete;
+    TrapPipe& operator=(const TrapPipe&) = delete;
+    bool Made() const { return m_made; }
+    // Whether a reader had to be freed.
+    bool Freed() const { return m_freed; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_freed = false;
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopping = false;
+    std::thread m_writer;
+};
 
 } // namespace TestSupport
 

@@ -242,6 +242,11 @@ extern constexpr StringTable kFrenchStrings = {
     u"Impossible d'appliquer l'échelle %s", // 234
     u"Elle a été étalonnée sur une image de %d × %d pixels, dont les proportions diffèrent de celles de cette image (%d × %d pixels).", // 235
     u"Taille du pixel (µm) :", // 236
+    u"C'est un dossier, pas un fichier.", // 237
+    u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 238
+    u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 239
+    u"C'est un socket, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 240
+    u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir.", // 241
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -482,6 +487,11 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot apply the scale %s", // 234
     u"It was calibrated on a picture of %d × %d pixels, whose proportions differ from this picture's (%d × %d pixels).", // 235
     u"Pixel size (µm):", // 236
+    u"This is a folder, not a file.", // 237
+    u"This is a named pipe, not a regular file: Zelvio opens files only.", // 238
+    u"This is a device, not a regular file: Zelvio opens files only.", // 239
+    u"This is a socket, not a regular file: Zelvio opens files only.", // 240
+    u"Zelvio cannot handle this file name: it holds bytes that are not UTF-8 text. Rename the file to open it.", // 241
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 237;
+inline constexpr int kStringCount = 242;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -204,6 +204,11 @@ enum Slot : int {
     CannotApplyScale = 234,
     ScaleProportionsDiffer = 235,
     PixelSizeLabel = 236,
+    IsAFolder = 237,
+    IsAPipe = 238,
+    IsADevice = 239,
+    IsASocket = 240,
+    NameNotUtf8 = 241,
 };
 } // namespace Str
 

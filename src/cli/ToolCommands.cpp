@@ -9,6 +9,7 @@
 #include "document/DocumentFiles.h"
 #include "document/MeasurementsCsv.h"
 #include "document/EffectParams.h"
+#include "document/FileProblems.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CScale.h"
@@ -51,9 +52,12 @@ bool TakeLanguage(QStringList& arguments)
     return true;
 }
 
-int FileError(QTextStream& err, int slot, const QString& path)
+int FileError(QTextStream& err, int slot, const QString& path, const QString& reason = QString())
 {
-    err << FormatText(UiString(slot), {QFileInfo(path).fileName()}) << '\n';
+    err << FormatText(UiString(slot), {QFileInfo(path).fileName()});
+    if (!reason.isEmpty())
+        err << ". " << reason;
+    err << '\n';
     return 1;
 }
 
@@ -73,11 +77,17 @@ void WritePictureSize(JsonWriter& json, const CScale& scale)
     json.EndObject();
 }
 
+// An input that could not be opened; a folder, a pipe or a device says what it is.
+int CannotOpen(QTextStream& err, const QString& path)
+{
+    return FileError(err, Str::CannotOpenFile, path, WhyNotARegularFile(path));
+}
+
 int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     RecentScales recent{QString()};
     if (!LoadScales(arguments[0], recent))
-        return FileError(err, Str::CannotOpenFile, arguments[0]);
+        return CannotOpen(err, arguments[0]);
     JsonWriter json;
     json.BeginArray();
     for (const auto& scale : recent.scales) {
@@ -123,7 +133,7 @@ int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return FileError(err, Str::CannotOpenFile, arguments[0]);
+        return CannotOpen(err, arguments[0]);
     JsonWriter json;
     json.BeginObject();
     json.Key(QStringLiteral("file"));
@@ -185,7 +195,7 @@ int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return FileError(err, Str::CannotOpenFile, arguments[0]);
+        return CannotOpen(err, arguments[0]);
     const QString mimeType = ExportMimeTypeForPath(arguments[1]);
     if (mimeType.isEmpty() || !ExportPage(doc, arguments[1], mimeType))
         return FileError(err, Str::CannotSaveFile, arguments[1]);
@@ -201,7 +211,7 @@ int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
     }
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return FileError(err, Str::CannotOpenFile, arguments[0]);
+        return CannotOpen(err, arguments[0]);
     if (!doc.Write(arguments[1]))
         return FileError(err, Str::CannotSaveFile, arguments[1]);
     return 0;
@@ -211,7 +221,7 @@ int RunMeasure(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return FileError(err, Str::CannotOpenFile, arguments[0]);
+        return CannotOpen(err, arguments[0]);
     out << MeasurementsCsv(doc);
     return 0;
 }
@@ -260,7 +270,7 @@ int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
     }
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]) || !doc.CurrentImage())
-        return FileError(err, Str::CannotOpenFile, arguments[0]);
+        return CannotOpen(err, arguments[0]);
     doc.ApplyCorrections(RecordFromControls(controls));
     if (document ? !doc.Write(target) : !ExportPage(doc, target, mimeType))
         return FileError(err, Str::CannotSaveFile, target);
@@ -284,6 +294,17 @@ std::function<int(const QStringList&, QTextStream&, QTextStream&)> InMediaProgra
         }
         process.waitForFinished(-1);
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+    };
+}
+
+// A media command on an input file: a pipe or a device is refused here, in the interface
+// language, before the media program would wait on it.
+std::function<int(const QStringList&, QTextStream&, QTextStream&)> InMediaProgramOnFile(const QString& name)
+{
+    return [run = InMediaProgram(name)](const QStringList& arguments, QTextStream& out, QTextStream& err) {
+        if (!WhyNotARegularFile(arguments[0]).isEmpty())
+            return CannotOpen(err, arguments[0]);
+        return run(arguments, out, err);
     };
 }
 
@@ -362,7 +383,7 @@ const std::map<QString, ToolCommand>& Commands()
           QStringLiteral("Opens a video file as the Video page does and prints one JSON object:\n"
                          "duration (seconds), width, height, video (the coded format: h264, wmv2,\n"
                          "mpeg4, ...) and playable. Exit 1 when the file cannot be played."),
-          1, 1, InMediaProgram(QStringLiteral("probe"))}},
+          1, 1, InMediaProgramOnFile(QStringLiteral("probe"))}},
     };
     return commands;
 }

@@ -135,6 +135,9 @@ public:
     bool WriteTo(QIODevice& device) const;
     bool Read(const QString& path);
     bool ReadBytes(QByteArrayView bytes);
+    // Whether a file's first bytes are a document's root element, as the desktop's file
+    // type rules recognise a document (desktop/zelvio-mime.xml says the same).
+    static bool StartsAsDocument(QByteArrayView head);
 
     // Draws the page on a graphics whose transform maps page coordinates to its device.
     // A view may draw the image itself (from a reduced copy, say) through drawImage;

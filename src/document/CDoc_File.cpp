@@ -3,6 +3,7 @@
 #include "document/CDoc.h"
 
 #include "platform/Cp1252.h"
+#include "platform/RegularFile.h"
 #include "shapes/CScale.h"
 #include "shapes/ShapeFactory.h"
 #include "shapes/ShapeValues.h"
@@ -203,13 +204,23 @@ bool CDoc::WriteTo(QIODevice& device) const
 
 bool CDoc::Read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    QFile file;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         Clear();
         return false;
     }
     FileSource source(file);
     return ReadFrom(source);
+}
+
+bool CDoc::StartsAsDocument(QByteArrayView head)
+{
+    for (const char16_t* root : {kRootName, kLegacyRootName}) {
+        const QByteArray tag = '<' + QString::fromUtf16(root).toLatin1() + '>';
+        if (head.startsWith(tag))
+            return true;
+    }
+    return false;
 }
 
 bool CDoc::ReadBytes(QByteArrayView bytes)

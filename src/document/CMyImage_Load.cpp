@@ -1,7 +1,10 @@
 // Decoding image files into the packed bitmap.
 #include "document/CMyImage.h"
 
+#include "platform/RegularFile.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -75,7 +78,12 @@ QImage BlankCanvas(QSize size, QImage::Format format)
 
 bool CMyImage::LoadFile(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file;
+    if (!OpenRegularFile(file, path)) {
+        Clear();
+        return false;
+    }
+    QImageReader reader(&file);
     return LoadFromReader(reader);
 }
 

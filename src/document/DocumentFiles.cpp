@@ -3,8 +3,11 @@
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
 #include "platform/ImageEncoders.h"
+#include "platform/RegularFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace {
 
@@ -37,11 +40,24 @@ PathKind ClassifyPath(const QString& path)
     return PathKind::Other;
 }
 
+PathKind ClassifyFile(const QString& path)
+{
+    QFile file;
+    if (OpenRegularFile(file, path)) {
+        const QByteArray head = file.peek(64);
+        if (CDoc::StartsAsDocument(head))
+            return PathKind::Document;
+        if (CMyImage::IsOfferedFormat(QImageReader::imageFormat(&file)))
+            return PathKind::Image;
+    }
+    return ClassifyPath(path);
+}
+
 bool OpenIntoDocument(CDoc& doc, const QString& path)
 {
     const CDoc::ChangeScope scope(doc);
     doc.Clear();
-    switch (ClassifyPath(path)) {
+    switch (ClassifyFile(path)) {
     case PathKind::Document:
         if (!doc.Read(path)) {
             doc.Clear();

@@ -11,7 +11,13 @@ enum class PathKind { Image, Video, Document, Other };
 // ignoring case.
 PathKind ClassifyPath(const QString& path);
 
-// Opens an image or a document file into the document, which is cleared first.
+// What the program opens the file as: by its content when that is a document or a
+// picture, whatever the name says (a document without its extension, a picture under
+// another's), else by its name. Reads only from a regular file.
+PathKind ClassifyFile(const QString& path);
+
+// Opens an image or a document file (as ClassifyFile tells them) into the document,
+// which is cleared first.
 // A document opens unmodified under its own name; an image opens as a new,
 // modified, untitled document. False (the document left empty) when the file
 // cannot be read or is of another kind.

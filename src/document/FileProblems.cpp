@@ -4,6 +4,7 @@
 #include "app/Strings.h"
 #include "document/CMyImage.h"
 #include "document/DocumentFiles.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,10 @@ constexpr qint64 kNearlyFullBytes = 32 << 20;
 
 QString WhyPictureFails(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file;
+    if (!OpenRegularFile(file, path))
+        return UiString(Str::NoPermissionToRead);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!CMyImage::IsOfferedFormat(reader.format()))
         return UiString(Str::NotAPictureOrDocument);
@@ -34,8 +38,8 @@ QString WhyPictureFails(const QString& path)
 
 QString WhyDocumentFails(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return UiString(Str::NoPermissionToRead);
     // A document starts with its XML text; anything else is another kind of file.
     const QByteArray start = file.read(64).trimmed();
@@ -90,24 +94,37 @@ bool JpegEndsEarly(const uchar* p, qint64 n)
 
 } // namespace
 
+QString WhyNotARegularFile(const QString& path)
+{
+    switch (NatureOf(path)) {
+    case FileNature::Regular:
+    case FileNature::Missing: return {};
+    case FileNature::Folder: return UiString(Str::IsAFolder);
+    case FileNature::Pipe: return UiString(Str::IsAPipe);
+    case FileNature::Device: return UiString(Str::IsADevice);
+    case FileNature::Socket: return UiString(Str::IsASocket);
+    case FileNature::LostName: return UiString(Str::NameNotUtf8);
+    }
+    return {};
+}
+
 QString WhyCannotOpen(const QString& path)
 {
-    // The kind first: for a name the program never opens, whether it exists is beside the point.
+    if (const QString refused = WhyNotARegularFile(path); !refused.isEmpty())
+        return refused;
     const QFileInfo info(path);
-    if (ClassifyPath(path) == PathKind::Other)
-        return UiString(Str::UnknownFileKind);
+    // A name the program never opens is told by its kind, whether it exists or not.
     if (!info.exists())
-        return UiString(Str::FileNotFound);
-    if (info.isDir())
-        return UiString(Str::UnknownFileKind);
+        return UiString(ClassifyPath(path) == PathKind::Other ? Str::UnknownFileKind : Str::FileNotFound);
     if (!info.isReadable())
         return UiString(Str::NoPermissionToRead);
-    if (ClassifyPath(path) == PathKind::Document)
-        return WhyDocumentFails(path);
+    switch (ClassifyFile(path)) {
+    case PathKind::Document: return WhyDocumentFails(path);
+    case PathKind::Image: return WhyPictureFails(path);
     // A video of a kind the program plays that the player refused is damaged.
-    if (ClassifyPath(path) == PathKind::Video)
-        return UiString(Str::FileDamaged);
-    return WhyPictureFails(path);
+    case PathKind::Video: return UiString(Str::FileDamaged);
+    default: return UiString(Str::UnknownFileKind);
+    }
 }
 
 QString WhyCannotSave(const QString& path)
@@ -126,8 +143,8 @@ QString WhyCannotSave(const QString& path)
 
 bool PictureEndsEarly(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return false;
     const qint64 size = file.size();
     if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr)

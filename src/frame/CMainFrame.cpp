@@ -511,7 +511,7 @@ QString CMainFrame::DroppedPath(const QMimeData* data)
     if (!data || !data->hasUrls())
         return {};
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile() && ClassifyPath(url.toLocalFile()) != PathKind::Other)
+        if (url.isLocalFile() && ClassifyFile(url.toLocalFile()) != PathKind::Other)
             return url.toLocalFile();
     return {};
 }

@@ -99,7 +99,8 @@ private:
     void OnOptions();
     void OnHelp();
     void OnAbout();
-    void OnVideoPreview();
+    // showPage: brings the Video page to front, as the command does.
+    void OnVideoPreview(bool showPage);
     void TogglePane(ChildView& host, Pane& pane);
 
     CommandLayer m_commands;

@@ -45,7 +45,7 @@ bool CMainFrame::OnCommand(int id)
     case Cmd::kOptions: OnOptions(); return true;
     case Cmd::kAppAbout: OnAbout(); return true;
     case Cmd::kHelp: OnHelp(); return true;
-    case Cmd::kVideoPreview: OnVideoPreview(); return true;
+    case Cmd::kVideoPreview: OnVideoPreview(true); return true;
     case Cmd::kVideoSettings: TogglePane(*m_videoHost, *m_cameraPane); return true;
     case Cmd::kImageCorrection: TogglePane(*m_documentHost, *m_imagePane); return true;
     default: return false;
@@ -83,14 +83,17 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui)
 
 bool CMainFrame::OpenPath(const QString& path)
 {
-    switch (ClassifyPath(path)) {
+    // Refused before anything opens it, with the reason: opening a pipe or a device
+    // would wait for good.
+    const PathKind kind = WhyNotARegularFile(path).isEmpty() ? ClassifyFile(path) : PathKind::Other;
+    switch (kind) {
     case PathKind::Image:
     case PathKind::Document: {
         // A file that could not be read leaves the window as it was, page included.
         const bool opened = m_documentCommands->OpenFile(path);
         if (opened)
             SelectPage(kDocumentPage);
-        if (opened && ClassifyPath(path) == PathKind::Image && PictureEndsEarly(path))
+        if (opened && kind == PathKind::Image && PictureEndsEarly(path))
             m_statusBar->SetText(0, UiString(Str::PictureEndsEarly));
         return opened;
     }
@@ -169,7 +172,7 @@ void CMainFrame::OnAbout()
     CurrentPrompts().ShowTaskDialog(dialog);
 }
 
-void CMainFrame::OnVideoPreview()
+void CMainFrame::OnVideoPreview(bool showPage)
 {
     MediaPlayer& player = *g_mediaPlayer;
     bool running = false;
@@ -197,13 +200,16 @@ void CMainFrame::OnVideoPreview()
     }
     m_cameraPane->setVisible(running);
     m_videoHost->Layout(m_videoHost->width(), m_videoHost->height());
-    SelectPage(kVideoPage);
+    if (showPage)
+        SelectPage(kVideoPage);
 }
 
 void CMainFrame::StartPreviewIfCameraAttached()
 {
+    // A file opened from the command line before the engine started keeps its page in front.
+    const bool documentShown = m_currentPage == kDocumentPage && !g_doc.m_empty;
     if (g_mediaPlayer->IsCreated() && g_mediaPlayer->FindSupportedCamera() >= 0 && g_mediaPlayer->Mode() == PlayerMode::None)
-        OnVideoPreview();
+        OnVideoPreview(!documentShown);
     else
         m_videoView->UpdateControls(); // the page says that no camera is connected
 }

@@ -1,6 +1,7 @@
 #include "xml/CXML.h"
 
 #include "platform/Cp1252.h"
+#include "platform/RegularFile.h"
 #include "xml/CXMLText.h"
 
 #include <QFile>
@@ -431,8 +432,8 @@ bool CXML::Load(const QString& path)
     if (path.isEmpty())
         return false;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!OpenRegularFile(file, path))
             return false;
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)

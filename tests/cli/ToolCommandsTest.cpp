@@ -9,14 +9,23 @@
 #include "shapes/CCounter.h"
 #include "shapes/CScale.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -315,6 +324,125 @@ TEST_F(ToolTest, CorrectAppliesThePanesCorrections)
     EXPECT_EQ(Invoke({u"correct"_s, input, m_dir.filePath(u"out.txt"_s)}).status, 2);
     EXPECT_EQ(Invoke({u"correct"_s, m_dir.filePath(u"none.png"_s), saved}).status, 1);
     EXPECT_EQ(Invoke({u"correct"_s, input, m_dir.filePath(u"missing/out.zelv"_s)}).status, 1);
+}
+
+// A program beside the tests run with a time limit: an input that makes it wait shows as
+// a run that does not end. Through the shell, whose printf turns "\0351" in an argument
+// into that byte, so that a name can hold bytes that are not UTF-8.
+struct ProgramRun {
+    int status = -1; // -1: still running at the limit
+    QString err;
+    qint64 milliseconds = 0;
+};
+
+ProgramRun RunProgram(const QString& program, const QStringList& arguments)
+{
+    const QString script = uR"sh(for a; do set -- "$@" "$(printf '%b' "$a")"; shift; done; exec "$0" "$@")sh"_s;
+    QProcess shell;
+    QElapsedTimer clock;
+    clock.start();
+    shell.start(u"/bin/sh"_s, QStringList{u"-c"_s, script, QCoreApplication::applicationDirPath() + u'/' + program} + arguments);
+    ProgramRun run;
+    if (!shell.waitForFinished(60000)) {
+        shell.kill();
+        shell.waitForFinished();
+    } else if (shell.exitStatus() == QProcess::NormalExit) {
+        run.status = shell.exitCode();
+    }
+    run.milliseconds = clock.elapsed();
+    run.err = QString::fromUtf8(shell.readAllStandardError());
+    return run;
+}
+
+// Every command refuses an input that is no regular file at once, saying what it is, and
+// writes nothing.
+TEST_F(ToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
+{
+    std::vector<std::unique_ptr<TestSupport::TrapPipe>> pipes;
+    for (const char* name : {"pipe.jpg", "pipe.zelv", "pipe.tvi", "pipe.xml", "pipe.wmv"}) {
+        pipes.push_back(std::make_unique<TestSupport::TrapPipe>(m_dir.filePath(QString::fromLatin1(name))));
+        ASSERT_TRUE(pipes.back()->Made());
+    }
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"album.zelv"_s));
+    const QString pipe = u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s;
+    const QString out = m_dir.filePath(u"out.png"_s);
+    const QString fr = u"fr"_s, en = u"en"_s;
+    const struct {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{u"info"_s, m_dir.filePath(u"pipe.jpg"_s), u"--lang"_s, fr}, u"Impossible d'ouvrir le fichier pipe.jpg. "_s + pipe},
+        {{u"info"_s, m_dir.filePath(u"pipe.zelv"_s), u"--lang"_s, en},
+         u"Cannot open the file pipe.zelv. This is a named pipe, not a regular file: Zelvio opens files only."_s},
+        {{u"export"_s, m_dir.filePath(u"pipe.zelv"_s), out, u"--lang"_s, fr}, pipe},
+        {{u"correct"_s, m_dir.filePath(u"pipe.jpg"_s), out, u"--grey"_s, u"--lang"_s, fr}, pipe},
+        {{u"convert"_s, m_dir.filePath(u"pipe.tvi"_s), m_dir.filePath(u"out.zelv"_s), u"--lang"_s, fr}, pipe},
+        {{u"measure"_s, m_dir.filePath(u"pipe.zelv"_s), u"--lang"_s, fr}, pipe},
+        {{u"scales"_s, m_dir.filePath(u"pipe.xml"_s), u"--lang"_s, fr}, pipe},
+        {{u"probe"_s, m_dir.filePath(u"pipe.wmv"_s), u"--lang"_s, fr}, pipe},
+        {{u"info"_s, m_dir.filePath(u"album.zelv"_s), u"--lang"_s, fr}, u"C'est un dossier, pas un fichier."_s},
+        // A device whose name has no extension: its content is never read, which here would never end.
+        {{u"info"_s, u"/dev/zero"_s, u"--lang"_s, en}, u"This is a device, not a regular file: Zelvio opens files only."_s},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram(u"zelvio-tool"_s, c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_LT(run.milliseconds, 8000) << c.arguments.join(u' ').toStdString();
+    }
+    // The media program refuses it as well when started on its own.
+    const ProgramRun probe = RunProgram(u"zelvio-tool-media"_s, {u"probe"_s, m_dir.filePath(u"pipe.wmv"_s)});
+    EXPECT_EQ(probe.status, 1);
+    EXPECT_TRUE(probe.err.contains(u"cannot play"_s)) << probe.err.toStdString();
+    for (const auto& trap : pipes)
+        EXPECT_FALSE(trap->Freed());
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(u"out.zelv"_s)));
+}
+
+// An argument whose bytes are not UTF-8 reaches Qt with U+FFFD in their place: as an input
+// it is no "missing file", as an output it would be written under another name. Both are
+// refused as bad arguments, naming the argument, and nothing is written.
+TEST_F(ToolTest, NamesThatAreNotUtf8AreRefusedAndNothingIsWrittenInTheirPlace)
+{
+    const QString folder = m_dir.filePath(u"names"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString document = folder + u"/plain.zelv"_s;
+    ASSERT_TRUE(QFile::rename(MakeDocument(), document));
+    const QByteArray rawInput = QFile::encodeName(folder) + "/caf\xE9.zelv";
+    ASSERT_TRUE(QFile::copy(document, folder + u"/input.zelv"_s));
+    ASSERT_EQ(::rename(QFile::encodeName(folder + u"/input.zelv"_s).constData(), rawInput.constData()), 0);
+    const struct {
+        QStringList arguments;
+        QString culprit;
+    } cases[] = {
+        {{u"export"_s, document, folder + u"/page\\0351.png"_s}, u"argument 3"_s},
+        {{u"convert"_s, document, folder + u"/copy\\0377.zelv"_s}, u"argument 3"_s},
+        {{u"info"_s, folder + u"/caf\\0351.zelv"_s}, u"argument 2"_s},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram(u"zelvio-tool"_s, c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.culprit) && run.err.contains(u"UTF-8"_s)) << run.err.toStdString();
+    }
+    // The folder holds what it held: no page under a replacement character. (Counted by
+    // the system: Qt leaves out names it cannot carry.)
+    const auto entries = [&] {
+        std::vector<QByteArray> names;
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(folder).constData()), closedir);
+        while (const dirent* entry = dir ? readdir(dir.get()) : nullptr)
+            if (entry->d_name[0] != '.')
+                names.emplace_back(entry->d_name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(entries(), (std::vector<QByteArray>{"caf\xE9.zelv", "plain.zelv"}));
+    // The boundary: a name in UTF-8 outside ASCII is carried and written under itself.
+    const ProgramRun accented = RunProgram(u"zelvio-tool"_s, {u"export"_s, document, folder + u"/caf\\0303\\0251.png"_s});
+    EXPECT_EQ(accented.status, 0) << accented.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/café.png"_s));
+    EXPECT_EQ(entries(), (std::vector<QByteArray>{"caf\xC3\xA9.png", "caf\xE9.zelv", "plain.zelv"}));
+    ::unlink(rawInput.constData()); // a name QTemporaryDir cannot give back
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +92,10 @@ TEST(FileProblems, AFailedOpenSaysWhy)
     QImage wide(16385, 1, QImage::Format_Mono);
     wide.fill(0);
     ASSERT_TRUE(wide.save(dir.filePath(u"wide.png"_s)));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(u"pipe.jpg"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.zelv"_s));
+    // Qt hands this name over as "caf\uFFFD.jpg", a file that does not exist.
+    ASSERT_EQ(close(open((QFile::encodeName(dir.path()) + "/caf\xE9.jpg").constData(), O_CREAT | O_WRONLY, 0600)), 0);
     const QString locked = Write(dir, u"locked.png"_s, png);
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
     const bool canLock = !QFileInfo(locked).isReadable(); // not when the tests run as root
@@ -102,14 +109,25 @@ TEST(FileProblems, AFailedOpenSaysWhy)
         {Write(dir, u"letter.jpg"_s, "Dear Sir,"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
         {Write(dir, u"cut.png"_s, png.left(png.size() / 2)), u"Le fichier est endommagé ou incomplet."_s},
         {dir.filePath(u"wide.png"_s), u"L'image fait 16385 × 1 pixels : Zelvio ouvre des images de 16384 pixels de côté et 67 mégapixels au plus."_s},
-        {Write(dir, u"slide.zelv"_s, "GIF89a"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
+        {Write(dir, u"slide.zelv"_s, "%PDF-1.4"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
         {Write(dir, u"cut.zelv"_s, "<Zelvio><rectangle>"), u"Le fichier est endommagé ou incomplet."_s},
+        // The content tells a document or a picture whatever the name says.
+        {Write(dir, u"cut.dat"_s, "<Zelvio><rectangle>"), u"Le fichier est endommagé ou incomplet."_s},
+        {Write(dir, u"cut"_s, png.left(png.size() / 2)), u"Le fichier est endommagé ou incomplet."_s},
+        // Refused without being opened: opening a pipe waits for a writer.
+        {dir.filePath(u"pipe.jpg"_s), u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s},
+        {dir.filePath(u"folder.zelv"_s), u"C'est un dossier, pas un fichier."_s},
+        {u"/dev/null"_s, u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s},
+        {QFile::decodeName(QFile::encodeName(dir.path()) + "/caf\xE9.jpg"),
+         u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir."_s},
+        {dir.filePath(u"caf\uFFFD.png"_s), u"Le fichier n'existe pas ou plus à cet endroit."_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WhyCannotOpen(c.path), c.reason) << c.path.toStdString();
     if (canLock) {
         EXPECT_EQ(WhyCannotOpen(locked), u"Vous n'avez pas le droit de lire ce fichier."_s);
     }
+    ::unlink((QFile::encodeName(dir.path()) + "/caf\xE9.jpg").constData()); // QTemporaryDir cannot name it
 }
 
 TEST(FileProblems, AFailedSaveSaysWhy)

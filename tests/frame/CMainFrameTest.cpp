@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -41,6 +42,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <cstdio>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -188,6 +191,46 @@ TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
     ASSERT_TRUE(frame.ImageView().hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kVideoPage);
+}
+
+// Whatever is no regular file is refused at once with what it is, and the page stays:
+// opening a pipe would wait for a writer for good. A name whose bytes are not UTF-8
+// reaches the program with U+FFFD in their place; that is said, not "does not exist".
+TEST_F(MainFrameTest, OpensOnlyRegularFilesAndSaysWhatTheOthersAre)
+{
+    CMainFrame& frame = Frame();
+    frame.SelectPage(CMainFrame::kLibraryPage);
+    TestSupport::TrapPipe picture(m_dir.filePath(u"pipe.jpg"_s)), document(m_dir.filePath(u"pipe.zelv"_s)),
+        video(m_dir.filePath(u"pipe.wmv"_s));
+    ASSERT_TRUE(picture.Made() && document.Made() && video.Made());
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"folder.png"_s));
+    const QByteArray lostName = QFile::encodeName(m_dir.path()) + "/caf\xE9.png";
+    ASSERT_EQ(::rename(QFile::encodeName(WritePicture(m_dir, u"cafe.png"_s, 40, 30)).constData(), lostName.constData()), 0);
+
+    const QString pipe = u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s;
+    const std::pair<QString, QString> cases[] = {
+        {m_dir.filePath(u"pipe.jpg"_s), pipe},
+        {m_dir.filePath(u"pipe.zelv"_s), pipe},
+        {m_dir.filePath(u"pipe.wmv"_s), pipe},
+        {m_dir.filePath(u"folder.png"_s), u"C'est un dossier, pas un fichier."_s},
+        {u"/dev/zero"_s, u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s},
+        {QFile::decodeName(lostName), u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne "
+                                      u"sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir."_s},
+    };
+    for (const auto& [path, reason] : cases) {
+        m_prompts.askedDialogs.clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(frame.OpenPath(path)) << path.toStdString();
+        EXPECT_LT(clock.elapsed(), 5000) << path.toStdString();
+        EXPECT_EQ(frame.CurrentPage(), CMainFrame::kLibraryPage) << path.toStdString();
+        ASSERT_EQ(m_prompts.askedDialogs.size(), 1u) << path.toStdString();
+        EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'ouvrir le fichier "_s + QFileInfo(path).fileName());
+        EXPECT_EQ(m_prompts.askedDialogs[0].content, reason);
+    }
+    EXPECT_FALSE(picture.Freed() || document.Freed() || video.Freed());
+    EXPECT_TRUE(g_doc.m_empty);
+    ::unlink(lostName.constData()); // a name QTemporaryDir cannot give back either
 }
 
 TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)

@@ -1,6 +1,7 @@
 #include "video/gst/MediaToolCommands.h"
 
 #include "platform/JsonWriter.h"
+#include "platform/RegularFile.h"
 #include "video/CameraControl.h"
 #include "video/EventPump.h"
 #include "video/MediaPlayer.h"
@@ -201,7 +202,8 @@ int RunRecord(const Options& options, MediaPlayer& player, QTextStream&, QTextSt
 int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTextStream& err)
 {
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink"));
-    const bool playable = player.PlayFile(options.positional[0])
+    // A pipe or a device under a video's name would keep the player waiting for good.
+    const bool playable = NatureOf(options.positional[0]) == FileNature::Regular && player.PlayFile(options.positional[0])
                           && PumpEventsUntil([&] { return player.State() != PlayerState::Idle && !player.LatestVideoFrame().IsNull(); },
                                        kFirstFrameWaitMs);
     const QSize size = player.GetNativeVideoSize().value_or(QSize(0, 0));
