@@ -12,6 +12,7 @@
 #include "frame/CMyToolBarCtrl.h"
 #include "frame/CPrintView.h"
 #include "frame/CStatusBarCtrl.h"
+#include "frame/FirstPaintExit.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
@@ -493,6 +494,32 @@ TEST_F(MainFrameTest, LibraryPageIsBuiltAfterTheFirstPaint)
     EXPECT_EQ(frame.findChild<LibraryView*>()->Folder(), m_dir.path());
     EXPECT_EQ(&frame.Library(), frame.findChild<LibraryView*>());
     g_album->libraryPath = savedFolder;
+}
+
+// Work put off until the first paint runs once, after it, and belongs to its window:
+// a window gone before the work's turn came takes the work along.
+TEST(AfterFirstPaint, RunsOnceAfterThePaintAndNeverForAWindowGone)
+{
+    int runs = 0;
+    QWidget window;
+    window.resize(200, 100);
+    AfterFirstPaint::Run(&window, [&] { ++runs; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+    window.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+
+    int goneRuns = 0;
+    auto gone = std::make_unique<QWidget>();
+    gone->resize(200, 100);
+    gone->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gone.get()));
+    AfterFirstPaint::Run(gone.get(), [&] { ++goneRuns; });
+    gone->repaint(); // painted: the work is queued
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(goneRuns, 0);
 }
 
 // The Library page shows the library folder, opens what is double-clicked on
