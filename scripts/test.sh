@@ -15,6 +15,19 @@ echo "== normal build"
 zelvio_build "$ZELVIO_ROOT/build"
 ctest --test-dir "$ZELVIO_ROOT/build" --output-on-failure -j "$jobs"
 
+# ctest runs each test case in a process of its own; each program run whole shows
+# what one test leaves behind for the next (a window, a setting, work still queued).
+echo "== each test program whole"
+whole_logs="$ZELVIO_ROOT/build/whole-tests"
+mkdir -p "$whole_logs"
+printf '%s\n' "$ZELVIO_ROOT"/build/bin/test_* | xargs -P "$jobs" -I{} bash -c '
+  log="$1/$(basename "$2").log"
+  if ! timeout 600 "$2" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "FAILED when run whole: $2 (log: $log)"
+    exit 1
+  fi' _ "$whole_logs" {}
+
 echo "== sanitizer build (address, undefined)"
 zelvio_build "$ZELVIO_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZELVIO_SANITIZE=ON
 # LeakSanitizer's tracer now and then crashes at process exit ("Tracer caught

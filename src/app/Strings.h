@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 242;
+inline constexpr int kStringCount = 243;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -209,6 +209,7 @@ enum Slot : int {
     IsADevice = 239,
     IsASocket = 240,
     NameNotUtf8 = 241,
+    PrintToPdf = 242,
 };
 } // namespace Str
 

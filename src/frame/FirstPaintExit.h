@@ -8,7 +8,8 @@
 #include <functional>
 
 // Runs the work once the window has painted for the first time (from the event loop,
-// after the paint), so that it never holds up the first picture.
+// after the paint), so that it never holds up the first picture. The work is the
+// window's: a window closed before its turn came takes it along.
 class AfterFirstPaint : public QObject {
 public:
     static void Run(QWidget* window, std::function<void()> work)
@@ -20,7 +21,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && m_work) {
-            QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(m_work, nullptr));
+            QTimer::singleShot(0, parent(), std::exchange(m_work, nullptr));
             deleteLater();
         }
         return false;

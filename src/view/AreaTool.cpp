@@ -15,7 +15,7 @@ void AreaTool::Press(QPoint page)
     m_view.ApplyDefaultFont(*polygon);
     polygon->lineWidth = m_view.m_lineWidth;
     polygon->color = int(m_view.m_measureColor);
-    m_view.m_activeShape = m_view.CreateShape(std::move(polygon));
+    m_view.m_activeShape = m_view.BeginShape(std::move(polygon));
 }
 
 void AreaTool::Drag(QPoint page)

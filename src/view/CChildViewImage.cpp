@@ -4,6 +4,7 @@
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "app/SharedResources.h"
+#include "document/CCommand.h"
 #include "document/CDoc.h"
 #include "view/AreaTool.h"
 #include "view/CounterTool.h"
@@ -202,7 +203,7 @@ void CChildViewImage::keyPressEvent(QKeyEvent* event)
         if (m_tool == Cmd::kToolSelect)
             Properties();
         break;
-    case Qt::Key_Escape: EndOperation(); break;
+    case Qt::Key_Escape: CancelOperation(); break;
     default:
         QWidget::keyPressEvent(event);
         return;
@@ -230,8 +231,11 @@ void CChildViewImage::wheelEvent(QWheelEvent* event)
 
 void CChildViewImage::Undo()
 {
+    // A shape being drawn is the newest change: undo takes it away, and only it.
+    const bool drawing = m_pendingCreation != nullptr;
     ForgetGesture();
-    g_doc.Undo();
+    if (!drawing)
+        g_doc.Undo();
 }
 
 void CChildViewImage::Redo()
@@ -268,7 +272,7 @@ bool CChildViewImage::OnUpdateCommand(CmdUI& ui)
     case Cmd::kZoomOut:
         ui.Enable(hasPage);
         return true;
-    case Cmd::kEditUndo: ui.Enable(g_doc.CanUndo()); return true;
+    case Cmd::kEditUndo: ui.Enable(g_doc.CanUndo() || m_pendingCreation); return true;
     case Cmd::kEditRedo: ui.Enable(g_doc.CanRedo()); return true;
     default: return OnUpdateToolCommand(ui);
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class CCommand;
 class CMyImage;
 class CPolygon;
 class CScale;
@@ -64,9 +65,13 @@ public:
     // The current tool becomes another one (a tool command after its checks); the
     // counters dialog opens with the counters tool and closes with any other.
     void SetTool(int tool);
-    // Ends the gesture under way: the shape being made is finished and selected, and
-    // the selection tool is current again.
+    // Ends the gesture under way: the shape being made is finished, recorded and
+    // selected, and the selection tool is current again. A shape that would show or
+    // measure nothing (an area without area, a distance without length) is taken back.
     void EndOperation();
+    // Escape: the shape being drawn is taken back and a shape being dragged goes back
+    // where it was, the history untouched; then as EndOperation.
+    void CancelOperation();
     // Another window took the mouse: the drag stops, nothing is recorded.
     void CaptureLost() { m_dragging = false; }
     // The counters dialog was closed by the user: back to the selection tool.
@@ -92,6 +97,9 @@ public:
     CShape* CreateShape(std::unique_ptr<CShape> shape);
     // Puts a new scale on the page as one step, replacing the page's scale if it has one.
     CShape* PutScale(std::unique_ptr<CShape> scale);
+    // Puts the shape a drawing gesture starts on the page (a scale in place of the page's
+    // scale), recorded only once the gesture ends with a shape worth keeping.
+    CShape* BeginShape(std::unique_ptr<CShape> shape);
     // The stored scale at that index of the recent scales goes on the page.
     void PutRecentScale(int index);
     // The default font fields into a new shape.
@@ -160,8 +168,13 @@ private:
     void FillBehindPicture(QPainter& painter, const CMyImage& image);
     QPoint EventPage(const QMouseEvent& event);
     void UpdateCursor(QPoint client);
-    // The gesture's shape is forgotten without finishing it (an undo may take it away).
+    // The gesture's shape is forgotten without finishing it; a shape still being drawn
+    // is taken off the page.
     void ForgetGesture();
+    // The creation of the shape being drawn becomes a step of the history, or is taken
+    // back when the shape is degenerate; CancelCreation always takes it back.
+    void SettleCreation();
+    void CancelCreation();
     CShape* FirstSelected() const;
     bool OnToolCommand(int id);
     bool OnUpdateToolCommand(CmdUI& ui) const;
@@ -172,6 +185,9 @@ private:
     bool m_inLayout = false;
     int m_wheelRemainder = 0;
     CommandLayer* m_commands = nullptr;
+    // The shape being drawn and its creation, made but not yet recorded.
+    CShape* m_pendingShape = nullptr;
+    std::unique_ptr<CCommand> m_pendingCreation;
     std::unique_ptr<QMenu> m_contextMenu;
     std::array<std::unique_ptr<ViewTool>, 11> m_tools; // by command, from Cmd::kToolSelect
     ShapeEditor* m_editor = nullptr;

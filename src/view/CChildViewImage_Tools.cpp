@@ -32,10 +32,30 @@ void CChildViewImage::ToolChanged()
     viewport()->update();
 }
 
+namespace {
+
+// A shape that would show or measure nothing, as its gesture ends: an area whose points
+// enclose nothing (fewer than three distinct ones, or all on a line), or a distance
+// whose ends meet. Such a measurement would only add a 0 to the results.
+bool Degenerate(const CShape& shape)
+{
+    switch (shape.kind) {
+    case kKindPolygon:
+        if (const auto* polygon = dynamic_cast<const CPolygon*>(&shape))
+            return polygon->Area() == 0;
+        return false;
+    case kKindRuler: return shape.dx == 0 && shape.dy == 0;
+    default: return false;
+    }
+}
+
+} // namespace
+
 void CChildViewImage::SetTool(int tool)
 {
-    // A polygon left half built would keep its rubber band: it is finished first.
-    if (tool != m_tool && PolygonUnderWay())
+    // A shape left half made (a polygon with its rubber band, a drag the window lost)
+    // is settled before another tool takes the mouse.
+    if (tool != m_tool && m_pendingCreation)
         EndOperation();
     if (m_editor)
         m_editor->ShowCounters(tool == Cmd::kToolCounters);
@@ -48,6 +68,7 @@ void CChildViewImage::EndOperation()
     const CDoc::ChangeScope scope(g_doc);
     if (CPolygon* polygon = PolygonUnderWay(); polygon && polygon->pointCount() > 0)
         polygon->RemoveLastPoint(); // the rubber band
+    SettleCreation();
     if (CShape* shape = m_activeShape) {
         if (!shape->completed) {
             shape->FinishCreation();
@@ -67,11 +88,55 @@ void CChildViewImage::EndOperation()
     ToolChanged();
 }
 
+void CChildViewImage::CancelOperation()
+{
+    const CDoc::ChangeScope scope(g_doc);
+    if (m_pendingCreation) {
+        ForgetGesture();
+    } else if (m_dragging && m_tool == Cmd::kToolSelect && m_activeShape && m_activeHandle >= 0) {
+        // Nothing is recorded for the drag, so the shape must not stay where it went.
+        m_activeShape->MoveHandle(m_activeHandle, m_anchorPoint);
+        g_doc.Changed(DocChange::Shapes);
+        m_dragging = false;
+    }
+    EndOperation();
+}
+
 void CChildViewImage::ForgetGesture()
 {
+    CancelCreation();
     m_activeShape = nullptr;
     m_activeHandle = -1;
     m_dragging = false;
+}
+
+void CChildViewImage::SettleCreation()
+{
+    if (!m_pendingCreation)
+        return;
+    if (Degenerate(*m_pendingShape)) {
+        CancelCreation();
+        return;
+    }
+    if (!m_pendingShape->completed) {
+        m_pendingShape->FinishCreation();
+        m_pendingShape->completed = 1;
+    }
+    m_pendingShape = nullptr;
+    g_doc.Record(std::move(m_pendingCreation));
+}
+
+void CChildViewImage::CancelCreation()
+{
+    if (!m_pendingCreation)
+        return;
+    if (m_activeShape == m_pendingShape) {
+        m_activeShape = nullptr;
+        m_activeHandle = -1;
+    }
+    m_pendingShape = nullptr;
+    const std::unique_ptr<CCommand> creation = std::move(m_pendingCreation);
+    creation->Undo(g_doc);
 }
 
 void CChildViewImage::CountersClosed()
@@ -117,15 +182,36 @@ CShape* CChildViewImage::CreateShape(std::unique_ptr<CShape> shape)
     return kept;
 }
 
+namespace {
+
+// The step that puts a shape the document keeps on the page: a new scale takes the
+// place of the page's scale when it has one.
+std::unique_ptr<CCommand> PlacingOf(CShape* shape)
+{
+    if (shape->kind == kKindScale && g_doc.m_scale)
+        return std::make_unique<ReplaceCommand>(g_doc.m_scale, shape);
+    return std::make_unique<CCreateCommand>(shape);
+}
+
+} // namespace
+
 CShape* CChildViewImage::PutScale(std::unique_ptr<CShape> scale)
 {
     CShape* kept = g_doc.AdoptShape(std::move(scale));
+    if (kept)
+        g_doc.ExecuteAndRecord(PlacingOf(kept));
+    return kept;
+}
+
+CShape* CChildViewImage::BeginShape(std::unique_ptr<CShape> shape)
+{
+    SettleCreation(); // one the window lost the mouse of
+    CShape* kept = g_doc.AdoptShape(std::move(shape));
     if (!kept)
         return nullptr;
-    if (g_doc.m_scale)
-        g_doc.ExecuteAndRecord(std::make_unique<ReplaceCommand>(g_doc.m_scale, kept));
-    else
-        g_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(kept));
+    m_pendingCreation = PlacingOf(kept);
+    m_pendingCreation->Execute(g_doc);
+    m_pendingShape = kept;
     return kept;
 }
 
@@ -184,7 +270,7 @@ void CChildViewImage::Delete()
                            UiString(Str::Delete), UiString(Str::DontDelete)))
             return;
     }
-    if (shape == m_activeShape)
+    if (shape == m_activeShape || shape == m_pendingShape)
         ForgetGesture();
     g_doc.ExecuteAndRecord(std::make_unique<CDeleteCommand>(shape));
     viewport()->update();

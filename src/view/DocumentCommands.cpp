@@ -16,10 +16,13 @@
 #include "platform/WaitCursor.h"
 #include "view/CChildViewImage.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -219,15 +222,13 @@ QPrinter& DocumentCommands::Printer()
 
 void DocumentCommands::Print()
 {
-    QPrinter& printer = Printer();
-    // Without any printer Qt falls back to a PDF file of no name, which nothing can be
-    // printed to: the dialog comes with a file named after the document, where documents
-    // are saved.
-    const bool noPrinter = printer.outputFormat() == QPrinter::PdfFormat || QPrinterInfo::availablePrinters().isEmpty();
-    if (noPrinter && printer.outputFileName().isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(PickerStartFolder(PickerKind::Save) + u'/' + g_doc.m_title + QStringLiteral(".pdf"));
+    // Without any printer Qt's print dialog has nothing to print on, and the PDF file it
+    // falls back to has no name: the page goes to a PDF file the user names instead.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        PrintToPdf();
+        return;
     }
+    QPrinter& printer = Printer();
     if (!CurrentPrompts().ShowPrintDialog(printer))
         return;
     printer.setDocName(g_doc.m_title);
@@ -241,9 +242,55 @@ void DocumentCommands::Print()
     if (!printed) {
         const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
         ShowErrorMessage(FormatText(UiString(Str::CannotPrint), {g_doc.m_title}),
-                         toFile ? FormatText(UiString(Str::CannotWriteFile), {printer.outputFileName()})
+                         toFile ? FormatText(UiString(Str::CannotWriteFile), {FileNameOf(printer.outputFileName())})
                                 : FormatText(UiString(Str::PrinterRefused), {printer.printerName()}));
     }
+}
+
+bool DocumentCommands::PrintToPdf()
+{
+    FileDialog picker;
+    picker.mode = FileDialog::Mode::Save;
+    picker.title = UiString(Str::PrintToPdf);
+    picker.filterParts = {QStringLiteral("PDF"), QStringLiteral("*.pdf")};
+    picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
+    picker.defaultExtension = QStringLiteral("pdf");
+    picker.overwritePrompt = true;
+    picker.directory = PickerStartFolder(PickerKind::Save);
+    const QString path = AskSavePath(picker, QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return false;
+    RememberPickerFolder(PickerKind::Save, path);
+
+    // The page set-up of the printer (paper, orientation, margins) holds for the file too.
+    // The file is replaced only by a whole document.
+    QSaveFile file(path);
+    const bool written = WithWaitCursor([&] {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&pdf);
+            writer.setPageLayout(Printer().pageLayout());
+            writer.setResolution(Printer().resolution());
+            writer.setTitle(g_doc.m_title);
+            writer.setCreator(UiString(Str::ProductName));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return false;
+            PrintPage(painter, writer.width(), writer.height());
+            if (!painter.end())
+                return false;
+        }
+        return file.open(QIODevice::WriteOnly) && file.write(pdf.data()) == pdf.size() && file.commit();
+    });
+    if (written)
+        return true;
+    QString cause = WhyCannotSave(path);
+    if (cause.isEmpty())
+        cause = file.errorString();
+    ShowErrorMessage(FormatText(UiString(Str::CannotPrint), {g_doc.m_title}),
+                     FormatText(UiString(Str::CannotWriteFile), {FileNameOf(path)}) + u' ' + cause);
+    return false;
 }
 
 void DocumentCommands::PrintPage(QPainter& painter, int width, int height)

@@ -31,7 +31,12 @@ public:
     // A new document from the picture on the clipboard, after the unsaved-changes prompt;
     // false when the user stopped at the prompt.
     bool CreateFromClipboard();
+    // Prints through the print dialog; without any printer, into a PDF file the user
+    // names through the file picker.
     void Print();
+    // The page as a PDF file named through the file picker; false when cancelled or
+    // when the file could not be written (said, with the file and the cause).
+    bool PrintToPdf();
     // Draws the page fitted into width x height device pixels from the top-left.
     static void PrintPage(QPainter& painter, int width, int height);
     // Asks whether to save a modified document first; false when the action is to stop.

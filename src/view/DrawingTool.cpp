@@ -74,14 +74,10 @@ void DrawingTool::Press(QPoint page)
 {
     std::unique_ptr<CShape> made = m_make(m_view);
     made->SetPoints(page, page);
-    if (made->kind == kKindScale) {
-        // A new scale is measured on this picture, so it remembers its size.
-        if (auto* scale = dynamic_cast<CScale*>(made.get()))
-            scale->picture = g_doc.MeasuredImageSize();
-        m_view.m_activeShape = m_view.PutScale(std::move(made));
-    } else {
-        m_view.m_activeShape = m_view.CreateShape(std::move(made));
-    }
+    // A new scale is measured on this picture, so it remembers its size.
+    if (auto* scale = made->kind == kKindScale ? dynamic_cast<CScale*>(made.get()) : nullptr)
+        scale->picture = g_doc.MeasuredImageSize();
+    m_view.m_activeShape = m_view.BeginShape(std::move(made));
 }
 
 void DrawingTool::Drag(QPoint page)
@@ -96,6 +92,7 @@ void DrawingTool::Release(QPoint)
 {
     CShape* drawn = m_view.m_activeShape;
     m_view.EndOperation();
-    if (drawn && m_after == AfterRelease::EditProperties)
+    // Only a shape that was kept (finished, selected) has properties to edit.
+    if (drawn && drawn->selected && m_after == AfterRelease::EditProperties)
         m_view.EditProperties(*drawn);
 }

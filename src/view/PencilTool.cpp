@@ -12,7 +12,7 @@ void PencilTool::Press(QPoint page)
     line->AppendPoint(page);
     line->lineWidth = m_view.m_lineWidth;
     line->color = int(m_view.m_drawColor);
-    m_view.m_activeShape = m_view.CreateShape(std::move(line));
+    m_view.m_activeShape = m_view.BeginShape(std::move(line));
 }
 
 void PencilTool::Drag(QPoint page)

@@ -12,6 +12,7 @@
 #include "frame/CMyToolBarCtrl.h"
 #include "frame/CPrintView.h"
 #include "frame/CStatusBarCtrl.h"
+#include "frame/FirstPaintExit.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
@@ -35,7 +36,9 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -45,6 +48,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -545,6 +549,32 @@ TEST_F(MainFrameTest, LibraryPageIsBuiltAfterTheFirstPaint)
     g_album->libraryPath = savedFolder;
 }
 
+// Work put off until the first paint runs once, after it, and belongs to its window:
+// a window gone before the work's turn came takes the work along.
+TEST(AfterFirstPaint, RunsOnceAfterThePaintAndNeverForAWindowGone)
+{
+    int runs = 0;
+    QWidget window;
+    window.resize(200, 100);
+    AfterFirstPaint::Run(&window, [&] { ++runs; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+    window.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+
+    int goneRuns = 0;
+    auto gone = std::make_unique<QWidget>();
+    gone->resize(200, 100);
+    gone->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gone.get()));
+    AfterFirstPaint::Run(gone.get(), [&] { ++goneRuns; });
+    gone->repaint(); // painted: the work is queued
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(goneRuns, 0);
+}
+
 // The Library page shows the library folder, opens what is double-clicked on
 // the page of its kind, and shows the folder chosen in the options at once.
 TEST_F(MainFrameTest, LibraryOpensFilesAndFollowsTheOptions)
@@ -669,6 +699,57 @@ TEST_F(MainFrameTest, HelpWithoutAViewerSaysWhereThePageIs)
         << m_prompts.askedDialogs[0].content.toStdString();
 }
 
+// Without a printer, File > Print makes a PDF file of the page under the name the user
+// gives; a file that cannot be written is said with its name and the cause.
+TEST_F(MainFrameTest, PrintWithoutAPrinterWritesThePdfTheUserNames)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"slide.png"_s, 60, 40)));
+    ASSERT_TRUE(Enabled(Cmd::kFilePrint));
+    const QString pdf = m_dir.filePath(u"slide"_s); // the picker adds the extension
+    m_prompts.AnswerFileDialog(pdf);
+    frame.Commands().Execute(Cmd::kFilePrint);
+    ASSERT_EQ(m_prompts.askedPickers.size(), 1u);
+    EXPECT_EQ(m_prompts.askedPickers[0].filterParts, (QStringList{u"PDF"_s, u"*.pdf"_s}));
+    EXPECT_EQ(m_prompts.askedPickers[0].fileName, u"Sans titre"_s);
+    EXPECT_EQ(m_prompts.askedPrintDialogs, 0);
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+    const QByteArray bytes = TestSupport::ReadAll(pdf + u".pdf"_s);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(QString::fromLatin1(bytes).count(QRegularExpression(u"/Type\\s*/Page\\b"_s)), 1);
+    EXPECT_TRUE(bytes.contains("/Subtype /Image")) << "the picture is on the page";
+
+    struct Failure {
+        const char* what;
+        QString path;
+        QString cause;
+    };
+    QDir(m_dir.path()).mkdir(u"locked"_s);
+    QFile::setPermissions(m_dir.filePath(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
+    const Failure failures[] = {
+        {"missing folder", m_dir.filePath(u"gone/page.pdf"_s),
+         u"Le dossier "_s + m_dir.filePath(u"gone"_s) + u" n'existe pas."_s},
+        {"read-only folder", m_dir.filePath(u"locked/page.pdf"_s),
+         u"Vous n'avez pas le droit d'écrire dans ce dossier ou ce fichier."_s},
+    };
+    for (const Failure& failure : failures) {
+        if (failure.path.contains(u"locked"_s) && geteuid() == 0)
+            continue; // nothing is read-only to root
+        m_prompts.askedDialogs.clear();
+        m_prompts.AnswerFileDialog(failure.path);
+        frame.Commands().Execute(Cmd::kFilePrint);
+        EXPECT_FALSE(QFileInfo::exists(failure.path)) << failure.what;
+        ASSERT_EQ(m_prompts.askedDialogs.size(), 1u) << failure.what;
+        EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'imprimer Sans titre"_s);
+        EXPECT_EQ(m_prompts.askedDialogs[0].content,
+                  u"Le fichier page.pdf ne peut pas être écrit. "_s + failure.cause) << failure.what;
+    }
+    QFile::setPermissions(m_dir.filePath(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
 {
     InterfaceLanguage english(true);
@@ -698,12 +779,16 @@ TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
     EXPECT_TRUE(frame.ToolBar().isVisible());
     EXPECT_TRUE(frame.Tabs().isVisible());
 
-    // Print in the preview ends it and opens the print dialog.
+    // Print in the preview ends it and prints as File > Print does: through the print
+    // dialog, or without a printer the PDF file's picker.
     frame.Commands().Execute(Cmd::kFilePrintPreview);
     ASSERT_NE(frame.PrintPreview(), nullptr);
+    m_prompts.CancelFileDialog();
     QTest::mouseClick(frame.PrintPreview()->Buttons()[0], Qt::LeftButton);
     EXPECT_EQ(frame.PrintPreview(), nullptr);
-    EXPECT_EQ(m_prompts.askedPrintDialogs, 1);
+    const bool printers = !QPrinterInfo::availablePrinters().isEmpty();
+    EXPECT_EQ(m_prompts.askedPrintDialogs, printers ? 1 : 0);
+    EXPECT_EQ(m_prompts.askedPickers.size(), printers ? 0u : 1u);
 }
 
 } // namespace

@@ -221,8 +221,14 @@ TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
     EXPECT_EQ(sheet.pixel(2 * 100 + 4, 2 * 100 + 4), qRgb(40, 160, 90));
     EXPECT_EQ(sheet.pixel(1679, 2 * 780 - 2), qRgb(255, 255, 255));
     EXPECT_EQ(sheet.pixel(10, 2 * 780 + 2), qRgb(0, 0, 0));
+}
 
-    // Print through the dialog to a PDF file; a cancelled dialog prints nothing.
+// With a printer, the print dialog decides: a cancelled dialog prints nothing.
+TEST_F(DocumentCommandsTest, APrinterPrintsOnlyWhatItsDialogConfirms)
+{
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has no printer";
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"e.png"_s, 64, 48)));
     const QString pdf = m_dir.filePath(u"page.pdf"_s);
     m_files.Printer().setOutputFormat(QPrinter::PdfFormat);
     m_files.Printer().setOutputFileName(pdf);
@@ -232,31 +238,6 @@ TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
     m_files.OnCommand(Cmd::kFilePrint);
     EXPECT_EQ(m_prompts.askedPrintDialogs, 2);
     EXPECT_TRUE(TestSupport::ReadAll(pdf).startsWith("%PDF"));
-}
-
-// With no printer the print dialog comes with a PDF file beside the documents; a file
-// that cannot be written is said, not swallowed.
-TEST_F(DocumentCommandsTest, WithoutAPrinterPrintingMakesAPdfAndSaysWhyItFails)
-{
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
-    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"slide.png"_s, 60, 40)));
-    g_album->saveFolder = m_dir.path();
-    m_prompts.AnswerPrintDialog(true);
-    m_files.OnCommand(Cmd::kFilePrint);
-    const QString pdf = m_dir.filePath(u"Sans titre.pdf"_s);
-    EXPECT_EQ(m_files.Printer().outputFileName(), pdf);
-    EXPECT_TRUE(TestSupport::ReadAll(pdf).startsWith("%PDF"));
-    EXPECT_TRUE(m_prompts.askedDialogs.empty());
-
-    m_files.Printer().setOutputFileName(m_dir.filePath(u"no/such/folder/page.pdf"_s));
-    m_prompts.AnswerPrintDialog(true);
-    m_files.OnCommand(Cmd::kFilePrint);
-    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
-    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'imprimer Sans titre"_s);
-    EXPECT_EQ(m_prompts.askedDialogs[0].content,
-              u"Le fichier "_s + m_dir.filePath(u"no/such/folder/page.pdf"_s) + u" ne peut pas être écrit."_s);
-    g_album->saveFolder.clear();
 }
 
 // Text keeps its size on the page whatever the printer's resolution: a text box printed

@@ -200,8 +200,8 @@ TEST_F(EditingToolsTest, PencilFollowsEveryMoveOfTheDrag)
     EXPECT_EQ(g_doc.m_undoList.size(), 1u);
 }
 
-// A, B, C by clicks, the last click doubled or followed by a right click or Escape:
-// the rubber-band point goes, the polygon is finished and selected.
+// A, B, C by clicks, the last click doubled or followed by a right click: the
+// rubber-band point goes, the polygon is finished and selected.
 TEST_F(EditingToolsTest, AreaToolTakesAVertexPerClickAndDropsTheRubberBand)
 {
     PutScale();
@@ -209,7 +209,6 @@ TEST_F(EditingToolsTest, AreaToolTakesAVertexPerClickAndDropsTheRubberBand)
     const std::function<void()> endings[] = {
         [&] { DoubleClick(c); },
         [&] { Click(c); Hover({500, 500}); Click({500, 500}, Qt::RightButton); },
-        [&] { Click(c); Hover({500, 500}); QTest::keyClick(&m_view, Qt::Key_Escape); },
     };
     int ending = 0;
     for (const auto& end : endings) {
@@ -242,6 +241,99 @@ TEST_F(EditingToolsTest, AreaToolTakesAVertexPerClickAndDropsTheRubberBand)
     Click({620, 620});
     ASSERT_EQ(Top()->kind, kKindPolygon);
     EXPECT_EQ(static_cast<CPolygon*>(Top())->points, (std::vector<QPoint>{{620, 620}, {620, 620}}));
+}
+
+// Escape, Undo in the middle of a gesture, and a gesture that would leave a measure of
+// nothing: no shape is added, the page's scale stays, and the history is as it was
+// (the step there was to redo included).
+TEST_F(EditingToolsTest, CancelledAndDegenerateShapesLeaveThePageAndTheHistoryAsTheyWere)
+{
+    CShape* scale = PutScale();
+    Command(Cmd::kToolRectangle);
+    Click({600, 100});
+    Command(Cmd::kEditUndo);
+    ASSERT_TRUE(g_doc.CanRedo());
+    g_doc.SetModified(false);
+    auto escape = [&] { QTest::keyClick(&m_view, Qt::Key_Escape); };
+    const QPoint a(200, 200), b(300, 220), c(250, 300);
+    struct Case {
+        const char* what;
+        int tool;
+        std::function<void()> gesture;
+        bool toolStays = false; // undo leaves the tool to draw again
+    };
+    const Case cases[] = {
+        {"pencil, Escape with the button down", Cmd::kToolPencil, [&] { Press(a); DragTo(b); DragTo(c); escape(); DragTo(b); Release(b); }},
+        {"rectangle, Escape", Cmd::kToolRectangle, [&] { Press(a); DragTo(b); escape(); Release(b); }},
+        {"ellipse, Escape", Cmd::kToolEllipse, [&] { Press(a); DragTo(c); escape(); Release(c); }},
+        {"arrow, Escape", Cmd::kToolArrow, [&] { Press(a); DragTo(b); escape(); Release(b); }},
+        {"text box, Escape", Cmd::kToolText, [&] { Press(a); DragTo(c); escape(); Release(c); }},
+        {"new scale over the page's, Escape", Cmd::kToolNewScale, [&] { Press(a); DragTo(b); escape(); Release(b); }},
+        {"ruler, Escape", Cmd::kToolRuler, [&] { Press(a); DragTo(b); escape(); Release(b); }},
+        {"ruler, a click", Cmd::kToolRuler, [&] { Click(a); }},
+        {"ruler, dragged back to its start", Cmd::kToolRuler, [&] { Press(a); DragTo(b); DragTo(a); Release(a); }},
+        {"area, Escape after three vertices", Cmd::kToolArea, [&] { Click(a); Click(b); Hover(c); Click(c); Hover(a); escape(); }},
+        {"area, Escape with two points", Cmd::kToolArea, [&] { Click(a); Hover(b); Click(b); escape(); }},
+        {"area, Undo while it is built", Cmd::kToolArea, [&] { Click(a); Hover(b); Click(b); Hover(c); Command(Cmd::kEditUndo); }, true},
+        {"area, two points", Cmd::kToolArea, [&] { Click(a); Hover(b); DoubleClick(b); }},
+        {"area, three points on a line", Cmd::kToolArea, [&] { Click(a); Hover({250, 210}); Click({250, 210}); Hover(b); DoubleClick(b); }},
+        {"area, one point clicked three times", Cmd::kToolArea, [&] { Click(a); Click(a); Click(a); Click(a, Qt::RightButton); }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<CShape*> before = [] {
+            std::vector<CShape*> shapes;
+            for (const auto& shape : g_doc.m_shapes)
+                shapes.push_back(shape.get());
+            return shapes;
+        }();
+        const CCommand* newest = g_doc.m_undoList.front().get();
+        const size_t steps = g_doc.m_undoList.size();
+        const CCommand* undone = g_doc.m_redoList.front().get();
+        ASSERT_TRUE(Command(c.tool)) << c.what;
+        if (c.tool == Cmd::kToolNewScale)
+            ASSERT_TRUE(m_prompts.askedDialogs.size() > 0) << "replacing the scale was asked";
+        c.gesture();
+        EXPECT_EQ(g_doc.m_shapes.size(), before.size()) << c.what;
+        for (size_t i = 0; i < std::min(before.size(), g_doc.m_shapes.size()); ++i)
+            EXPECT_EQ(g_doc.m_shapes[i].get(), before[i]) << c.what;
+        EXPECT_EQ(g_doc.m_scale, scale) << c.what;
+        EXPECT_EQ(g_doc.m_undoList.size(), steps) << c.what;
+        EXPECT_EQ(g_doc.m_undoList.front().get(), newest) << c.what;
+        ASSERT_EQ(g_doc.m_redoList.size(), 1u) << c.what;
+        EXPECT_EQ(g_doc.m_redoList.front().get(), undone) << c.what;
+        EXPECT_FALSE(g_doc.m_modified) << c.what;
+        EXPECT_EQ(m_view.m_tool, c.toolStays ? c.tool : Cmd::kToolSelect) << c.what;
+        EXPECT_EQ(m_view.m_activeShape, nullptr) << c.what;
+        m_prompts.askedDialogs.clear();
+    }
+    EXPECT_TRUE(m_editor.editedKinds.empty()) << "no sheet opens for a shape taken back";
+
+    // The last shapes kept: a ruler one pixel long, an area of half a pixel.
+    Command(Cmd::kToolRuler);
+    Drag(a, a + QPoint(1, 0));
+    EXPECT_EQ(Top()->kind, kKindRuler);
+    EXPECT_EQ(Frame(*Top()), (ShapeRect{a.x(), a.y(), 1, 0}));
+    Command(Cmd::kToolArea);
+    Click(a);
+    Hover(a + QPoint(1, 0));
+    Click(a + QPoint(1, 0));
+    Hover(a + QPoint(1, 1));
+    DoubleClick(a + QPoint(1, 1));
+    ASSERT_EQ(Top()->kind, kKindPolygon);
+    EXPECT_EQ(static_cast<CPolygon*>(Top())->Area(), 0.5);
+    EXPECT_EQ(g_doc.m_undoList.size(), 3u);
+
+    // Escape in the middle of a drag with the selection tool puts the shape back.
+    CShape* kept = Top();
+    const ShapeRect frame = Frame(*scale);
+    Press({250, 700});
+    DragTo({260, 640});
+    ASSERT_NE(Frame(*scale), frame);
+    escape();
+    Release({260, 640});
+    EXPECT_EQ(Frame(*scale), frame);
+    EXPECT_EQ(g_doc.m_undoList.size(), 3u);
+    EXPECT_EQ(Top(), kept);
 }
 
 TEST_F(EditingToolsTest, MeasuringToolsAreRefusedWithoutAScale)
