@@ -28,9 +28,8 @@ struct SourcePrivate {
     GstVideoInfo info{};
     bool infoValid = false;
     bool errorPosted = false;
-    // The last frame handed on: its frame time (counted from running time 0) and its stamp.
+    // The frame time of the last frame handed on, counted from running time 0.
     qint64 lastSlot = -1;
-    GstClockTime lastStamp = GST_CLOCK_TIME_NONE;
 };
 
 }  // namespace
@@ -95,11 +94,11 @@ void ApplyLuts(SourcePrivate* d, GstBuffer* buffer)
     gst_video_frame_unmap(&frame);
 }
 
-// A sensor takes one frame per frame time and stamps it with the clock when it takes
-// it; it never waits for the machine. The test source counts its frames instead, and a
-// busy machine makes them late: one that comes when its frame time has passed stands
-// for the frame time it comes in, once, and the rest of that time's are dropped. False
-// for a frame to drop.
+// A sensor takes one frame per frame time of the clock and stamps it with that time; it
+// never waits for the machine. The test source counts its frames instead, and a busy
+// machine makes them late: one that comes when its frame time has passed stands for
+// the frame time it comes in, once, and the rest of that time's are dropped. False for
+// a frame to drop.
 bool StampAsTaken(ZelvioSyntheticSource* self, GstPadProbeInfo* info)
 {
     SourcePrivate* d = self->d;
@@ -114,15 +113,13 @@ bool StampAsTaken(ZelvioSyntheticSource* self, GstPadProbeInfo* info)
     qint64 slot = qint64(now / interval);
     if (GST_BUFFER_PTS_IS_VALID(buffer))
         slot = std::max(slot, qint64((GST_BUFFER_PTS(buffer) + interval / 2) / interval));
-    const bool tooSoon = GST_CLOCK_TIME_IS_VALID(d->lastStamp) && now < d->lastStamp + interval / 2;
-    if (slot <= d->lastSlot || tooSoon)
+    if (slot <= d->lastSlot)
         return false;
     d->lastSlot = slot;
-    d->lastStamp = now;
     buffer = gst_buffer_make_writable(buffer);
     info->data = buffer;
-    GST_BUFFER_PTS(buffer) = now;
-    GST_BUFFER_DTS(buffer) = now;
+    GST_BUFFER_PTS(buffer) = GstClockTime(slot) * interval;
+    GST_BUFFER_DTS(buffer) = GST_BUFFER_PTS(buffer);
     GST_BUFFER_DURATION(buffer) = interval;
     return true;
 }
@@ -232,7 +229,6 @@ GstStateChangeReturn OnChangeState(GstElement* element, GstStateChange transitio
         BuildEnd(Self(element));
         // A new stream: running time starts again.
         Self(element)->d->lastSlot = -1;
-        Self(element)->d->lastStamp = GST_CLOCK_TIME_NONE;
     }
     return GST_ELEMENT_CLASS(zelvio_synthetic_source_parent_class)->change_state(element, transition);
 }
