@@ -248,6 +248,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"C'est un socket, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 240
     u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir.", // 241
     u"Imprimer dans un fichier PDF", // 242
+    u"Images perdues : %d", // 243
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -494,6 +495,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"This is a socket, not a regular file: Zelvio opens files only.", // 240
     u"Zelvio cannot handle this file name: it holds bytes that are not UTF-8 text. Rename the file to open it.", // 241
     u"Print to a PDF file", // 242
+    u"Frames dropped: %d", // 243
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 243;
+inline constexpr int kStringCount = 244;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -210,6 +210,7 @@ enum Slot : int {
     IsASocket = 240,
     NameNotUtf8 = 241,
     PrintToPdf = 242,
+    DroppedFrames = 243,
 };
 } // namespace Str
 

@@ -65,7 +65,8 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui)
     case Cmd::kFileNewFromClipboard: ui.Enable(m_clipboardHasBitmap); return true;
     case Cmd::kOptions: ui.Enable(Mode() != PlayerMode::Recording); return true;
     case Cmd::kVideoPreview:
-        ui.Enable(true);
+        // Opening the camera again would end the recording.
+        ui.Enable(Mode() != PlayerMode::Recording);
         ui.SetCheck(Mode() == PlayerMode::Preview);
         return true;
     case Cmd::kVideoSettings:

@@ -67,6 +67,7 @@ public:
     virtual bool CanSeek() const = 0;
     virtual QString RecordingPath() const = 0;
     virtual qint64 LastRecordingFrames() const = 0;
+    virtual qint64 DroppedFrames() const = 0;
     virtual QString VideoCodec() const = 0;
 
     virtual void EnumerateDevices() = 0;

@@ -77,11 +77,15 @@ public:
     // Seeks sent to the pipeline so far: a scrub coalesces its targets.
     int SeekCount() const { return m_engine ? m_engine->SeekCount() : 0; }
     double GetDuration() const { return m_engine ? m_engine->GetDuration() : 0; }
+    // While recording: how long the recording has been running.
     double GetPosition() const { return m_engine ? m_engine->GetPosition() : 0; }
     bool CanSeek() const { return m_engine && m_engine->CanSeek(); }
     QString RecordingPath() const { return m_engine ? m_engine->RecordingPath() : QString(); }
     // Frames the last finished recording holds.
     qint64 LastRecordingFrames() const { return m_engine ? m_engine->LastRecordingFrames() : 0; }
+    // Frames lost on the way to the file (missed by the camera or by a busy encoder)
+    // in the running recording, or in the last one once it ended.
+    qint64 DroppedFrames() const { return m_engine ? m_engine->DroppedFrames() : 0; }
     // The coded format of the playing file's video ("h264", "wmv2" ...); empty when unknown.
     QString VideoCodec() const { return m_engine ? m_engine->VideoCodec() : QString(); }
 

@@ -159,6 +159,25 @@ Probe ProbeFile(const QString& path)
     return probe;
 }
 
+std::vector<double> PacketTimes(const QString& path)
+{
+    std::vector<double> times;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return times;
+    AVPacket* packet = av_packet_alloc();
+    if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams == 1) {
+        const double unit = av_q2d(format->streams[0]->time_base);
+        while (av_read_frame(format, packet) >= 0) {
+            times.push_back(packet->dts * unit);  // the ASF demuxer gives decoding times only
+            av_packet_unref(packet);
+        }
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return times;
+}
+
 void ExpectPlayable(const QString& path, int frames, double seconds, int framesMayLack)
 {
     const Playback playback = PlayToEnd(path);

@@ -49,6 +49,8 @@ struct Probe {
     double afterSeekSeconds = -1;
 };
 Probe ProbeFile(const QString& path);
+// The time of every packet of the file's one stream, in seconds, in file order.
+std::vector<double> PacketTimes(const QString& path);
 
 // The file plays to its end with every frame, lasts what it should and seeks.
 // A killed writer may lose its last frame, still in the muxer's unfinished data packet.

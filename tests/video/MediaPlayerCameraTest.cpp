@@ -9,11 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,8 +102,45 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
     EXPECT_NEAR(seconds, 2.0, 0.3);
-    // Every frame of the camera's 30 a second is in it, and it lasts as long as they do.
-    EXPECT_NEAR(seconds, frames / 30.0, 0.2);
+    // Every frame of the camera's 30 a second is in it, or counted as lost, and it lasts as long as they do.
+    EXPECT_NEAR(seconds, (frames + m_player.DroppedFrames()) / 30.0, 0.2);
+}
+
+TEST_F(CameraSession, ARecordingOnAStarvedMachineLastsAsLongAsItRanAndCountsTheFramesLost)
+{
+    constexpr int k1080p = 2;  // MJPEG at 30 fps: more than a shared core can make and encode
+    ASSERT_TRUE(m_player.StartPreview(m_camera, k1080p));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+    const QString path = m_dir.filePath(QStringLiteral("starved.wmv"));
+    double ran = 0;
+    {
+        StarvedCpu starved(8);
+        ASSERT_TRUE(m_player.StartRecording(m_camera, k1080p, path));
+        QElapsedTimer wall;
+        wall.start();
+        PumpEventsUntil([] { return false; }, 4000);
+        ran = wall.elapsed() / 1000.0;
+        QElapsedTimer stopping;
+        stopping.start();
+        ASSERT_TRUE(m_player.StopRecording());
+        // The encoder's backlog is a few frames: the stop does not wait for seconds of them.
+        EXPECT_LT(stopping.elapsed(), 2000);
+    }
+    const qint64 dropped = m_player.DroppedFrames();
+    EXPECT_GT(dropped, 0);  // else the machine was not starved and this shows nothing
+    const AsfTest::Probe probe = AsfTest::ProbeFile(path);
+    EXPECT_NEAR(probe.seconds, ran, 0.3);
+    // The frames carry the times they were taken at: in order, from 0 to the end of the run.
+    const std::vector<double> times = AsfTest::PacketTimes(path);
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    EXPECT_EQ(std::adjacent_find(times.begin(), times.end()), times.end());
+    EXPECT_NEAR(times.front(), 0, 0.001);
+    EXPECT_NEAR(times.back(), ran, 0.3);
+    // What the file lacks of the camera's 30 frames a second is what was counted as lost.
+    const double frameTimes = times.back() * 30 + 1;
+    EXPECT_NEAR(double(times.size() + dropped), frameTimes, frameTimes * 0.1)
+        << times.size() << " written, " << dropped << " lost";
 }
 
 TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
@@ -120,7 +159,7 @@ TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
     EXPECT_GT(seconds, 1.3);
-    EXPECT_NEAR(seconds, frames / 30.0, 0.2);
+    EXPECT_NEAR(seconds, (frames + m_player.DroppedFrames()) / 30.0, 0.2);
 }
 
 TEST_F(CameraSession, AnotherDeviceArrivingOrLeavingLeavesTheRecordingRunning)

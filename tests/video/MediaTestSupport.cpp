@@ -5,6 +5,8 @@
 #include "video/MediaPlayer.h"
 #include "video/gst/SyntheticCameraDevices.h"
 
+#include <QDir>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -69,4 +71,40 @@ VideoFrame MakeYuvFrame(QSize size, bool fullRange, double kr, double kb)
     planes->fullRange = fullRange;
     planes->keeper = storage;
     return VideoFrame(std::move(planes));
+}
+
+StarvedCpu::StarvedCpu(int busyThreads)
+{
+    sched_getaffinity(0, sizeof m_original, &m_original);
+    CPU_ZERO(&m_core);
+    CPU_SET(std::max(0, sched_getcpu()), &m_core);
+    PinAll(m_core);
+    for (int i = 0; i < busyThreads; ++i)
+        m_busy.emplace_back([this] {
+            std::atomic<unsigned> spin{0};
+            while (m_running.load(std::memory_order_relaxed))
+                spin.fetch_add(1, std::memory_order_relaxed);
+        });
+    // Threads the pipelines start later may come from a thread pinned before, or not.
+    m_pinner = std::thread([this] {
+        while (m_running) {
+            PinAll(m_core);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
+StarvedCpu::~StarvedCpu()
+{
+    m_running = false;
+    m_pinner.join();
+    for (std::thread& thread : m_busy)
+        thread.join();
+    PinAll(m_original);
+}
+
+void StarvedCpu::PinAll(const cpu_set_t& set) const
+{
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        sched_setaffinity(pid_t(task.toInt()), sizeof set, &set);
 }

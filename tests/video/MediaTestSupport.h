@@ -3,6 +3,10 @@
 #include "video/VideoFrame.h"
 
 #include <QString>
+#include <atomic>
+#include <sched.h>
+#include <thread>
+#include <vector>
 
 class MediaPlayer;
 
@@ -18,3 +22,22 @@ int StartOnSyntheticCamera(MediaPlayer& player);
 // An I420 frame of noise (every pixel different from its neighbours, so a sample taken
 // from the wrong place shows) with its planes' rows padded as decoders pad them.
 VideoFrame MakeYuvFrame(QSize size, bool fullRange = true, double kr = 0.299, double kb = 0.114);
+
+// A machine too busy for the camera: every thread of the process, those started
+// meanwhile too, runs on one core that busy threads share with it. Ends with the object.
+class StarvedCpu {
+public:
+    explicit StarvedCpu(int busyThreads);
+    ~StarvedCpu();
+    StarvedCpu(const StarvedCpu&) = delete;
+    StarvedCpu& operator=(const StarvedCpu&) = delete;
+
+private:
+    void PinAll(const cpu_set_t& set) const;
+
+    cpu_set_t m_original{};
+    cpu_set_t m_core{};
+    std::atomic<bool> m_running{true};
+    std::vector<std::thread> m_busy;
+    std::thread m_pinner;
+};

@@ -260,6 +260,9 @@ void GstMediaEngine::Stop()
 {
     if (!m_pipeline)
         return;
+    // The recording ends first, while its frames still flow: a paused sink would hold
+    // the end of its stream back.
+    StopRecording();
     gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     if (IsFileSession())
         SeekTo(0);
@@ -314,6 +317,10 @@ double GstMediaEngine::GetDuration() const
 
 double GstMediaEngine::GetPosition() const
 {
+    // The camera's running time goes back to the start of the preview: a recording
+    // counts from its own first frame.
+    if (m_recording)
+        return RecordedSeconds();
     gint64 position = 0;
     if (!m_pipeline || !gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position) || position < 0)
         return 0;

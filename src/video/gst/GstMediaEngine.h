@@ -60,6 +60,7 @@ public:
     bool CanSeek() const override;
     QString RecordingPath() const override { return m_recordingPath; }
     qint64 LastRecordingFrames() const override { return m_lastRecordingFrames; }
+    qint64 DroppedFrames() const override;
     QString VideoCodec() const override { return m_videoCodec; }
 
     void EnumerateDevices() override;
@@ -101,6 +102,8 @@ private:
     void SeekTo(double seconds);
     bool AddRecordingBranch(const QString& path);
     bool RemoveRecordingBranch();
+    // How long the running recording has been taking frames.
+    double RecordedSeconds() const;
 
     MediaEngineHost& m_host;
     std::unique_ptr<QTimer> m_timer;
@@ -120,6 +123,7 @@ private:
     std::unique_ptr<Recording> m_recording;
     QString m_recordingPath;
     qint64 m_lastRecordingFrames = 0;
+    qint64 m_lastRecordingDropped = 0;
     QString m_filePath;
     QString m_videoCodec;
     FrameSlot m_frames;

@@ -1,5 +1,7 @@
 // Recording: a branch added to the camera's tee that scales the frames, encodes them
 // as H.264 and hands the access units to the ASF writer from its streaming thread.
+// The branch never holds the camera up: a short queue that drops its oldest frame
+// when the encoder falls behind, so a stop waits for a few frames only.
 #include "video/gst/GstMediaEngine_Session.h"
 
 #include "video/AsfWriter.h"
@@ -11,6 +13,28 @@
 
 namespace {
 constexpr int kBranchEndWaitMs = 5000;
+// Raw frames waiting for the encoder: enough to ride out a slow frame, few enough that
+// a stop drains them at once and that a 5 Mpx camera's frames take little memory.
+constexpr int kRawQueueFrames = 4;
+}
+
+GstPadProbeReturn GstMediaEngine::Recording::OnFrameIn(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    auto* recording = static_cast<Recording*>(data);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
+        return GST_PAD_PROBE_OK;
+    const GstClockTime stamp = GST_BUFFER_PTS(buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(recording->lastStamp)) {
+        recording->firstStamp = stamp;
+    } else if (recording->frameInterval > 0 && stamp > recording->lastStamp) {
+        // A camera stamps its frames when it takes them: a longer gap holds frames it missed.
+        const qint64 frames = std::llround(double(stamp - recording->lastStamp) / double(recording->frameInterval));
+        if (frames > 1)
+            recording->dropped += frames - 1;
+    }
+    recording->lastStamp = stamp;
+    return GST_PAD_PROBE_OK;
 }
 
 GstFlowReturn GstMediaEngine::Recording::OnSample(GstAppSink* sink, gpointer data)
@@ -41,12 +65,14 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     const int fpsDen = format.fpsDenominator > 0 ? format.fpsDenominator : 1;
     const int keyInterval = std::max(1, int(std::lround(2.0 * fpsNum / fpsDen)));
     auto recording = std::make_unique<Recording>();
+    recording->frameInterval = gst_util_uint64_scale_int(GST_SECOND, fpsDen, fpsNum);
     recording->writer = m_host.CreateRecordingWriter();
     if (size.isEmpty() || !recording->writer->Open(path, size.width(), size.height(), fpsNum, fpsDen))
         return false;
     // ultrafast is the preset that keeps 15 frames a second of 5 Mpx on two cores.
     const QByteArray description =
-        QStringLiteral("queue max-size-buffers=30 max-size-bytes=0 max-size-time=0 ! videoscale ! videoconvert"
+        QStringLiteral("queue name=raw leaky=downstream max-size-buffers=%4 max-size-bytes=0 max-size-time=0"
+                       " ! videoscale ! videoconvert"
                        " ! video/x-raw,format=I420,width=%1,height=%2"
                        " ! x264enc bitrate=20000 speed-preset=ultrafast tune=zerolatency key-int-max=%3"
                        " ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au"
@@ -54,6 +80,7 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
             .arg(size.width())
             .arg(size.height())
             .arg(keyInterval)
+            .arg(kRawQueueFrames)
             .toUtf8();
     GError* error = nullptr;
     GstElement* branch = gst_parse_bin_from_description(description.constData(), TRUE, &error);
@@ -69,6 +96,12 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     callbacks.new_sample = Recording::OnSample;
     callbacks.eos = Recording::OnEos;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, recording.get(), nullptr);
+    // Every frame lost on the way is counted: those the camera missed, seen in its
+    // stamps, and those the full queue let go.
+    GstRef<GstElement> queue(gst_bin_get_by_name(GST_BIN(branch), "raw"));
+    g_signal_connect(queue.get(), "overrun", G_CALLBACK(Recording::OnQueueFull), recording.get());
+    GstRef<GstPad> queueIn(gst_element_get_static_pad(queue.get(), "sink"));
+    gst_pad_add_probe(queueIn.get(), GST_PAD_PROBE_TYPE_BUFFER, Recording::OnFrameIn, recording.get(), nullptr);
 
     gst_bin_add(GST_BIN(m_pipeline.get()), GST_ELEMENT(gst_object_ref(branch)));
     recording->teePad.reset(gst_element_request_pad_simple(m_tee.get(), "src_%u"));
@@ -132,5 +165,18 @@ bool GstMediaEngine::RemoveRecordingBranch()
     m_recordingPath.clear();
     const bool finished = recording->writer->Finish();
     m_lastRecordingFrames = recording->writer->FramesWritten();
+    m_lastRecordingDropped = recording->dropped;
     return finished;
+}
+
+qint64 GstMediaEngine::DroppedFrames() const
+{
+    return m_recording ? m_recording->dropped.load() : m_lastRecordingDropped;
+}
+
+double GstMediaEngine::RecordedSeconds() const
+{
+    const GstClockTime first = m_recording ? m_recording->firstStamp.load() : GST_CLOCK_TIME_NONE;
+    const GstClockTime now = GST_CLOCK_TIME_IS_VALID(first) ? RunningTimeNow(m_pipeline.get()) : GST_CLOCK_TIME_NONE;
+    return GST_CLOCK_TIME_IS_VALID(now) && now > first ? (now - first) / 1e9 : 0;
 }

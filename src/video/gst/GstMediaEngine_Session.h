@@ -17,7 +17,18 @@ struct GstMediaEngine::Recording {
     GstRef<GstElement> branch;
     GstRef<GstPad> teePad;
     std::atomic<bool> ended{false};
+    // The camera's frame time, for the frames missing between two stamps.
+    GstClockTime frameInterval = 0;
+    // Touched by the camera's streaming thread only.
+    GstClockTime lastStamp = GST_CLOCK_TIME_NONE;
+    // The first frame's stamp: where the recording's clock starts.
+    std::atomic<GstClockTime> firstStamp{GST_CLOCK_TIME_NONE};
+    // Frames lost before the file: missed by the camera, or left by an encoder that
+    // could not keep up.
+    std::atomic<qint64> dropped{0};
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data);
     static void OnEos(GstAppSink*, gpointer data) { static_cast<Recording*>(data)->ended = true; }
+    static GstPadProbeReturn OnFrameIn(GstPad*, GstPadProbeInfo* info, gpointer data);
+    static void OnQueueFull(GstElement*, gpointer data) { ++static_cast<Recording*>(data)->dropped; }
 };

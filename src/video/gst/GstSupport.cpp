@@ -14,3 +14,14 @@ bool EnsureGStreamer()
     });
     return started;
 }
+
+GstClockTime RunningTimeNow(GstElement* element)
+{
+    GstClock* clock = gst_element_get_clock(element);
+    if (!clock)
+        return GST_CLOCK_TIME_NONE;
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    const GstClockTime base = gst_element_get_base_time(element);
+    return now >= base ? now - base : 0;
+}

@@ -6,6 +6,10 @@
 // Initialises GStreamer once per process (any thread); false when it cannot start.
 bool EnsureGStreamer();
 
+// The element's running time now, on its pipeline's clock; GST_CLOCK_TIME_NONE before
+// it has a clock (not yet playing).
+GstClockTime RunningTimeNow(GstElement* element);
+
 struct GstObjectUnref {
     void operator()(gpointer object) const { if (object) gst_object_unref(object); }
 };

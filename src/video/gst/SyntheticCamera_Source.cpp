@@ -28,6 +28,8 @@ struct SourcePrivate {
     GstVideoInfo info{};
     bool infoValid = false;
     bool errorPosted = false;
+    // The frame time of the last frame handed on, counted from running time 0.
+    qint64 lastSlot = -1;
 };
 
 }  // namespace
@@ -92,8 +94,39 @@ void ApplyLuts(SourcePrivate* d, GstBuffer* buffer)
     gst_video_frame_unmap(&frame);
 }
 
-// Every frame of the test source: a pulled-out camera fails as v4l2src does, and the
-// controls that no filter covers (white balance, gain) are applied to the I420 planes.
+// A sensor takes one frame per frame time of the clock and stamps it with that time; it
+// never waits for the machine. The test source counts its frames instead, and a busy
+// machine makes them late: one that comes when its frame time has passed stands for
+// the frame time it comes in, once, and the rest of that time's are dropped. False for
+// a frame to drop.
+bool StampAsTaken(ZelvioSyntheticSource* self, GstPadProbeInfo* info)
+{
+    SourcePrivate* d = self->d;
+    const GstClockTime now = RunningTimeNow(GST_ELEMENT(self));
+    if (!GST_CLOCK_TIME_IS_VALID(now) || !d->infoValid || GST_VIDEO_INFO_FPS_N(&d->info) <= 0
+        || GST_VIDEO_INFO_FPS_D(&d->info) <= 0)
+        return true;
+    const GstClockTime interval =
+        gst_util_uint64_scale_int(GST_SECOND, GST_VIDEO_INFO_FPS_D(&d->info), GST_VIDEO_INFO_FPS_N(&d->info));
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    // The source's count keeps a frame that the clock's wake-up brought a hair early in its own time.
+    qint64 slot = qint64(now / interval);
+    if (GST_BUFFER_PTS_IS_VALID(buffer))
+        slot = std::max(slot, qint64((GST_BUFFER_PTS(buffer) + interval / 2) / interval));
+    if (slot <= d->lastSlot)
+        return false;
+    d->lastSlot = slot;
+    buffer = gst_buffer_make_writable(buffer);
+    info->data = buffer;
+    GST_BUFFER_PTS(buffer) = GstClockTime(slot) * interval;
+    GST_BUFFER_DTS(buffer) = GST_BUFFER_PTS(buffer);
+    GST_BUFFER_DURATION(buffer) = interval;
+    return true;
+}
+
+// Every frame of the test source: a pulled-out camera fails as v4l2src does, frames
+// are stamped as a sensor's, and the controls that no filter covers (white balance,
+// gain) are applied to the I420 planes.
 GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
     ZelvioSyntheticSource* self = Self(data);
@@ -117,6 +150,8 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
         GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
         return GST_PAD_PROBE_HANDLED;
     }
+    if (!StampAsTaken(self, info))
+        return GST_PAD_PROBE_DROP;
     if (const unsigned generation = d->state->Generation(); generation != d->appliedGeneration) {
         d->appliedGeneration = generation;
         ApplyControls(d);
@@ -190,8 +225,11 @@ void BuildEnd(ZelvioSyntheticSource* self)
 
 GstStateChangeReturn OnChangeState(GstElement* element, GstStateChange transition)
 {
-    if (transition == GST_STATE_CHANGE_READY_TO_PAUSED)
+    if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) {
         BuildEnd(Self(element));
+        // A new stream: running time starts again.
+        Self(element)->d->lastSlot = -1;
+    }
     return GST_ELEMENT_CLASS(zelvio_synthetic_source_parent_class)->change_state(element, transition);
 }
 

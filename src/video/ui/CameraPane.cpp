@@ -169,7 +169,9 @@ void CameraPane::UpdatePropertyControls(int position)
 void CameraPane::OnFormatChosen(int item)
 {
     const int format = m_formats->itemData(item).toInt();
-    if (format == m_player.CurrentFormatIndex() && m_player.Mode() == PlayerMode::Preview)
+    // A new format opens the camera again, which would end a recording.
+    if (m_player.Mode() == PlayerMode::Recording
+        || (format == m_player.CurrentFormatIndex() && m_player.Mode() == PlayerMode::Preview))
         return;
     g_selectedFormatIndex = format;
     CameraMemory(m_player.CurrentDeviceLink()).StoreFormat(format);

@@ -140,6 +140,12 @@ void VideoView::BuildBar()
     m_timeText->setMinimumWidth(m_timeText->fontMetrics().horizontalAdvance(QStringLiteral("00:00 / 00:00")) + 8);
     m_timeText->hide();
     row->addWidget(m_timeText);
+    // Frames the recording lost (a machine too busy for the camera), shown once there are any.
+    m_droppedText = new QLabel(m_bar);
+    m_droppedText->setObjectName(QStringLiteral("droppedText"));
+    m_droppedText->setFont(g_messageFont);
+    m_droppedText->hide();
+    row->addWidget(m_droppedText);
     // Without the middle, the buttons before it stay on the left and full screen goes right.
     row->addStretch(0);
     m_fullScreenButton = AddButton(Cmd::kFullScreen, QStringLiteral("Images\\enlarge.png"), UiString(Str::FullScreenWithKey).section(u'\t', 0, 0).remove(u'&'));
@@ -208,6 +214,10 @@ void VideoView::UpdateControls()
         m_seekBar->setValue(RoundHalfAway(position * 1000));
     const double shown = seeking ? m_seekBar->value() / 1000.0 : position;
     m_timeText->setText(TimeText(file || recording ? shown : -1, file ? duration : -1));
+    const qint64 dropped = recording ? m_player.DroppedFrames() : 0;
+    m_droppedText->setVisible(dropped > 0);
+    if (dropped > 0)
+        m_droppedText->setText(FormatText(UiString(Str::DroppedFrames), {dropped}));
     m_buttons[0]->setVisible(file && (state == PlayerState::Paused || state == PlayerState::Stopped));
     m_buttons[1]->setVisible(file && state == PlayerState::Started);
     m_buttons[2]->setVisible(recording && state == PlayerState::Started);

@@ -48,7 +48,8 @@ public:
 
 Q_SIGNALS:
     // The camera's formats or controls may have changed (a session became ready,
-    // the camera left): the camera pane rebuilds itself.
+    // the camera left, a recording began or ended and with it the lock on the
+    // format): the camera pane rebuilds itself.
     void CameraChanged();
 
 protected:
@@ -87,6 +88,7 @@ private:
     QSlider* m_seekBar = nullptr;
     QProgressBar* m_recordingIndicator = nullptr;
     QLabel* m_timeText = nullptr;
+    QLabel* m_droppedText = nullptr;
     QTimer* m_positionTimer = nullptr;
     QString m_currentFile;
     bool m_updating = false;

@@ -162,6 +162,7 @@ void VideoView::StopRecording()
     // Opening the preview again closes the recording, which gives the file its final name.
     WithWaitCursor([&] { return m_player.StartPreview(device, format); });
     UpdateControls();
+    Q_EMIT CameraChanged();
     ConfirmSaved(m_currentFile);
     m_currentFile.clear();
 }
@@ -175,6 +176,7 @@ void VideoView::CaptureVideo()
     if (!path.isEmpty() && WithWaitCursor([&] { return m_player.StartRecording(device, format, path); })) {
         m_currentFile = path;
         UpdateControls();
+        Q_EMIT CameraChanged(); // the format is locked while recording
         return;
     }
     ShowErrorMessage(UiString(Str::CannotCaptureVideo));
