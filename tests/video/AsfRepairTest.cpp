@@ -27,12 +27,12 @@ TEST_F(RecordingTest, KilledRecordingIsRepairedAtTheNextStart)
 
     // Stopped (the program quitting), the repair leaves the cut file for the next start.
     const std::atomic<bool> stop{true};
-    EXPECT_TRUE(RepairUnfinishedRecordings(m_dir.path(), &stop).isEmpty());
+    EXPECT_TRUE(RepairUnfinishedRecordings(m_dir.path(), &stop).repaired.isEmpty());
     EXPECT_TRUE(QFile::exists(part));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.repairing")}, QDir::Files), QStringList());
 
-    EXPECT_EQ(RepairUnfinishedRecordings(m_dir.path()), QStringList{path});
+    EXPECT_EQ(RepairUnfinishedRecordings(m_dir.path()).repaired, QStringList{path});
     EXPECT_FALSE(QFile::exists(part));
     ExpectPlayable(path, kClipFrames, kClipSeconds, 1);
 }
@@ -71,7 +71,7 @@ TEST_F(RecordingTest, RepairLeavesWhatItCannotOrMustNotTouch)
     ASSERT_TRUE(WriteUnits(running));
     const QByteArray liveBefore = contentOf(QStringLiteral("live.wmv.part"));
 
-    EXPECT_TRUE(RepairUnfinishedRecordings(m_dir.path()).isEmpty());
+    EXPECT_TRUE(RepairUnfinishedRecordings(m_dir.path()).repaired.isEmpty());
     EXPECT_EQ(contentOf(QStringLiteral("noise.wmv.part")), noise);
     EXPECT_TRUE(QFile::exists(PathOf(QStringLiteral("empty.wmv.part"))));
     EXPECT_EQ(contentOf(QStringLiteral("taken.wmv")), QByteArray("earlier"));
