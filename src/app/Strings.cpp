@@ -236,6 +236,18 @@ extern constexpr StringTable kFrenchStrings = {
     u"Impossible d'afficher l'aide", // 228
     u"Aucun programme n'a pu afficher la page d'aide. Vous pouvez l'ouvrir vous-même : %s", // 229
     u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise.", // 230
+    u"La vidéo %s (%s) a été enregistrée dans la bibliothèque", // 231
+    u"Aucune vidéo n'a été enregistrée", // 232
+    u"Aucune image n'est arrivée de la caméra avant l'arrêt : l'enregistrement était trop court. Aucun fichier n'a été créé.", // 233
+    u"L'enregistrement s'est arrêté avant la fin", // 234
+    u"La partie enregistrée jusque-là (%s) est conservée dans le fichier %s.", // 235
+    u"La partie enregistrée jusque-là (%s) est dans le fichier %s, qui sera réparé au prochain démarrage.", // 236
+    u"Rien n'a pu être conservé.", // 237
+    u"Le système a refusé l'écriture : %s", // 238
+    u"Le disque est presque plein", // 239
+    u"Il reste de la place pour moins de deux minutes de vidéo. L'enregistrement s'arrêtera de lui-même quand le disque sera plein, et la vidéo sera conservée.", // 240
+    u"Impossible de réparer l'enregistrement interrompu %s", // 241
+    u"Sa réparation demande %s Mo libres sur le disque, il en reste %s. Libérez de la place : il sera réparé au prochain démarrage.", // 242
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -470,6 +482,18 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot show the help", // 228
     u"No program could show the help page. You can open it yourself: %s", // 229
     u"The picture is incomplete: the file stops before its end, and the missing part is grey.", // 230
+    u"The video %s (%s) has been saved in the library", // 231
+    u"No video was recorded", // 232
+    u"No picture came from the camera before the stop: the recording was too short. No file was created.", // 233
+    u"The recording stopped early", // 234
+    u"What was recorded until then (%s) is kept in the file %s.", // 235
+    u"What was recorded until then (%s) is in the file %s, which will be repaired at the next start.", // 236
+    u"Nothing could be kept.", // 237
+    u"The system refused the write: %s", // 238
+    u"The disk is nearly full", // 239
+    u"There is room for less than two minutes of video. The recording will stop by itself when the disk is full, and the video will be kept.", // 240
+    u"Cannot repair the interrupted recording %s", // 241
+    u"Its repair needs %s MB free on the disk, and %s MB are left. Free some space: it will be repaired at the next start.", // 242
 };
 
 constinit StringTable g_strings = kFrenchStrings;

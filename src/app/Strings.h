@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 231;
+inline constexpr int kStringCount = 243;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -198,6 +198,18 @@ enum Slot : int {
     CannotShowHelp = 228,
     NoHelpViewer = 229,
     PictureEndsEarly = 230,
+    VideoSavedInLibrary = 231,
+    NothingRecorded = 232,
+    NoPictureArrived = 233,
+    RecordingCutShort = 234,
+    RecordingKept = 235,
+    RecordingKeptForRepair = 236,
+    RecordingLost = 237,
+    WriteRefused = 238,
+    LowDiskSpace = 239,
+    LowDiskSpaceDetail = 240,
+    CannotRepairRecording = 241,
+    RepairNeedsSpace = 242,
 };
 } // namespace Str
 

@@ -80,8 +80,8 @@ public:
     double GetPosition() const { return m_engine ? m_engine->GetPosition() : 0; }
     bool CanSeek() const { return m_engine && m_engine->CanSeek(); }
     QString RecordingPath() const { return m_engine ? m_engine->RecordingPath() : QString(); }
-    // Frames the last finished recording holds.
-    qint64 LastRecordingFrames() const { return m_engine ? m_engine->LastRecordingFrames() : 0; }
+    // How the last recording ended: the file it left, its length, what cut it short.
+    RecordingOutcome LastRecordingOutcome() const { return m_engine ? m_engine->LastRecordingOutcome() : RecordingOutcome(); }
     // The coded format of the playing file's video ("h264", "wmv2" ...); empty when unknown.
     QString VideoCodec() const { return m_engine ? m_engine->VideoCodec() : QString(); }
 

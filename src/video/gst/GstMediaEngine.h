@@ -59,7 +59,7 @@ public:
     double GetPosition() const override;
     bool CanSeek() const override;
     QString RecordingPath() const override { return m_recordingPath; }
-    qint64 LastRecordingFrames() const override { return m_lastRecordingFrames; }
+    RecordingOutcome LastRecordingOutcome() const override { return m_lastRecording; }
     QString VideoCodec() const override { return m_videoCodec; }
 
     void EnumerateDevices() override;
@@ -99,7 +99,9 @@ private:
     void SetScrubStep(int step);
     void SeekTo(double seconds);
     bool AddRecordingBranch(const QString& path);
-    bool RemoveRecordingBranch();
+    // `cause` says what ended the recording when it was not the user.
+    bool RemoveRecordingBranch(RecordingCut cause = RecordingCut::None);
+    void WatchRecording();
 
     MediaEngineHost& m_host;
     std::unique_ptr<QTimer> m_timer;
@@ -118,7 +120,7 @@ private:
     GstRef<GstElement> m_tee;
     std::unique_ptr<Recording> m_recording;
     QString m_recordingPath;
-    qint64 m_lastRecordingFrames = 0;
+    RecordingOutcome m_lastRecording;
     QString m_filePath;
     QString m_videoCodec;
     FrameSlot m_frames;

@@ -42,8 +42,11 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     const int keyInterval = std::max(1, int(std::lround(2.0 * fpsNum / fpsDen)));
     auto recording = std::make_unique<Recording>();
     recording->writer = m_host.CreateRecordingWriter();
-    if (size.isEmpty() || !recording->writer->Open(path, size.width(), size.height(), fpsNum, fpsDen))
+    if (size.isEmpty() || !recording->writer->Open(path, size.width(), size.height(), fpsNum, fpsDen)) {
+        m_lastRecording = RecordingOutcome();
+        m_lastRecording.error = recording->writer->Error();
         return false;
+    }
     // ultrafast is the preset that keeps 15 frames a second of 5 Mpx on two cores.
     const QByteArray description =
         QStringLiteral("queue max-size-buffers=30 max-size-bytes=0 max-size-time=0 ! videoscale ! videoconvert"
@@ -87,7 +90,7 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     return true;
 }
 
-bool GstMediaEngine::RemoveRecordingBranch()
+bool GstMediaEngine::RemoveRecordingBranch(RecordingCut cause)
 {
     if (!m_recording)
         return false;
@@ -131,6 +134,26 @@ bool GstMediaEngine::RemoveRecordingBranch()
     gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
     m_recordingPath.clear();
     const bool finished = recording->writer->Finish();
-    m_lastRecordingFrames = recording->writer->FramesWritten();
+    m_lastRecording = recording->writer->Outcome();
+    if (m_lastRecording.end == RecordingEnd::Saved && cause != RecordingCut::None) {
+        m_lastRecording.end = RecordingEnd::CutShort;
+        m_lastRecording.cut = cause;
+    }
     return finished;
+}
+
+void GstMediaEngine::WatchRecording()
+{
+    if (!m_recording || m_mode != PlayerMode::Recording)
+        return;
+    AsfWriterBackend& writer = *m_recording->writer;
+    if (writer.LowOnSpace() && !m_recording->lowSpaceTold) {
+        m_recording->lowSpaceTold = true;
+        Send(kLowDiskSpace);
+    }
+    // The writer stopped by itself: its file is as far as it goes, the picture goes on.
+    if (m_recording && writer.IsOpen() && writer.Outcome().end == RecordingEnd::CutShort) {
+        StopRecording();
+        Send(kRecordingStopped);
+    }
 }

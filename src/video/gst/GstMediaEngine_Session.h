@@ -17,6 +17,7 @@ struct GstMediaEngine::Recording {
     GstRef<GstElement> branch;
     GstRef<GstPad> teePad;
     std::atomic<bool> ended{false};
+    bool lowSpaceTold = false;
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data);
     static void OnEos(GstAppSink*, gpointer data) { static_cast<Recording*>(data)->ended = true; }
