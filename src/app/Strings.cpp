@@ -243,7 +243,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"La partie enregistrée jusque-là (%s) est conservée dans le fichier %s.", // 235
     u"La partie enregistrée jusque-là (%s) est dans le fichier %s, qui sera réparé au prochain démarrage.", // 236
     u"Rien n'a pu être conservé.", // 237
-    u"Le système a refusé l'écriture : %s", // 238
+    u"Le système a refusé l'écriture : %s.", // 238
     u"Le disque est presque plein", // 239
     u"Il reste de la place pour moins de deux minutes de vidéo. L'enregistrement s'arrêtera de lui-même quand le disque sera plein, et la vidéo sera conservée.", // 240
     u"Impossible de réparer l'enregistrement interrompu %s", // 241
@@ -489,7 +489,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"What was recorded until then (%s) is kept in the file %s.", // 235
     u"What was recorded until then (%s) is in the file %s, which will be repaired at the next start.", // 236
     u"Nothing could be kept.", // 237
-    u"The system refused the write: %s", // 238
+    u"The system refused the write: %s.", // 238
     u"The disk is nearly full", // 239
     u"There is room for less than two minutes of video. The recording will stop by itself when the disk is full, and the video will be kept.", // 240
     u"Cannot repair the interrupted recording %s", // 241

@@ -31,7 +31,7 @@ struct RecordingOutcome {
     bool finished = false;  // `path` has its index and duration; else it is a NAME.part left for the repair
     double seconds = 0;  // what `path` holds
     qint64 frames = 0;
-    QString error;
+    QString error;  // the system's words for what cut it short ("File too large")
 };
 
 // The unfinished recordings of a folder that were put right, and those left for

@@ -70,6 +70,11 @@ RecordingCut CutOf(int error)
     }
 }
 
+QString SystemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Whether a name is taken, a symbolic link (dangling or not) included.
 bool NameTaken(const QString& path)
 {
@@ -114,8 +119,8 @@ struct LibavAsfWriter::Impl {
     bool WritePacket(const quint8* data, qsizetype size, qint64 ptsNs, qint64 dtsNs, bool keyFrame);
     bool RoomFor(qsizetype size);
     bool Complete(RecordingCut cut);
-    void Abandon(RecordingCut cut, bool keepPart);
-    bool RenameToFinal(QString* saved);
+    void Abandon(RecordingCut cut, bool keepPart, int cause = 0);
+    bool RenameToFinal(QString* saved, int* cause);
     void Close() { output.reset(); stream = nullptr; }
     // Removes NAME.part when it is still the file this writer created: a folder made
     // again under the same name may hold another one.
@@ -180,7 +185,7 @@ bool LibavAsfWriter::Open(const QString& finalPath, int width, int height, int f
     const qint64 free = FreeBytesOf(OutputDescriptor(d.output.get()));
     if (free >= 0 && free < kStartMinimumBytes) {
         d.error = QStringLiteral("Cannot record into %1: %2").arg(QDir::toNativeSeparators(d.finalPath),
-                                                                 QString::fromLocal8Bit(std::strerror(ENOSPC)));
+                                                                 SystemText(ENOSPC));
         d.Close();
         d.RemoveOwnPart();
         return false;
@@ -227,7 +232,7 @@ bool LibavAsfWriter::Impl::WriteHeader(const quint8* data, qsizetype size)
     if (result < 0) {
         const int cause = OutputWriteError(output.get());
         Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(partPath), AvErrorText(result)));
-        Abandon(CutOf(cause), false);  // nothing worth keeping yet
+        Abandon(CutOf(cause), false, cause);  // nothing worth keeping yet
         return false;
     }
     headerWritten = true;
@@ -280,7 +285,7 @@ bool LibavAsfWriter::Impl::WritePacket(const quint8* data, qsizetype size, qint6
         const int cause = OutputWriteError(output.get());
         Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(partPath), AvErrorText(result)));
         // What reached the disk stays as NAME.part, which the next start repairs.
-        Abandon(cause ? CutOf(cause) : RecordingCut::WriteFailed, true);
+        Abandon(cause ? CutOf(cause) : RecordingCut::WriteFailed, true, cause);
         return false;
     }
     lastDts = dts;
@@ -313,7 +318,7 @@ bool LibavAsfWriter::Impl::RoomFor(qsizetype size)
     if (free >= needed)
         return true;
     error = QStringLiteral("Stopped recording %1: %2").arg(QDir::toNativeSeparators(finalPath),
-                                                          QString::fromLocal8Bit(std::strerror(ENOSPC)));
+                                                          SystemText(ENOSPC));
     if (headerWritten)
         Complete(RecordingCut::DiskFull);
     else
@@ -342,31 +347,30 @@ bool LibavAsfWriter::Impl::Complete(RecordingCut cut)
         outcome.end = RecordingEnd::CutShort;
         outcome.cut = cut != RecordingCut::None ? cut : CutOf(cause ? cause : AVUNERROR(result));
         outcome.path = partPath;
-        outcome.error = error;
+        outcome.error = SystemText(cause ? cause : AVUNERROR(result));
         partLock.Release();
         return false;
     }
     QString saved;
-    const bool renamed = RenameToFinal(&saved);
+    int renameError = 0;
+    const bool renamed = RenameToFinal(&saved, &renameError);
     partLock.Release();
     if (!renamed) {
         failed = true;
         outcome.end = RecordingEnd::CutShort;
-        outcome.cut = QFileInfo(QFileInfo(partPath).absolutePath()).isDir() ? RecordingCut::WriteFailed : RecordingCut::FolderGone;
+        outcome.cut = QFileInfo(QFileInfo(partPath).absolutePath()).isDir() ? CutOf(renameError) : RecordingCut::FolderGone;
         outcome.path = NameTaken(partPath) ? partPath : QString();
-        outcome.error = error;
+        outcome.error = SystemText(renameError);
         return false;
     }
     outcome.path = saved;
     outcome.finished = true;
-    if (stopped)
-        outcome.error = error;
     return true;
 }
 
 // Ends the recording without a trailer: the file is removed, or kept as NAME.part
 // for the repair at the next start.
-void LibavAsfWriter::Impl::Abandon(RecordingCut cut, bool keepPart)
+void LibavAsfWriter::Impl::Abandon(RecordingCut cut, bool keepPart, int cause)
 {
     Close();
     stopped = true;
@@ -375,7 +379,7 @@ void LibavAsfWriter::Impl::Abandon(RecordingCut cut, bool keepPart)
     outcome.cut = cut;
     outcome.frames = keepPart ? frames : 0;
     outcome.seconds = keepPart ? seconds : 0;
-    outcome.error = error;
+    outcome.error = cause ? SystemText(cause) : error;
     if (!keepPart || frames == 0)
         RemoveOwnPart();
     outcome.path = keepPart && frames > 0 && NameTaken(partPath) ? partPath : QString();
@@ -384,17 +388,16 @@ void LibavAsfWriter::Impl::Abandon(RecordingCut cut, bool keepPart)
 
 // The final name, or the next free one when another file took it meanwhile: the
 // rename never replaces a file.
-bool LibavAsfWriter::Impl::RenameToFinal(QString* saved)
+bool LibavAsfWriter::Impl::RenameToFinal(QString* saved, int* cause)
 {
     QString target = finalPath;
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts && !target.isEmpty(); ++attempt) {
-        int cause = 0;
-        if (RenameWithoutReplacing(partPath, target, &error, &cause)) {
+        if (RenameWithoutReplacing(partPath, target, &error, cause)) {
             *saved = target;
             return true;
         }
-        if (cause != EEXIST)
+        if (*cause != EEXIST)
             return false;
         const QFileInfo info(finalPath);
         target = UniqueFilePath(info.absolutePath(), info.fileName(), UniqueName::Reserve);
