@@ -290,7 +290,7 @@ int main(int argc, char** argv)
     const qint64 pushed = replay.Pushed() - pushedBefore;
     const double cpu = (ProcessCpuSeconds() - cpuBefore) / recordSeconds;
     player.StopRecording();
-    const qint64 written = player.LastRecordingFrames();
+    const qint64 written = player.LastRecordingOutcome().frames;
     replay.Stop();
     player.Destroy();
     MediaPlayer probe;

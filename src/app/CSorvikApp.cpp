@@ -19,6 +19,7 @@
 #include "video/SyntheticCamera.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLibraryInfo>
@@ -107,7 +108,21 @@ void CSorvikApp::StartMediaEngine(bool syntheticCamera)
     // Recordings cut by a crash or a power cut get their index back, off the
     // interface thread.
     const QString library = g_album->libraryPath;
-    m_repair = QtConcurrent::run([this, library] { RepairUnfinishedRecordings(library, &m_stopRepair); });
+    m_repair = QtConcurrent::run([this, library] {
+        const RepairReport report = RepairUnfinishedRecordings(library, &m_stopRepair);
+        // A cut recording left for lack of room is told, with the room it needs.
+        for (const RepairReport::Lacking& lacking : report.lackingSpace) {
+            auto megabytes = [](qint64 bytes, bool up) {
+                constexpr qint64 kMega = 1 << 20;
+                return QString::number((bytes + (up ? kMega - 1 : 0)) / kMega);
+            };
+            const QString instruction = FormatText(UiString(Str::CannotRepairRecording), {QFileInfo(lacking.path).fileName()});
+            const QString content = FormatText(UiString(Str::RepairNeedsSpace),
+                                               {megabytes(lacking.neededBytes, true), megabytes(lacking.freeBytes, false)});
+            QMetaObject::invokeMethod(this, [instruction, content] { ShowErrorMessage(instruction, content); },
+                                      Qt::QueuedConnection);
+        }
+    });
 }
 
 int CSorvikApp::ExitInstance(int exitCode)

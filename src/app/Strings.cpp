@@ -249,6 +249,18 @@ extern constexpr StringTable kFrenchStrings = {
     u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir.", // 241
     u"Imprimer dans un fichier PDF", // 242
     u"Images perdues : %d", // 243
+    u"La vidéo %s (%s) a été enregistrée dans la bibliothèque", // 244
+    u"Aucune vidéo n'a été enregistrée", // 245
+    u"Aucune image n'est arrivée de la caméra avant l'arrêt : l'enregistrement était trop court. Aucun fichier n'a été créé.", // 246
+    u"L'enregistrement s'est arrêté avant la fin", // 247
+    u"La partie enregistrée jusque-là (%s) est conservée dans le fichier %s.", // 248
+    u"La partie enregistrée jusque-là (%s) est dans le fichier %s, qui sera réparé au prochain démarrage.", // 249
+    u"Rien n'a pu être conservé.", // 250
+    u"Le système a refusé l'écriture : %s.", // 251
+    u"Le disque est presque plein", // 252
+    u"Il reste de la place pour moins de deux minutes de vidéo. L'enregistrement s'arrêtera de lui-même quand le disque sera plein, et la vidéo sera conservée.", // 253
+    u"Impossible de réparer l'enregistrement interrompu %s", // 254
+    u"Sa réparation demande %s Mo libres sur le disque, il en reste %s. Libérez de la place : il sera réparé au prochain démarrage.", // 255
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -496,6 +508,18 @@ extern constexpr StringTable kEnglishStrings = {
     u"Zelvio cannot handle this file name: it holds bytes that are not UTF-8 text. Rename the file to open it.", // 241
     u"Print to a PDF file", // 242
     u"Frames dropped: %d", // 243
+    u"The video %s (%s) has been saved in the library", // 244
+    u"No video was recorded", // 245
+    u"No picture came from the camera before the stop: the recording was too short. No file was created.", // 246
+    u"The recording stopped early", // 247
+    u"What was recorded until then (%s) is kept in the file %s.", // 248
+    u"What was recorded until then (%s) is in the file %s, which will be repaired at the next start.", // 249
+    u"Nothing could be kept.", // 250
+    u"The system refused the write: %s.", // 251
+    u"The disk is nearly full", // 252
+    u"There is room for less than two minutes of video. The recording will stop by itself when the disk is full, and the video will be kept.", // 253
+    u"Cannot repair the interrupted recording %s", // 254
+    u"Its repair needs %s MB free on the disk, and %s MB are left. Free some space: it will be repaired at the next start.", // 255
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 244;
+inline constexpr int kStringCount = 256;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -211,6 +211,18 @@ enum Slot : int {
     NameNotUtf8 = 241,
     PrintToPdf = 242,
     DroppedFrames = 243,
+    VideoSavedInLibrary = 244,
+    NothingRecorded = 245,
+    NoPictureArrived = 246,
+    RecordingCutShort = 247,
+    RecordingKept = 248,
+    RecordingKeptForRepair = 249,
+    RecordingLost = 250,
+    WriteRefused = 251,
+    LowDiskSpace = 252,
+    LowDiskSpaceDetail = 253,
+    CannotRepairRecording = 254,
+    RepairNeedsSpace = 255,
 };
 } // namespace Str
 

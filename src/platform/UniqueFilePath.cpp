@@ -6,6 +6,13 @@
 
 namespace {
 constexpr int kMaxTries = 10000;
+
+// A symbolic link takes its name even when it points nowhere.
+bool Taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
 }
 
 QString UniqueFilePath(const QString& folder, const QString& name, UniqueName how)
@@ -23,9 +30,9 @@ QString UniqueFilePath(const QString& folder, const QString& name, UniqueName ho
             if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 return candidate;
             // Anything but a taken name (a missing or read-only folder) ends the search.
-            if (!QFileInfo::exists(candidate))
+            if (!Taken(candidate))
                 return {};
-        } else if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + QStringLiteral(".part"))) {
+        } else if (!Taken(candidate) && !Taken(candidate + QStringLiteral(".part"))) {
             return dir.exists() ? candidate : QString();
         }
     }

@@ -65,8 +65,18 @@ qint64 AsfWriter::FramesWritten() const
     return m_backend ? m_backend->FramesWritten() : 0;
 }
 
-QStringList RepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop)
+RecordingOutcome AsfWriter::Outcome() const
+{
+    return m_backend ? m_backend->Outcome() : RecordingOutcome();
+}
+
+bool AsfWriter::LowOnSpace() const
+{
+    return m_backend && m_backend->LowOnSpace();
+}
+
+RepairReport RepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop)
 {
     const AsfBackend* backend = Backend(nullptr);
-    return backend ? backend->repairUnfinishedRecordings(folder, stop) : QStringList();
+    return backend ? backend->repairUnfinishedRecordings(folder, stop) : RepairReport();
 }

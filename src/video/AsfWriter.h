@@ -50,6 +50,8 @@ public:
     bool IsOpen() const override;
     QString Error() const override;
     qint64 FramesWritten() const override;
+    RecordingOutcome Outcome() const override;
+    bool LowOnSpace() const override;
 
 private:
     std::unique_ptr<AsfWriterBackend> m_backend;
@@ -59,6 +61,7 @@ private:
 // Repairs recordings left unfinished in a folder (a crash, a power cut): each
 // NAME.part is copied packet by packet into NAME with a proper index and duration,
 // then removed. A NAME.part that cannot be read, or whose NAME exists, is left
-// alone. Returns the paths of the files repaired. Setting `stop` ends the work soon
-// after: the file being copied is left as it was, for the next start.
-QStringList RepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop = nullptr);
+// alone; so is one whose copy would not fit on the disk, which the report names.
+// Setting `stop` ends the work soon after: the file being copied is left as it was,
+// for the next start.
+RepairReport RepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop = nullptr);

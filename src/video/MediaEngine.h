@@ -5,6 +5,7 @@
 // Nothing here names a GStreamer type. The engine keeps no state the program also
 // keeps: the camera memory, the format choices and the recording writer stay on the
 // program's side and are reached through the host.
+#include "video/AsfBackend.h"
 #include "video/MediaTypes.h"
 #include "video/VideoFrame.h"
 
@@ -68,6 +69,8 @@ public:
     virtual QString RecordingPath() const = 0;
     virtual qint64 LastRecordingFrames() const = 0;
     virtual qint64 DroppedFrames() const = 0;
+    // How the last recording ended (or why the last one could not start).
+    virtual RecordingOutcome LastRecordingOutcome() const = 0;
     virtual QString VideoCodec() const = 0;
 
     virtual void EnumerateDevices() = 0;

@@ -86,6 +86,8 @@ public:
     // Frames lost on the way to the file (missed by the camera or by a busy encoder)
     // in the running recording, or in the last one once it ended.
     qint64 DroppedFrames() const { return m_engine ? m_engine->DroppedFrames() : 0; }
+    // How the last recording ended: the file it left, its length, what cut it short.
+    RecordingOutcome LastRecordingOutcome() const { return m_engine ? m_engine->LastRecordingOutcome() : RecordingOutcome(); }
     // The coded format of the playing file's video ("h264", "wmv2" ...); empty when unknown.
     QString VideoCodec() const { return m_engine ? m_engine->VideoCodec() : QString(); }
 

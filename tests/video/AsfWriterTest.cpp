@@ -1,4 +1,5 @@
 #include "AsfTestSupport.h"
+#include "MediaTestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <thread>
@@ -55,6 +57,12 @@ TEST_F(RecordingTest, RecordingTakesItsNameOnlyWhenFinishedAndPlaysToItsEnd)
     ASSERT_TRUE(writer.Finish()) << writer.Error().toStdString();
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    const RecordingOutcome outcome = writer.Outcome();
+    EXPECT_EQ(outcome.end, RecordingEnd::Saved);
+    EXPECT_EQ(outcome.path, path);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.frames, kClipFrames);
+    EXPECT_NEAR(outcome.seconds, kClipSeconds, 0.01);
     std::printf("[ figures  ] writer: %.1f us per frame (%lld bytes)\n", writeNs / 1e3 / kClipFrames,
                 static_cast<long long>(QFileInfo(path).size()));
     ExpectPlayable(path, kClipFrames, kClipSeconds);
@@ -149,6 +157,8 @@ TEST_F(RecordingTest, RefusedAndFailedRecordingsSayWhy)
     EXPECT_TRUE(WriteUnit(writer, delta, delta.ptsNs, delta.dtsNs));
     EXPECT_FALSE(writer.Finish());
     EXPECT_FALSE(writer.Error().isEmpty());
+    EXPECT_EQ(writer.Outcome().end, RecordingEnd::NothingRecorded);
+    EXPECT_TRUE(writer.Outcome().path.isEmpty());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("taken.wmv")});
 }
 
@@ -172,9 +182,143 @@ TEST_F(RecordingTest, FullDiskIsReportedAndTheWrittenPartKept)
             _exit(12);
         if (writer.Finish() || !writer.Error().contains(QStringLiteral("File too large")))
             _exit(13);
+        const RecordingOutcome outcome = writer.Outcome();
+        if (outcome.end != RecordingEnd::CutShort || outcome.cut != RecordingCut::WriteFailed)
+            _exit(14);
+        if (outcome.path != path + QStringLiteral(".part") || outcome.finished || outcome.frames == 0)
+            _exit(15);
         _exit(0);
     }
     EXPECT_EQ(WaitForChild(child), 0);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".part")));
+}
+
+TEST_F(RecordingTest, TheFileIsMadeOnlyUnderItsOwnName)
+{
+    // Whatever holds the .part name or the final one is left as it is, and nothing
+    // is written where a link points.
+    const QString outside = PathOf(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString elsewhere = outside + QStringLiteral("/target");
+    QFile earlier(outside + QStringLiteral("/earlier"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    struct Case {
+        const char* what;
+        const char* name;  // of what is put in the way
+        std::function<bool(const QString&)> put;
+    };
+    const Case cases[] = {
+        {"dangling link at .part", "a.wmv.part", [&](const QString& at) { return QFile::link(elsewhere, at); }},
+        {"link to a file at .part", "b.wmv.part", [&](const QString& at) { return QFile::link(earlier.fileName(), at); }},
+        {"file at .part", "c.wmv.part", [](const QString& at) { QFile f(at); return f.open(QIODevice::WriteOnly) && f.write("cut") == 3; }},
+        {"dangling link at the name", "d.wmv", [&](const QString& at) { return QFile::link(elsewhere, at); }},
+    };
+    for (const Case& c : cases) {
+        const QString blocker = PathOf(QString::fromUtf8(c.name));
+        ASSERT_TRUE(c.put(blocker)) << c.what;
+        const QString path = blocker.endsWith(QStringLiteral(".part")) ? blocker.chopped(5) : blocker;
+        AsfWriter writer;
+        EXPECT_FALSE(writer.Open(path, 320, 240, 15, 1)) << c.what;
+        EXPECT_TRUE(writer.Error().contains(QStringLiteral("already exists"))) << c.what << ": " << writer.Error().toStdString();
+        EXPECT_TRUE(QFileInfo(blocker).isSymLink() || QFileInfo(blocker).size() == 3) << c.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{QStringLiteral("earlier")});
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+}
+
+TEST_F(RecordingTest, NamesThatLookLikeProtocolsAreFiles)
+{
+    // Given as they are, relative to the working folder, as the companion gets them.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    for (const QString name : {QStringLiteral("12:30.wmv"), QStringLiteral("pipe:1.wmv"), QStringLiteral("file:clip.wmv")}) {
+        AsfWriter writer;
+        ASSERT_TRUE(writer.Open(name, 320, 240, 15, 1)) << name.toStdString() << ": " << writer.Error().toStdString();
+        ASSERT_TRUE(WriteUnits(writer)) << writer.Error().toStdString();
+        ASSERT_TRUE(writer.Finish()) << writer.Error().toStdString();
+    }
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("12:30.wmv"), QStringLiteral("file:clip.wmv"), QStringLiteral("pipe:1.wmv")}));
+    ExpectPlayable(PathOf(QStringLiteral("pipe:1.wmv")), kClipFrames, kClipSeconds);
+}
+
+TEST_F(RecordingTest, ANameTakenDuringTheRecordingIsNotReplaced)
+{
+    const QString path = PathOf(QStringLiteral("clip.wmv"));
+    AsfWriter writer;
+    ASSERT_TRUE(writer.Open(path, 320, 240, 15, 1));
+    ASSERT_TRUE(WriteUnits(writer));
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("other");
+    other.close();
+    ASSERT_TRUE(writer.Finish()) << writer.Error().toStdString();
+    const QString saved = PathOf(QStringLiteral("clip (2).wmv"));
+    EXPECT_EQ(writer.Outcome().path, saved);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("other"));
+    ExpectPlayable(saved, kClipFrames, kClipSeconds);
+}
+
+TEST_F(RecordingTest, ARemovedFolderEndsTheRecordingWithNothingLeft)
+{
+    const QString folder = PathOf(QStringLiteral("library"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AsfWriter writer;
+    ASSERT_TRUE(writer.Open(folder + QStringLiteral("/clip.wmv"), 320, 240, 15, 1));
+    const auto& clip = Clip();
+    for (size_t i = 0; i < 20; ++i)
+        ASSERT_TRUE(WriteUnit(writer, clip[i], clip[i].ptsNs, clip[i].dtsNs));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_FALSE(WriteUnit(writer, clip[20], clip[20].ptsNs, clip[20].dtsNs));
+    const RecordingOutcome outcome = writer.Outcome();
+    EXPECT_EQ(outcome.end, RecordingEnd::CutShort);
+    EXPECT_EQ(outcome.cut, RecordingCut::FolderGone);
+    EXPECT_TRUE(outcome.path.isEmpty());
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(RecordingTest, AtTheEndOfTheDiskTheRecordingIsFinishedWithRoomForItsIndex)
+{
+    SmallDisk disk(3 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString path = disk.FilePath(QStringLiteral("long.wmv"));
+    AsfWriter writer;
+    ASSERT_TRUE(writer.Open(path, 320, 240, 15, 1)) << writer.Error().toStdString();
+    EXPECT_TRUE(writer.LowOnSpace());
+    // The clip again and again, until the writer stops by itself.
+    bool stopped = false;
+    for (qint64 pass = 0; pass < 1000 && !stopped; ++pass) {
+        const qint64 offset = pass * qint64(kClipSeconds * 1e9);
+        for (const Unit& unit : Clip()) {
+            if (!WriteUnit(writer, unit, unit.ptsNs + offset, unit.dtsNs + offset)) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(stopped);
+    const RecordingOutcome outcome = writer.Outcome();
+    EXPECT_EQ(outcome.end, RecordingEnd::CutShort);
+    EXPECT_EQ(outcome.cut, RecordingCut::DiskFull);
+    EXPECT_EQ(outcome.path, path);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(writer.IsOpen());  // until the engine asks for the end
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".part")));
+    EXPECT_GT(QFileInfo(path).size(), 1 << 20);
+    ExpectPlayable(path, int(outcome.frames), outcome.seconds);
+
+    // What is left is too little to start another.
+    EXPECT_FALSE(writer.Open(disk.FilePath(QStringLiteral("next.wmv")), 320, 240, 15, 1));
+    EXPECT_TRUE(writer.Error().contains(QStringLiteral("No space left"))) << writer.Error().toStdString();
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files), QStringList{QStringLiteral("long.wmv")});
 }

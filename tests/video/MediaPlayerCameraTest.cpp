@@ -207,7 +207,7 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
     recorder.kill();
     recorder.waitForFinished();
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(RepairUnfinishedRecordings(m_dir.path()), QStringList{path});
+    EXPECT_EQ(RepairUnfinishedRecordings(m_dir.path()).repaired, QStringList{path});
     EXPECT_FALSE(QFile::exists(part));
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);

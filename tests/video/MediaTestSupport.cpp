@@ -7,8 +7,37 @@
 
 #include <QDir>
 #include <chrono>
+#include <QFile>
+#include <QStorageInfo>
 #include <memory>
+#include <sys/mount.h>
 #include <vector>
+
+SmallDisk::SmallDisk(qint64 bytes)
+{
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    m_mounted = m_dir.isValid()
+                && mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+bool SmallDisk::FillUntil(qint64 leftBytes, const QString& name) const
+{
+    QFile file(FilePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const qint64 free = QStorageInfo(Path()).bytesAvailable();
+    const QByteArray block(4096, 'f');
+    for (qint64 written = 0; written + leftBytes < free; written += block.size())
+        if (file.write(block) != block.size())
+            return false;
+    return file.flush();
+}
 
 
 bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames, const QString& encoderAndMuxer)

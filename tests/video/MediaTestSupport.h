@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <thread>
 #include <vector>
+#include <QTemporaryDir>
 
 class MediaPlayer;
 
@@ -18,6 +19,25 @@ bool MakeTestVideo(const QString& path, int width, int height, int fps, int fram
 // Starts the engine with the synthetic camera plugged in and files played without a
 // sound device; the camera's index, -1 when the engine or the camera is missing.
 int StartOnSyntheticCamera(MediaPlayer& player);
+
+// A small file system of its own (tmpfs), to fill up; Mounted() is false where the
+// test may not mount one (no privilege), and the caller skips.
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return m_mounted; }
+    QString Path() const { return m_dir.path(); }
+    QString FilePath(const QString& name) const { return m_dir.filePath(name); }
+    // Takes space with a file until about `leftBytes` are free.
+    bool FillUntil(qint64 leftBytes, const QString& name = QStringLiteral("filler")) const;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
 
 // An I420 frame of noise (every pixel different from its neighbours, so a sample taken
 // from the wrong place shows) with its planes' rows padded as decoders pad them.

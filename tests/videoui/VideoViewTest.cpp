@@ -9,19 +9,28 @@
 #include "app/Strings.h"
 #include "platform/ScriptedPrompts.h"
 #include "video/MediaPlayer.h"
+#include "video/gst/DeviceWatch.h"
+#include "video/gst/GstMediaEngine.h"
 #include "video/gst/SyntheticCameraDevices.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <csignal>
+#include <functional>
+#include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <thread>
 
 namespace {
 constexpr int kVga = 7; // 640 x 480 MJPEG at 30 fps in the synthetic camera's list
@@ -308,4 +317,138 @@ TEST_F(VideoPage, TheFullScreenHintCancelledStaysAndTickedIsNotShownAgain)
     EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
     EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, QStringLiteral("Appuyez sur Échap ou F11 pour sortir du mode plein écran."));
     m_view->Area().LeaveFullScreen();
+}
+
+namespace {
+// A live source that gives one picture, then none: a recording started on it never
+// sees a key frame, as when Stop follows Record at once.
+GstElement* OnePictureSource(const VideoFormat& format)
+{
+    GstElement* source = gst_element_factory_make("appsrc", nullptr);
+    GstMiniRef<GstCaps> caps = CapsForFormat(format);
+    g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "caps", caps.get(), nullptr);
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, gsize(format.width * format.height * 3 / 2), nullptr);
+    gst_buffer_memset(buffer, 0, 0x80, gst_buffer_get_size(buffer));
+    GST_BUFFER_PTS(buffer) = 0;
+    gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
+    return source;
+}
+
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const rlimit limit{bytes, previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous); }
+    rlimit previous{};
+};
+}
+
+TEST_F(VideoPage, TheMessageAfterARecordingSaysWhatTheLibraryHolds)
+{
+    ASSERT_GE(m_camera, 0);
+    const QString kept = QStringLiteral(" La partie enregistrée jusque-là \\(\\d\\d:\\d\\d\\) est conservée dans le fichier NAME\\.$");
+    struct Ending {
+        const char* what;
+        const char* instruction;  // patterns; NAME is the recording's name, LIB the library
+        const char* content;
+        QStringList files;
+    };
+    SmallDisk smallDisk(6 << 20);
+    QTemporaryDir spare;
+    std::unique_ptr<FileSizeLimit> limit;
+    auto runOne = [&](const Ending& e, const QString& library, bool onePicture, const std::function<void(const QString&)>& during,
+                      bool clickStop) {
+        SCOPED_TRACE(e.what);
+        g_album->libraryPath = library;
+        if (onePicture) {
+            VideoFormat format;
+            format.width = 320;
+            format.height = 240;
+            format.fps = 15;
+            format.fpsNumerator = 15;
+            format.pixelFormat = QStringLiteral("I420");
+            ASSERT_TRUE(GstMediaEngine::Of(m_player).StartPreviewOfSource(OnePictureSource(format), format));
+            ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+        } else {
+            StartPreview();
+        }
+        m_prompts.askedDialogs.clear();
+        QTest::mouseClick(Button(VideoView::kCaptureVideo), Qt::LeftButton);
+        ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
+        const QString path = m_view->CurrentFilePath();
+        during(path + QStringLiteral(".part"));
+        if (clickStop)
+            QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() != PlayerMode::Recording; }, 20000));
+        limit.reset();
+        ASSERT_FALSE(m_prompts.askedDialogs.empty());
+        const TaskDialog& told = m_prompts.askedDialogs.back();
+        auto pattern = [&](const char* text) {
+            QString p = QString::fromUtf8(text);
+            p.replace(QStringLiteral("KEPT"), kept);
+            p.replace(QStringLiteral("NAME"), QRegularExpression::escape(QFileInfo(path).fileName()));
+            p.replace(QStringLiteral("LIB"), QRegularExpression::escape(library));
+            return QRegularExpression(QStringLiteral("^") + p);
+        };
+        EXPECT_TRUE(pattern(e.instruction).match(told.mainInstruction).hasMatch()) << told.mainInstruction.toStdString();
+        EXPECT_TRUE(pattern(e.content).match(told.content).hasMatch()) << told.content.toStdString();
+        QStringList files;
+        for (const QString& file : e.files)
+            files << QString(file).replace(QStringLiteral("NAME"), QFileInfo(path).fileName());
+        EXPECT_EQ(QDir(library).entryList(QDir::Files | QDir::System, QDir::Name), files);
+        // The library's view of what is there is the truth: nothing half-made is left.
+        EXPECT_TRUE(QDir(library).entryList({QStringLiteral("*.repairing")}, QDir::Files).isEmpty());
+    };
+    auto written = [](qint64 bytes) {
+        return [bytes](const QString& part) {
+            ASSERT_TRUE(PumpEventsUntil([&] { return QFileInfo(part).size() > bytes; }, 20000));
+        };
+    };
+    auto nothing = [](const QString&) {};
+
+    runOne({"stopped by the user", "La vidéo NAME \\(\\d\\d:\\d\\d\\) a été enregistrée dans la bibliothèque$", "$", {"NAME"}},
+           m_library.path(), false, written(200000), true);
+    runOne({"no picture before the stop", "Aucune vidéo n'a été enregistrée$",
+            "Aucune image n'est arrivée de la caméra avant l'arrêt", {}},
+           spare.path(), true, nothing, true);
+    if (smallDisk.Mounted()) {
+        runOne({"disk full", "L'enregistrement s'est arrêté avant la fin$", "Le disque est plein\\.KEPT", {"NAME"}},
+               smallDisk.Path(), false, nothing, false);
+        const auto lowSpace = std::count_if(m_prompts.askedDialogs.begin(), m_prompts.askedDialogs.end(), [](const TaskDialog& d) {
+            return d.mainInstruction == QStringLiteral("Le disque est presque plein");
+        });
+        EXPECT_EQ(lowSpace, 1);
+        const QString saved = smallDisk.FilePath(QDir(smallDisk.Path()).entryList(QDir::Files).value(0));
+        EXPECT_TRUE(m_view->OpenFile(saved));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetDuration() > 0.2; }));
+        m_player.Close();
+    } else {
+        std::printf("[ skipped  ] the disk-full ending: no tmpfs can be mounted here\n");
+    }
+    QTemporaryDir limited;
+    runOne({"a write refused", "L'enregistrement s'est arrêté avant la fin$",
+            "Le système a refusé l'écriture : .*File too large\\. La partie enregistrée jusque-là \\(\\d\\d:\\d\\d\\) est dans le "
+            "fichier NAME\\.part, qui sera réparé au prochain démarrage\\.$",
+            {"NAME.part"}},
+           limited.path(), false, [&](const QString&) { limit = std::make_unique<FileSizeLimit>(300000); }, false);
+    const QString doomed = m_library.filePath(QStringLiteral("doomed"));
+    ASSERT_TRUE(QDir().mkpath(doomed));
+    runOne({"library folder removed", "L'enregistrement s'est arrêté avant la fin$",
+            "Le dossier LIB n'existe pas\\. Rien n'a pu être conservé\\.$", {}},
+           doomed, false, [&](const QString& part) {
+               written(100000)(part);
+               QDir(doomed).removeRecursively();
+           }, false);
+    EXPECT_FALSE(QFileInfo::exists(doomed));
+    runOne({"camera pulled out", "L'enregistrement s'est arrêté avant la fin$",
+            "La caméra oculaire Kavari a été déconnectée de cet ordinateur\\.KEPT", {"NAME"}},
+           spare.path(), false, [&](const QString& part) {
+               written(200000)(part);
+               std::thread([] { SyntheticCamera::Unplug(); }).join();
+           }, false);
+    SyntheticCamera::Plug();
 }

@@ -61,6 +61,7 @@ public:
     QString RecordingPath() const override { return m_recordingPath; }
     qint64 LastRecordingFrames() const override { return m_lastRecordingFrames; }
     qint64 DroppedFrames() const override;
+    RecordingOutcome LastRecordingOutcome() const override { return m_lastRecording; }
     QString VideoCodec() const override { return m_videoCodec; }
 
     void EnumerateDevices() override;
@@ -101,9 +102,11 @@ private:
     void SetScrubStep(int step);
     void SeekTo(double seconds);
     bool AddRecordingBranch(const QString& path);
-    bool RemoveRecordingBranch();
     // How long the running recording has been taking frames.
     double RecordedSeconds() const;
+    // `cause` says what ended the recording when it was not the user.
+    bool RemoveRecordingBranch(RecordingCut cause = RecordingCut::None);
+    void WatchRecording();
 
     MediaEngineHost& m_host;
     std::unique_ptr<QTimer> m_timer;
@@ -124,6 +127,7 @@ private:
     QString m_recordingPath;
     qint64 m_lastRecordingFrames = 0;
     qint64 m_lastRecordingDropped = 0;
+    RecordingOutcome m_lastRecording;
     QString m_filePath;
     QString m_videoCodec;
     FrameSlot m_frames;

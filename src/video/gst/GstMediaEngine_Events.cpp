@@ -31,6 +31,7 @@ quint32 StatusOf(const GError* error)
 void GstMediaEngine::HandleEvents()
 {
     OnDeviceEvents();
+    WatchRecording();
     // The whole queue each tick: a preroll alone posts dozens of messages.
     while (m_bus) {
         GstMessage* message = gst_bus_pop(m_bus.get());
@@ -119,7 +120,7 @@ void GstMediaEngine::HandleError(GstMessage* message)
     }
     // The pipeline has stopped feeding the recording: finish the file with what it got.
     if (m_recording)
-        RemoveRecordingBranch();
+        RemoveRecordingBranch(RecordingCut::CameraLost);
     Send(kSessionFailed);
 }
 
@@ -179,6 +180,8 @@ void GstMediaEngine::OnDeviceEvents()
         const bool openOneLeft = event.kind == DeviceWatch::Event::Removed && !m_currentLink.isEmpty()
                                  && event.link.compare(m_currentLink, Qt::CaseInsensitive) == 0;
         if (openOneLeft) {
+            if (m_recording)
+                RemoveRecordingBranch(RecordingCut::CameraLost);
             Close();
             ClearFormats();
             ClearCameraProperties();

@@ -67,8 +67,11 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     auto recording = std::make_unique<Recording>();
     recording->frameInterval = gst_util_uint64_scale_int(GST_SECOND, fpsDen, fpsNum);
     recording->writer = m_host.CreateRecordingWriter();
-    if (size.isEmpty() || !recording->writer->Open(path, size.width(), size.height(), fpsNum, fpsDen))
+    if (size.isEmpty() || !recording->writer->Open(path, size.width(), size.height(), fpsNum, fpsDen)) {
+        m_lastRecording = RecordingOutcome();
+        m_lastRecording.error = recording->writer->Error();
         return false;
+    }
     // ultrafast is the preset that keeps 15 frames a second of 5 Mpx on two cores.
     const QByteArray description =
         QStringLiteral("queue name=raw leaky=downstream max-size-buffers=%4 max-size-bytes=0 max-size-time=0"
@@ -120,7 +123,7 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     return true;
 }
 
-bool GstMediaEngine::RemoveRecordingBranch()
+bool GstMediaEngine::RemoveRecordingBranch(RecordingCut cause)
 {
     if (!m_recording)
         return false;
@@ -166,6 +169,11 @@ bool GstMediaEngine::RemoveRecordingBranch()
     const bool finished = recording->writer->Finish();
     m_lastRecordingFrames = recording->writer->FramesWritten();
     m_lastRecordingDropped = recording->dropped;
+    m_lastRecording = recording->writer->Outcome();
+    if (m_lastRecording.end == RecordingEnd::Saved && cause != RecordingCut::None) {
+        m_lastRecording.end = RecordingEnd::CutShort;
+        m_lastRecording.cut = cause;
+    }
     return finished;
 }
 
@@ -179,4 +187,20 @@ double GstMediaEngine::RecordedSeconds() const
     const GstClockTime first = m_recording ? m_recording->firstStamp.load() : GST_CLOCK_TIME_NONE;
     const GstClockTime now = GST_CLOCK_TIME_IS_VALID(first) ? RunningTimeNow(m_pipeline.get()) : GST_CLOCK_TIME_NONE;
     return GST_CLOCK_TIME_IS_VALID(now) && now > first ? (now - first) / 1e9 : 0;
+}
+
+void GstMediaEngine::WatchRecording()
+{
+    if (!m_recording || m_mode != PlayerMode::Recording)
+        return;
+    AsfWriterBackend& writer = *m_recording->writer;
+    if (writer.LowOnSpace() && !m_recording->lowSpaceTold) {
+        m_recording->lowSpaceTold = true;
+        Send(kLowDiskSpace);
+    }
+    // The writer stopped by itself: its file is as far as it goes, the picture goes on.
+    if (m_recording && writer.IsOpen() && writer.Outcome().end == RecordingEnd::CutShort) {
+        StopRecording();
+        Send(kRecordingStopped);
+    }
 }

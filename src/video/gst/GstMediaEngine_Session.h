@@ -26,6 +26,7 @@ struct GstMediaEngine::Recording {
     // Frames lost before the file: missed by the camera, or left by an encoder that
     // could not keep up.
     std::atomic<qint64> dropped{0};
+    bool lowSpaceTold = false;
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data);
     static void OnEos(GstAppSink*, gpointer data) { static_cast<Recording*>(data)->ended = true; }

@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <vector>
 
 namespace {
+
+// Room for the copy's index and header over the size of the cut file.
+constexpr qint64 kRepairReserveBytes = 1 << 20;
 
 struct InputClose {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -25,7 +29,7 @@ bool CopyPackets(const QString& source, const QString& target, const std::atomic
 {
     AVFormatContext* raw = nullptr;
     // Only ASF is read: a download's NAME.part in the same folder is none of ours.
-    if (avformat_open_input(&raw, QFile::encodeName(source).constData(), av_find_input_format("asf"), nullptr) < 0)
+    if (avformat_open_input(&raw, InputFileUrl(source).constData(), av_find_input_format("asf"), nullptr) < 0)
         return false;
     Input input(raw);
     if (avformat_find_stream_info(input.get(), nullptr) < 0)
@@ -103,15 +107,14 @@ bool CopyPackets(const QString& source, const QString& target, const std::atomic
     }
     if (copied == 0 || av_write_trailer(output.get()) < 0)
         return false;
-    avio_flush(output->pb);
-    return output->pb->error >= 0 && avio_closep(&output->pb) >= 0;
+    return CloseOutputFile(output.get()) >= 0;
 }
 
 } // namespace
 
-QStringList LibavRepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop)
+RepairReport LibavRepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop)
 {
-    QStringList repaired;
+    RepairReport report;
     const QDir dir(folder);
     const auto parts = dir.entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive);
     for (const QFileInfo& part : parts) {
@@ -125,6 +128,14 @@ QStringList LibavRepairUnfinishedRecordings(const QString& folder, const std::at
             continue;
         const QString copy = finalPath + QStringLiteral(".repairing");
         QFile::remove(copy);  // what an earlier, interrupted repair left
+        // The copy is as large as the cut file; without room for it, the cut file
+        // waits, and the user is told how much is needed.
+        const qint64 needed = part.size() + kRepairReserveBytes;
+        const qint64 free = QStorageInfo(folder).bytesAvailable();
+        if (free >= 0 && free < needed) {
+            report.lackingSpace.push_back({partPath, needed, free});
+            continue;
+        }
         QString error;
         if (!CopyPackets(partPath, copy, stop) || !RenameWithoutReplacing(copy, finalPath, &error)) {
             QFile::remove(copy);
@@ -133,7 +144,7 @@ QStringList LibavRepairUnfinishedRecordings(const QString& folder, const std::at
             continue;
         }
         QFile::remove(partPath);
-        repaired << finalPath;
+        report.repaired << finalPath;
     }
-    return repaired;
+    return report;
 }

@@ -1,5 +1,6 @@
 #include "video/libav/LibavAsfWriter.h"
 
+#include "platform/UniqueFilePath.h"
 #include "video/libav/LibavSupport.h"
 
 #include <QDir>
@@ -7,7 +8,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +50,38 @@ QByteArray ParameterSets(const quint8* data, qsizetype size)
 
 constexpr AVRational kNanoseconds{1, 1000000000};
 
+// Room kept for what the trailer writes (the last data packet, the index) when the
+// disk fills: the file is finished before the disk is full.
+constexpr qint64 kTrailerReserveBytes = 1 << 20;
+constexpr qint64 kIndexBytesPerFrame = 16;
+// Below this at the start nothing is recorded: the recording would end at once.
+constexpr qint64 kStartMinimumBytes = 2 * kTrailerReserveBytes;
+// Below about two minutes of recording, the user is warned.
+constexpr qint64 kLowSpaceBytes = 120 * kRecordingBitsPerSecond / 8;
+
+RecordingCut CutOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return RecordingCut::DiskFull;
+    case ENOENT:
+    case ESTALE: return RecordingCut::FolderGone;
+    default: return RecordingCut::WriteFailed;
+    }
+}
+
+QString SystemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether a name is taken, a symbolic link (dangling or not) included.
+bool NameTaken(const QString& path)
+{
+    struct stat info {};
+    return lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+}
+
 } // namespace
 
 struct LibavAsfWriter::Impl {
@@ -61,10 +97,14 @@ struct LibavAsfWriter::Impl {
     bool open = false;
     bool headerWritten = false;
     bool failed = false;
+    bool stopped = false;  // the writer ended the recording itself; `outcome` says how
+    bool lowSpace = false;
+    RecordingOutcome outcome;
     qint64 originNs = 0;
     int64_t lastDts = AV_NOPTS_VALUE;  // in the stream's time base
     qint64 lastDtsNs = -1;
     qint64 frames = 0;
+    double seconds = 0;
 
     ~Impl() { av_packet_free(&packet); }
 
@@ -77,7 +117,21 @@ struct LibavAsfWriter::Impl {
     }
     bool WriteHeader(const quint8* data, qsizetype size);
     bool WritePacket(const quint8* data, qsizetype size, qint64 ptsNs, qint64 dtsNs, bool keyFrame);
+    bool RoomFor(qsizetype size);
+    bool Complete(RecordingCut cut);
+    void Abandon(RecordingCut cut, bool keepPart, int cause = 0);
+    bool RenameToFinal(QString* saved, int* cause);
     void Close() { output.reset(); stream = nullptr; }
+    // Removes NAME.part when it is still the file this writer created: a folder made
+    // again under the same name may hold another one.
+    void RemoveOwnPart()
+    {
+        struct stat info {};
+        if (lstat(QFile::encodeName(partPath).constData(), &info) == 0 && info.st_dev == partDevice && info.st_ino == partInode)
+            QFile::remove(partPath);
+    }
+    dev_t partDevice = 0;
+    ino_t partInode = 0;
 };
 
 LibavAsfWriter::LibavAsfWriter() : m_impl(std::make_unique<Impl>()) {}
@@ -101,16 +155,20 @@ bool LibavAsfWriter::Open(const QString& finalPath, int width, int height, int f
     d.error.clear();
     d.headerWritten = false;
     d.failed = false;
+    d.stopped = false;
+    d.lowSpace = false;
+    d.outcome = RecordingOutcome();
     d.lastDts = AV_NOPTS_VALUE;
     d.lastDtsNs = -1;
     d.frames = 0;
+    d.seconds = 0;
     if (width <= 0 || height <= 0) {
         d.error = QStringLiteral("Cannot record a %1 x %2 picture").arg(width).arg(height);
         return false;
     }
     // Never write over an earlier recording, nor over a cut one awaiting its repair.
     for (const QString& taken : {d.finalPath, d.partPath}) {
-        if (QFileInfo::exists(taken)) {
+        if (NameTaken(taken)) {
             d.error = QStringLiteral("Cannot record into %1: the file already exists").arg(QDir::toNativeSeparators(taken));
             return false;
         }
@@ -120,12 +178,25 @@ bool LibavAsfWriter::Open(const QString& finalPath, int width, int height, int f
     d.output = CreateAsfOutput(d.partPath, &d.error);
     if (!d.output || !d.packet)
         return false;
+    struct stat created {};
+    fstat(OutputDescriptor(d.output.get()), &created);
+    d.partDevice = created.st_dev;
+    d.partInode = created.st_ino;
+    const qint64 free = FreeBytesOf(OutputDescriptor(d.output.get()));
+    if (free >= 0 && free < kStartMinimumBytes) {
+        d.error = QStringLiteral("Cannot record into %1: %2").arg(QDir::toNativeSeparators(d.finalPath),
+                                                                 SystemText(ENOSPC));
+        d.Close();
+        d.RemoveOwnPart();
+        return false;
+    }
+    d.lowSpace = free >= 0 && free < kLowSpaceBytes;
     d.partLock.Acquire(d.partPath);
     d.stream = avformat_new_stream(d.output.get(), nullptr);
     if (!d.stream) {
         d.error = QStringLiteral("Out of memory");
         d.Close();
-        QFile::remove(d.partPath);
+        d.RemoveOwnPart();
         d.partLock.Release();
         return false;
     }
@@ -158,8 +229,12 @@ bool LibavAsfWriter::Impl::WriteHeader(const quint8* data, qsizetype size)
     memcpy(parameters->extradata, sets.constData(), sets.size());
     parameters->extradata_size = int(sets.size());
     const int result = avformat_write_header(output.get(), nullptr);
-    if (result < 0)
-        return Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(partPath), AvErrorText(result)));
+    if (result < 0) {
+        const int cause = OutputWriteError(output.get());
+        Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(partPath), AvErrorText(result)));
+        Abandon(CutOf(cause), false, cause);  // nothing worth keeping yet
+        return false;
+    }
     headerWritten = true;
     return true;
 }
@@ -206,25 +281,142 @@ bool LibavAsfWriter::Impl::WritePacket(const quint8* data, qsizetype size, qint6
         avio_flush(output->pb);
         result = output->pb->error;
     }
-    if (result < 0)
-        return Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(partPath), AvErrorText(result)));
+    if (result < 0) {
+        const int cause = OutputWriteError(output.get());
+        Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(partPath), AvErrorText(result)));
+        // What reached the disk stays as NAME.part, which the next start repairs.
+        Abandon(cause ? CutOf(cause) : RecordingCut::WriteFailed, true, cause);
+        return false;
+    }
     lastDts = dts;
     lastDtsNs = dtsNs;
     ++frames;
+    seconds = av_q2d(base) * double(dts + std::max<int64_t>(frameDuration, 0));
     return true;
+}
+
+// Checks, before a unit of `size` bytes, that the file's name is still there and that
+// the disk has room for it and the trailer; otherwise ends the recording (finished
+// when it has a picture) and gives false.
+bool LibavAsfWriter::Impl::RoomFor(qsizetype size)
+{
+    const int fd = OutputDescriptor(output.get());
+    struct stat info {};
+    if (fd >= 0 && fstat(fd, &info) == 0 && info.st_nlink == 0) {
+        // The folder (or the file) was deleted: what is written goes nowhere.
+        error = QStringLiteral("Cannot write %1: the folder %2 was removed")
+                    .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(QFileInfo(partPath).absolutePath()));
+        Abandon(RecordingCut::FolderGone, false);
+        return false;
+    }
+    const qint64 free = FreeBytesOf(fd);
+    if (free < 0)
+        return true;
+    lowSpace = lowSpace || free < kLowSpaceBytes;
+    // The muxer adds a little to each unit as it cuts it into data packets.
+    const qint64 needed = size + size / 16 + kTrailerReserveBytes + frames * kIndexBytesPerFrame;
+    if (free >= needed)
+        return true;
+    error = QStringLiteral("Stopped recording %1: %2").arg(QDir::toNativeSeparators(finalPath),
+                                                          SystemText(ENOSPC));
+    if (headerWritten)
+        Complete(RecordingCut::DiskFull);
+    else
+        Abandon(RecordingCut::DiskFull, false);
+    return false;
+}
+
+// Writes the trailer and gives the file its name: the recording's end, whether the
+// user asked for it or the writer had to stop.
+bool LibavAsfWriter::Impl::Complete(RecordingCut cut)
+{
+    stopped = cut != RecordingCut::None;
+    int result = av_write_trailer(output.get());
+    const int cause = OutputWriteError(output.get());
+    const int closed = CloseOutputFile(output.get());
+    if (result >= 0)
+        result = closed;
+    Close();
+    outcome.frames = frames;
+    outcome.seconds = seconds;
+    outcome.end = cut == RecordingCut::None ? RecordingEnd::Saved : RecordingEnd::CutShort;
+    outcome.cut = cut;
+    if (result < 0) {
+        Fail(QStringLiteral("Cannot finish %1: %2").arg(QDir::toNativeSeparators(partPath), AvErrorText(result)));
+        // The data packets before the failure are whole; the repair gives them an index.
+        outcome.end = RecordingEnd::CutShort;
+        outcome.cut = cut != RecordingCut::None ? cut : CutOf(cause ? cause : AVUNERROR(result));
+        outcome.path = partPath;
+        outcome.error = SystemText(cause ? cause : AVUNERROR(result));
+        partLock.Release();
+        return false;
+    }
+    QString saved;
+    int renameError = 0;
+    const bool renamed = RenameToFinal(&saved, &renameError);
+    partLock.Release();
+    if (!renamed) {
+        failed = true;
+        outcome.end = RecordingEnd::CutShort;
+        outcome.cut = QFileInfo(QFileInfo(partPath).absolutePath()).isDir() ? CutOf(renameError) : RecordingCut::FolderGone;
+        outcome.path = NameTaken(partPath) ? partPath : QString();
+        outcome.error = SystemText(renameError);
+        return false;
+    }
+    outcome.path = saved;
+    outcome.finished = true;
+    return true;
+}
+
+// Ends the recording without a trailer: the file is removed, or kept as NAME.part
+// for the repair at the next start.
+void LibavAsfWriter::Impl::Abandon(RecordingCut cut, bool keepPart, int cause)
+{
+    Close();
+    stopped = true;
+    failed = true;
+    outcome.end = RecordingEnd::CutShort;
+    outcome.cut = cut;
+    outcome.frames = keepPart ? frames : 0;
+    outcome.seconds = keepPart ? seconds : 0;
+    outcome.error = cause ? SystemText(cause) : error;
+    if (!keepPart || frames == 0)
+        RemoveOwnPart();
+    outcome.path = keepPart && frames > 0 && NameTaken(partPath) ? partPath : QString();
+    partLock.Release();
+}
+
+// The final name, or the next free one when another file took it meanwhile: the
+// rename never replaces a file.
+bool LibavAsfWriter::Impl::RenameToFinal(QString* saved, int* cause)
+{
+    QString target = finalPath;
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts && !target.isEmpty(); ++attempt) {
+        if (RenameWithoutReplacing(partPath, target, &error, cause)) {
+            *saved = target;
+            return true;
+        }
+        if (*cause != EEXIST)
+            return false;
+        const QFileInfo info(finalPath);
+        target = UniqueFilePath(info.absolutePath(), info.fileName(), UniqueName::Reserve);
+    }
+    return false;
 }
 
 bool LibavAsfWriter::Write(const quint8* data, qsizetype size, qint64 ptsNs, qint64 dtsNs, bool keyFrame)
 {
     Impl& d = *m_impl;
     std::lock_guard guard(d.mutex);
-    if (!d.open || d.failed || !data || size <= 0)
+    if (!d.open || d.failed || d.stopped || !data || size <= 0)
         return false;
-    if (!d.headerWritten) {
-        // A decoder can start only at a key frame carrying the parameter sets.
-        if (!keyFrame || !d.WriteHeader(data, size))
-            return !d.failed;
-    }
+    if (!d.headerWritten && !keyFrame)
+        return true;  // a decoder can start only at a key frame carrying the parameter sets
+    if (!d.RoomFor(size))
+        return false;
+    if (!d.headerWritten && !d.WriteHeader(data, size))
+        return !d.failed;
     return d.WritePacket(data, size, ptsNs, dtsNs, keyFrame);
 }
 
@@ -237,30 +429,19 @@ bool LibavAsfWriter::Finish()
         return false;
     }
     d.open = false;
+    if (d.stopped)
+        return d.outcome.finished;
     if (!d.headerWritten) {
         d.Close();
-        QFile::remove(d.partPath);
+        d.RemoveOwnPart();
         d.partLock.Release();
         if (!d.failed)
             d.error = QStringLiteral("Nothing was recorded into %1: no key frame arrived").arg(QDir::toNativeSeparators(d.finalPath));
+        d.outcome = RecordingOutcome();
+        d.outcome.error = d.error;
         return false;
     }
-    if (!d.failed) {
-        int result = av_write_trailer(d.output.get());
-        if (result >= 0) {
-            avio_flush(d.output->pb);
-            result = d.output->pb->error;
-        }
-        if (result >= 0)
-            result = avio_closep(&d.output->pb);
-        if (result < 0)
-            d.Fail(QStringLiteral("Cannot finish %1: %2").arg(QDir::toNativeSeparators(d.partPath), AvErrorText(result)));
-    }
-    d.Close();
-    // A failed file keeps its .part name: what reached the disk is repaired at the next start.
-    const bool finished = !d.failed && RenameWithoutReplacing(d.partPath, d.finalPath, &d.error);
-    d.partLock.Release();
-    return finished;
+    return d.Complete(RecordingCut::None);
 }
 
 bool LibavAsfWriter::IsOpen() const
@@ -279,4 +460,16 @@ qint64 LibavAsfWriter::FramesWritten() const
 {
     std::lock_guard guard(m_impl->mutex);
     return m_impl->frames;
+}
+
+RecordingOutcome LibavAsfWriter::Outcome() const
+{
+    std::lock_guard guard(m_impl->mutex);
+    return m_impl->outcome;
+}
+
+bool LibavAsfWriter::LowOnSpace() const
+{
+    std::lock_guard guard(m_impl->mutex);
+    return m_impl->lowSpace;
 }

@@ -15,10 +15,12 @@ public:
     bool IsOpen() const override;
     QString Error() const override;
     qint64 FramesWritten() const override;
+    RecordingOutcome Outcome() const override;
+    bool LowOnSpace() const override;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 
-QStringList LibavRepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop);
+RepairReport LibavRepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop);

@@ -54,13 +54,14 @@ QString WithKey(const QString& tip, QKeyCombination key)
     return tip + QStringLiteral(" (") + QKeySequence(key).toString(QKeySequence::NativeText) + u')';
 }
 
-QString Clock(double seconds)
+}
+
+QString VideoView::Clock(double seconds)
 {
     if (seconds < 0)
         return QStringLiteral("--:--");
     const int whole = RoundHalfAway(seconds);
     return FormatText(u"%02d:%02d", {(whole / 60) % 60, whole % 60});
-}
 }
 
 VideoView::VideoView(MediaPlayer& player, QWidget* parent)

@@ -42,6 +42,7 @@ public:
     // "mm:ss / mm:ss": minutes and seconds as a time of day shows them (3725 s
     // reads 02:05); a negative time shows "--:--".
     static QString TimeText(double position, double duration);
+    static QString Clock(double seconds);
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CmdUI& ui) override;
@@ -69,6 +70,9 @@ private:
     void CaptureImage();
     void EnterFullScreen();
     void ConfirmSaved(const QString& path);
+    // Says what the recording that just ended left in the library; `cause` replaces
+    // the one the writer gives.
+    void ReportRecording(const QString& cause = {});
     // The message that comes with a "Ne plus afficher ce message" box; false when
     // it was cancelled. A ticked box turns `setting` off.
     // False when the user cancelled it. A ticked box turns the setting off when the
@@ -91,5 +95,6 @@ private:
     QLabel* m_droppedText = nullptr;
     QTimer* m_positionTimer = nullptr;
     QString m_currentFile;
+    bool m_recordingOn = false;  // a recording started here whose end is not told yet
     bool m_updating = false;
 };

@@ -13,6 +13,7 @@
 #include "video/ui/MediaPlayerView.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +29,25 @@ QString CapturePath(int pattern, UniqueName how)
 QString FileNameOf(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+// Why a capture into path (empty when no name could be had in the library) failed.
+QString WhyCaptureFails(const QString& path)
+{
+    return WhyCannotSave(path.isEmpty() ? QDir(g_album->libraryPath).filePath(QStringLiteral(".")) : path);
+}
+
+QString WhyRecordingWasCut(const RecordingOutcome& outcome)
+{
+    switch (outcome.cut) {
+    case RecordingCut::DiskFull: return UiString(Str::DiskFull);
+    case RecordingCut::FolderGone:
+        return FormatText(UiString(Str::FolderNotFound), {QDir::toNativeSeparators(g_album->libraryPath)});
+    case RecordingCut::CameraLost: return UiString(Str::CameraDisconnected);
+    case RecordingCut::WriteFailed:
+    case RecordingCut::None: break;
+    }
+    return FormatText(UiString(Str::WriteRefused), {outcome.error});
 }
 }
 
@@ -102,6 +122,7 @@ bool VideoView::OpenFile(const QString& path)
     // A file named on the command line can come before the engine's start after the
     // first paint; the session needs the engine's pump.
     const bool playing = WithWaitCursor([&] { return m_player.Create() && m_player.PlayFile(path); });
+    ReportRecording();  // a recording going on was closed for the file
     if (playing)
         m_currentFile = path;
     else
@@ -121,8 +142,18 @@ void VideoView::OnNotify(int code)
         break;
     case kOpenCameraRemoved:
         Q_EMIT CameraChanged();
-        ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
         UpdateControls();
+        if (m_recordingOn)
+            ReportRecording(UiString(Str::CameraDisconnected));
+        else
+            ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
+        break;
+    case kRecordingStopped:
+        UpdateControls();
+        ReportRecording();
+        break;
+    case kLowDiskSpace:
+        ShowWarningMessage(UiString(Str::LowDiskSpace), UiString(Str::LowDiskSpaceDetail));
         break;
     case kStateChanged: {
         UpdateControls();
@@ -138,6 +169,12 @@ void VideoView::OnNotify(int code)
         break;
     }
     case kSessionFailed: {
+        const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())});
+        if (m_player.Mode() == PlayerMode::Recording && m_recordingOn) {
+            UpdateControls();
+            ReportRecording(status);
+            break;
+        }
         QString instruction;
         switch (m_player.Mode()) {
         case PlayerMode::File: instruction = FormatText(UiString(Str::CannotPlayFile), {FileNameOf(m_currentFile)}); break;
@@ -145,7 +182,7 @@ void VideoView::OnNotify(int code)
         case PlayerMode::Recording: instruction = UiString(Str::CannotCaptureVideo); break;
         case PlayerMode::None: instruction = UiString(Str::CannotContinue); break;
         }
-        ShowErrorMessage(instruction, FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())}));
+        ShowErrorMessage(instruction, status);
         UpdateControls();
         break;
     }
@@ -163,8 +200,37 @@ void VideoView::StopRecording()
     WithWaitCursor([&] { return m_player.StartPreview(device, format); });
     UpdateControls();
     Q_EMIT CameraChanged();
-    ConfirmSaved(m_currentFile);
+    ReportRecording();
+}
+
+void VideoView::ReportRecording(const QString& cause)
+{
+    if (!m_recordingOn)
+        return;
+    m_recordingOn = false;
     m_currentFile.clear();
+    const RecordingOutcome outcome = m_player.LastRecordingOutcome();
+    switch (outcome.end) {
+    case RecordingEnd::Saved:
+        if (g_album->showCaptureConfirmation)
+            ShowSwitchableMessage(FormatText(UiString(Str::VideoSavedInLibrary),
+                                             {FileNameOf(outcome.path).left(1023), Clock(outcome.seconds)}),
+                                  g_album->showCaptureConfirmation, true);
+        return;
+    case RecordingEnd::NothingRecorded:
+        ShowWarningMessage(UiString(Str::NothingRecorded), UiString(Str::NoPictureArrived));
+        return;
+    case RecordingEnd::CutShort: {
+        const QString kept =
+            outcome.path.isEmpty()
+                ? UiString(Str::RecordingLost)
+                : FormatText(UiString(outcome.finished ? Str::RecordingKept : Str::RecordingKeptForRepair),
+                             {Clock(outcome.seconds), FileNameOf(outcome.path)});
+        ShowErrorMessage(UiString(Str::RecordingCutShort),
+                         (cause.isEmpty() ? WhyRecordingWasCut(outcome) : cause) + u' ' + kept);
+        return;
+    }
+    }
 }
 
 void VideoView::CaptureVideo()
@@ -175,11 +241,15 @@ void VideoView::CaptureVideo()
     const QString path = CapturePath(Str::CapturedVideoName, UniqueName::Reserve);
     if (!path.isEmpty() && WithWaitCursor([&] { return m_player.StartRecording(device, format, path); })) {
         m_currentFile = path;
+        m_recordingOn = true;
         UpdateControls();
         Q_EMIT CameraChanged(); // the format is locked while recording
         return;
     }
-    ShowErrorMessage(UiString(Str::CannotCaptureVideo));
+    QString cause = WhyCaptureFails(path);
+    if (cause.isEmpty())
+        cause = m_player.LastRecordingOutcome().error;
+    ShowErrorMessage(UiString(Str::CannotCaptureVideo), cause);
     WithWaitCursor([&] { return m_player.StartPreview(device, format); });
     UpdateControls();
 }
@@ -195,7 +265,7 @@ void VideoView::CaptureImage()
     if (saved)
         ConfirmSaved(path);
     else
-        ShowErrorMessage(UiString(Str::CannotCaptureImage));
+        ShowErrorMessage(UiString(Str::CannotCaptureImage), WhyCaptureFails(path));
 }
 
 void VideoView::EnterFullScreen()
