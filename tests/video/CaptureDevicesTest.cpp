@@ -203,6 +203,22 @@ TEST(CaptureDevices, OfferedFormatsOfTheSupportedCamera)
     EXPECT_EQ(small.defaultIndex, 2);
 }
 
+// At the same size and rate the JPEG entry wins whichever of the two the camera lists first.
+TEST(CaptureDevices, OfferedFormatsPreferCompressedAtATieInEitherOrder)
+{
+    const std::vector<VideoFormat> compressedFirst = {Format(1280, 960, 15, true), Format(640, 480, 30, true),
+                                                      Format(640, 480, 30, false), Format(1280, 960, 15, false)};
+    const OfferedFormats first = OfferFormats(compressedFirst, true);
+    EXPECT_EQ(first.indexes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(first.defaultIndex, 1);
+
+    const std::vector<VideoFormat> rawFirst = {Format(1280, 960, 15, false), Format(640, 480, 30, false),
+                                               Format(640, 480, 30, true), Format(1280, 960, 15, true)};
+    const OfferedFormats second = OfferFormats(rawFirst, true);
+    EXPECT_EQ(second.indexes, (std::vector<int>{3, 2}));
+    EXPECT_EQ(second.defaultIndex, 2);
+}
+
 TEST(CaptureDevices, OfferedFormatsOfAnyOtherCamera)
 {
     const std::vector<VideoFormat> formats = {Format(640, 480, 30, false), Format(2592, 1944, 15, true),
