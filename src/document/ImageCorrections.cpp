@@ -427,8 +427,12 @@ bool ApplyCorrectionSteps(CMyImage& version, const CMyImage& base, const EffectP
                 std::memcpy(out.Row(y), sketched.Row(y), size_t(out.RowBytes()));
         }
     } else if (steps.empty()) {
-        if (!inPlace && !version.CopyFrom(base))
-            return false;
+        // Into the version's own block when it has one of this size (a version made again).
+        if (!inPlace) {
+            if (!version.CopyLayoutFrom(base))
+                return false;
+            std::memcpy(version.Bits(), base.Bits(), size_t(base.PackedBytes() - CMyImage::HeaderSize(base.Header())));
+        }
     } else {
         if (!inPlace && !version.CopyLayoutFrom(base))
             return false;
