@@ -40,3 +40,14 @@ TEST(UniqueFilePath, ReservingAvoidsACutRecordingAndNamesNothingInAMissingFolder
     for (UniqueName how : {UniqueName::Claim, UniqueName::Reserve})
         EXPECT_TRUE(UniqueFilePath(dir.filePath(QStringLiteral("missing")), QStringLiteral("a.jpg"), how).isEmpty());
 }
+
+TEST(UniqueFilePath, ALinkThatPointsNowhereStillTakesItsName)
+{
+    // Written through, it would put the capture wherever the link points.
+    QTemporaryDir dir;
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere/x"));
+    ASSERT_TRUE(QFile::link(nowhere, dir.filePath(QStringLiteral("a.jpg"))));
+    ASSERT_TRUE(QFile::link(nowhere, dir.filePath(QStringLiteral("v.wmv.part"))));
+    EXPECT_EQ(UniqueFilePath(dir.path(), QStringLiteral("a.jpg"), UniqueName::Claim), dir.filePath(QStringLiteral("a (2).jpg")));
+    EXPECT_EQ(UniqueFilePath(dir.path(), QStringLiteral("v.wmv"), UniqueName::Reserve), dir.filePath(QStringLiteral("v (2).wmv")));
+}

@@ -101,6 +101,11 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
+    const RecordingOutcome outcome = m_player.LastRecordingOutcome();
+    EXPECT_EQ(outcome.end, RecordingEnd::Saved);
+    EXPECT_EQ(outcome.path, path);
+    EXPECT_EQ(outcome.frames, qint64(frames));
+    EXPECT_NEAR(outcome.seconds, seconds, 0.1);
     EXPECT_NEAR(seconds, 2.0, 0.3);
     // Every frame of the camera's 30 a second is in it, or counted as lost, and it lasts as long as they do.
     EXPECT_NEAR(seconds, (frames + m_player.DroppedFrames()) / 30.0, 0.2);
@@ -156,6 +161,11 @@ TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
     EXPECT_EQ(std::find(m_codes.begin(), m_codes.end(), int(kSessionFailed)), m_codes.end());
     EXPECT_EQ(m_player.FindSupportedCamera(), -1);
     EXPECT_TRUE(QFile::exists(path));
+    const RecordingOutcome outcome = m_player.LastRecordingOutcome();
+    EXPECT_EQ(outcome.end, RecordingEnd::CutShort);
+    EXPECT_EQ(outcome.cut, RecordingCut::CameraLost);
+    EXPECT_EQ(outcome.path, path);
+    EXPECT_TRUE(outcome.finished);
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
     EXPECT_GT(seconds, 1.3);

@@ -26,6 +26,13 @@ SmallDisk::~SmallDisk()
         umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
 
+bool SmallDisk::MakeReadOnly() const
+{
+    return m_mounted
+           && mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
+                    nullptr) == 0;
+}
+
 bool SmallDisk::FillUntil(qint64 leftBytes, const QString& name) const
 {
     QFile file(FilePath(name));

@@ -31,6 +31,7 @@ public:
     bool Mounted() const { return m_mounted; }
     QString Path() const { return m_dir.path(); }
     QString FilePath(const QString& name) const { return m_dir.filePath(name); }
+    bool MakeReadOnly() const;
     // Takes space with a file until about `leftBytes` are free.
     bool FillUntil(qint64 leftBytes, const QString& name = QStringLiteral("filler")) const;
 

@@ -2,7 +2,9 @@
 #include "MediaTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,4 +122,24 @@ TEST(MediaTool, FailuresAndBadArguments)
         }
     }
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST(MediaTool, RecordWritesNamesThatLookLikeProtocolsAsFiles)
+{
+    // Relative, as typed in a shell: "pipe:1" once wrote the video to standard output.
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    std::vector<ToolRun> runs;
+    for (const QString name : {QStringLiteral("pipe:1.wmv"), QStringLiteral("12:30.wmv")})
+        runs.push_back(Tool({QStringLiteral("record"), name, QStringLiteral("--seconds"), QStringLiteral("1"),
+                             QStringLiteral("--format"), QStringLiteral("7")},
+                            true));
+    QDir::setCurrent(before);
+    for (const ToolRun& run : runs) {
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.size() << " bytes on standard output";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("12:30.wmv"), QStringLiteral("pipe:1.wmv")}));
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("pipe:1.wmv"))).size(), 10000);
 }

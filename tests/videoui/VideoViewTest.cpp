@@ -452,3 +452,43 @@ TEST_F(VideoPage, TheMessageAfterARecordingSaysWhatTheLibraryHolds)
            }, false);
     SyntheticCamera::Plug();
 }
+
+TEST_F(VideoPage, CapturesOnAFullOrReadOnlyDiskSayWhy)
+{
+    ASSERT_GE(m_camera, 0);
+    struct Case {
+        const char* what;
+        bool readOnly;
+        int command;
+        const char* instruction;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"picture, full disk", false, VideoView::kCaptureImage, "Impossible d'enregistrer une image", "Le disque est plein."},
+        {"video, full disk", false, VideoView::kCaptureVideo, "Impossible d'enregistrer une vidéo", "Le disque est plein."},
+        {"picture, read-only disk", true, VideoView::kCaptureImage, "Impossible d'enregistrer une image",
+         "Vous n'avez pas le droit d'écrire dans ce dossier ou ce fichier."},
+        {"video, read-only disk", true, VideoView::kCaptureVideo, "Impossible d'enregistrer une vidéo",
+         "Vous n'avez pas le droit d'écrire dans ce dossier ou ce fichier."},
+    };
+    StartPreview();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(4 << 20);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        ASSERT_TRUE(disk.FillUntil(c.readOnly ? (1 << 20) : 0));
+        if (c.readOnly)
+            ASSERT_TRUE(disk.MakeReadOnly());
+        g_album->libraryPath = disk.Path();
+        m_prompts.askedDialogs.clear();
+        QTest::mouseClick(Button(c.command), Qt::LeftButton);
+        ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+        EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, QString::fromUtf8(c.instruction));
+        EXPECT_EQ(m_prompts.askedDialogs[0].content, QString::fromUtf8(c.content));
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
+        EXPECT_NE(m_player.Mode(), PlayerMode::Recording);
+        if (m_player.State() != PlayerState::Started)
+            StartPreview();
+    }
+}

@@ -193,14 +193,16 @@ void GstMediaEngine::WatchRecording()
 {
     if (!m_recording || m_mode != PlayerMode::Recording)
         return;
-    AsfWriterBackend& writer = *m_recording->writer;
-    if (writer.LowOnSpace() && !m_recording->lowSpaceTold) {
-        m_recording->lowSpaceTold = true;
-        Send(kLowDiskSpace);
-    }
+    // Each notification may run a nested event loop (a message box): nothing of the
+    // recording is held across one.
     // The writer stopped by itself: its file is as far as it goes, the picture goes on.
-    if (m_recording && writer.IsOpen() && writer.Outcome().end == RecordingEnd::CutShort) {
+    if (m_recording->writer->IsOpen() && m_recording->writer->Outcome().end == RecordingEnd::CutShort) {
         StopRecording();
         Send(kRecordingStopped);
+        return;
+    }
+    if (m_recording->writer->LowOnSpace() && !m_recording->lowSpaceTold) {
+        m_recording->lowSpaceTold = true;
+        Send(kLowDiskSpace);
     }
 }

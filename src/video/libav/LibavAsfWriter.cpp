@@ -92,6 +92,8 @@ struct LibavAsfWriter::Impl {
     FileWriteLock partLock;
     QString finalPath;
     QString partPath;
+    dev_t partDevice = 0;  // which file partPath was when this writer created it
+    ino_t partInode = 0;
     QString error;
     AVRational frameRate{0, 1};
     bool open = false;
@@ -130,8 +132,6 @@ struct LibavAsfWriter::Impl {
         if (lstat(QFile::encodeName(partPath).constData(), &info) == 0 && info.st_dev == partDevice && info.st_ino == partInode)
             QFile::remove(partPath);
     }
-    dev_t partDevice = 0;
-    ino_t partInode = 0;
 };
 
 LibavAsfWriter::LibavAsfWriter() : m_impl(std::make_unique<Impl>()) {}
@@ -175,8 +175,12 @@ bool LibavAsfWriter::Open(const QString& finalPath, int width, int height, int f
     }
     if (!d.packet)
         d.packet = av_packet_alloc();
+    if (!d.packet) {
+        d.error = QStringLiteral("Out of memory");
+        return false;
+    }
     d.output = CreateAsfOutput(d.partPath, &d.error);
-    if (!d.output || !d.packet)
+    if (!d.output)
         return false;
     struct stat created {};
     fstat(OutputDescriptor(d.output.get()), &created);
