@@ -238,7 +238,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise.", // 230
     u"Impossible d'appliquer l'échelle %s", // 231
     u"Elle a été étalonnée sur une image de %d × %d pixels, dont les proportions diffèrent de celles de cette image (%d × %d pixels).", // 232
-    u"Taille du pixel (µm) :", // 233
+    u"µm par pixel :", // 233
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -475,7 +475,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"The picture is incomplete: the file stops before its end, and the missing part is grey.", // 230
     u"Cannot apply the scale %s", // 231
     u"It was calibrated on a picture of %d × %d pixels, whose proportions differ from this picture's (%d × %d pixels).", // 232
-    u"Pixel size (µm):", // 233
+    u"µm per pixel:", // 233
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace DialogTesting;
@@ -197,6 +198,48 @@ TEST_F(PropertyDialogsTest, ScaleValuesAcceptBothSeparatorsAndTheObjectivesLeadi
     CScalePage typed(ScaleValues{u"25×"_s, u"1"_s, u"µm"_s, 0});
     EXPECT_EQ(typed.ObjectiveList()->currentIndex(), -1);
     EXPECT_EQ(typed.ObjectiveList()->currentText(), u"25×"_s);
+}
+
+// The pixel size and the value give each other through the segment's length in pixels.
+TEST_F(PropertyDialogsTest, ScalePageTakesAPixelSizeInMicrometres)
+{
+    CScale scale;
+    scale.SetFrame(100, 100, 120, 160); // 200 pixels
+    scale.size = 50;
+    scale.UpdateLabel();
+    CScalePage page(ScaleValues::Of(scale));
+    EXPECT_EQ(page.PixelSizeField()->text(), u"0,25"_s);
+
+    page.UnitField()->setText(u"mm"_s);
+    page.PixelSizeField()->clear();
+    QTest::keyClicks(page.PixelSizeField(), u"0,388"_s);
+    EXPECT_EQ(page.ValueField()->text(), u"77,6"_s);
+    EXPECT_EQ(page.UnitField()->text(), u"µm"_s);
+    CScale edited;
+    edited.CopyFrom(scale);
+    page.Read().ApplyTo(edited);
+    EXPECT_DOUBLE_EQ(edited.size, 77.6);
+    EXPECT_EQ(edited.unit, u"µm"_s);
+    EXPECT_DOUBLE_EQ(edited.PixelsPerUnit(), 200 / 77.6);
+
+    // What is no pixel size leaves the value alone; the value given back shows its pixel size,
+    // and a unit other than micrometres shows none.
+    for (const QString& typed : {u"0"_s, u"-1"_s, u"abc"_s}) {
+        page.PixelSizeField()->clear();
+        QTest::keyClicks(page.PixelSizeField(), typed);
+        EXPECT_EQ(page.ValueField()->text(), u"77,6"_s) << typed.toStdString();
+    }
+    page.ValueField()->clear();
+    QTest::keyClicks(page.ValueField(), u"100"_s);
+    EXPECT_EQ(page.PixelSizeField()->text(), u"0,5"_s);
+    QTest::keyClick(page.UnitField(), Qt::Key_Backspace);
+    EXPECT_EQ(page.PixelSizeField()->text(), QString());
+
+    // A segment of no length has no pixel size.
+    CScale point;
+    CScalePage none(ScaleValues::Of(point));
+    EXPECT_FALSE(none.PixelSizeField()->isEnabled());
+    EXPECT_EQ(none.PixelSizeField()->text(), QString());
 }
 
 TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefault)
