@@ -1,5 +1,7 @@
 #include "DialogTesting.h"
 
+#include "app/SharedResources.h"
+
 #include "dialogs/CColorComboBox.h"
 #include "dialogs/CCommentPage.h"
 #include "dialogs/CDefaultDialog.h"
@@ -20,6 +22,8 @@
 #include "scales/RecentScales.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -240,6 +244,22 @@ TEST_F(PropertyDialogsTest, ScalePageTakesAPixelSizeInMicrometres)
     CScalePage none(ScaleValues::Of(point));
     EXPECT_FALSE(none.PixelSizeField()->isEnabled());
     EXPECT_EQ(none.PixelSizeField()->text(), QString());
+
+    // Its label fits in both languages, in the font the program's dialogs use.
+    const QFont saved = g_messageFont;
+    g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (bool english : {false, true}) {
+        InterfaceLanguage language(english);
+        CScalePage shown(ScaleValues::Of(scale));
+        const QLabel* label = nullptr;
+        for (QLabel* candidate : shown.findChildren<QLabel*>())
+            if (candidate->buddy() == shown.PixelSizeField())
+                label = candidate;
+        ASSERT_TRUE(label);
+        EXPECT_LE(QFontMetrics(g_messageFont).horizontalAdvance(label->text()), label->width())
+            << label->text().toStdString();
+    }
+    g_messageFont = saved;
 }
 
 TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefault)
