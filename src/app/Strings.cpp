@@ -241,7 +241,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Branchez la caméra sur un port USB de cet ordinateur, puis cliquez sur Aperçu vidéo.", // 233
     u"Impossible d'appliquer l'échelle %s", // 234
     u"Elle a été étalonnée sur une image de %d × %d pixels, dont les proportions diffèrent de celles de cette image (%d × %d pixels).", // 235
-    u"Taille du pixel (µm) :", // 236
+    u"µm par pixel :", // 236
     u"C'est un dossier, pas un fichier.", // 237
     u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 238
     u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 239
@@ -500,7 +500,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Connect the camera to a USB port of this computer, then click Video preview.", // 233
     u"Cannot apply the scale %s", // 234
     u"It was calibrated on a picture of %d × %d pixels, whose proportions differ from this picture's (%d × %d pixels).", // 235
-    u"Pixel size (µm):", // 236
+    u"µm per pixel:", // 236
     u"This is a folder, not a file.", // 237
     u"This is a named pipe, not a regular file: Zelvio opens files only.", // 238
     u"This is a device, not a regular file: Zelvio opens files only.", // 239

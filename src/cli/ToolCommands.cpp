@@ -315,8 +315,9 @@ const std::map<QString, ToolCommand>& Commands()
          {QStringLiteral("info FILE [--lang fr|en]"),
           QStringLiteral("Opens a document (.zelv, .tvi) or an image file as Zelvio opens it and prints\n"
                          "one JSON object: file, kind (-1 image or new, 0 older document, 1 document),\n"
-                         "page and image sizes, the scale, the shapes in drawing order with the text\n"
-                         "they show (French unless --lang en), and the counter tallies."),
+                         "page and image sizes, the scale (with picture, the size of the picture it was\n"
+                         "calibrated on, or null), the shapes in drawing order with the text they show\n"
+                         "(French unless --lang en), and the counter tallies."),
           1, 1, RunInfo}},
         {QStringLiteral("export"),
          {QStringLiteral("export FILE OUT [--lang fr|en]"),

@@ -13,6 +13,9 @@ struct ScaleValues {
     QString value;
     QString unit;
     int color = 0;
+    // The segment's length in pixels of the document's picture, from which a pixel size
+    // gives the value; 0 when the scale has no segment.
+    double length = 0.0;
 
     // The size is shown with the interface's decimal separator.
     static ScaleValues Of(const CScale& scale);
@@ -21,7 +24,9 @@ struct ScaleValues {
     void ApplyTo(CScale& scale) const;
 };
 
-// The "Scale" page: objective, value, unit and colour of a scale bar.
+// The "Scale" page: objective, value, unit and colour of a scale bar. The value may also be
+// given as the size of one pixel of the picture in micrometres: the value is then that
+// many micrometres per pixel of the segment, in µm.
 class CScalePage : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +36,19 @@ public:
     QComboBox* ObjectiveList() const { return m_objective; }
     QLineEdit* ValueField() const { return m_value; }
     QLineEdit* UnitField() const { return m_unit; }
+    QLineEdit* PixelSizeField() const { return m_pixelSize; }
     CColorComboBox* ColorList() const { return m_color; }
 
 private:
+    // The pixel size that the value and unit give; empty unless the unit is micrometres.
+    void ShowPixelSize();
+    // The value and unit that the pixel size gives, when it is a number above 0.
+    void TakePixelSize();
+
+    double m_length;
     QComboBox* m_objective;
     QLineEdit* m_value;
     QLineEdit* m_unit;
+    QLineEdit* m_pixelSize;
     CColorComboBox* m_color;
 };

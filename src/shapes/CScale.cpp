@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -72,14 +72,15 @@ bool CScale::SetState(const QString& state)
 QString CScale::WriteXml() const
 {
     QString element = Element(QStringLiteral("<objective>") + QString::number(objective) +
-                   QStringLiteral("</objective><size>") + FileReal(size) + QStringLiteral("</size><unit>") +
-                   EscapeXmlText(unit) + QStringLiteral("</unit>") + WriteRect() + WriteFont() +
-                   WriteColor());
+                              QStringLiteral("</objective><size>") + FileReal(size) + QStringLiteral("</size><unit>") +
+                              EscapeXmlText(unit) + QStringLiteral("</unit>") + WriteRect() + WriteFont() +
+                              WriteColor());
+    // Into the start tag, after the name; a scale without a picture size is written as before.
     if (picture) {
         const QString attributes = QStringLiteral(" pictureWidth=\"") + QString::number(picture->width()) +
                                    QStringLiteral("\" pictureHeight=\"") + QString::number(picture->height()) +
                                    u'"';
-        element.insert(int(std::char_traits<char16_t>::length(elementName)) + 1, attributes);
+        element.insert(1 + qsizetype(std::char_traits<char16_t>::length(elementName)), attributes);
     }
     return element;
 }

@@ -22,7 +22,8 @@ public:
     double PixelsPerUnit() const;
     // Takes the other's colour, font, frame, objective, size, unit and relative length.
     void CopyFrom(const CScale& other);
-    // Same objective, unit, size and segment length; place, direction, colour and font aside.
+    // Same objective, unit, size and segment length (the one of the larger picture carried to
+    // the smaller when both scales know theirs); place, direction, colour and font aside.
     bool SameAs(const CScale& other) const;
     // Older documents give the length as a fraction of the image's diagonal: the segment
     // becomes horizontal with that length. No image counts as a diagonal of -1 × -1.
@@ -43,6 +44,7 @@ public:
     double size = 1.0;
     QString unit;
     double relative = -1.0;
+
     // The size of the picture the segment was measured on, when known; files keep it in
     // attributes of the scale element, which readers that do not know them pass over.
     std::optional<QSize> picture;

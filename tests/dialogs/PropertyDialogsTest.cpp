@@ -1,5 +1,7 @@
 #include "DialogTesting.h"
 
+#include "app/SharedResources.h"
+
 #include "dialogs/CColorComboBox.h"
 #include "dialogs/CCommentPage.h"
 #include "dialogs/CDefaultDialog.h"
@@ -20,10 +22,13 @@
 #include "scales/RecentScales.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace DialogTesting;
@@ -197,6 +202,64 @@ TEST_F(PropertyDialogsTest, ScaleValuesAcceptBothSeparatorsAndTheObjectivesLeadi
     CScalePage typed(ScaleValues{u"25×"_s, u"1"_s, u"µm"_s, 0});
     EXPECT_EQ(typed.ObjectiveList()->currentIndex(), -1);
     EXPECT_EQ(typed.ObjectiveList()->currentText(), u"25×"_s);
+}
+
+// The pixel size and the value give each other through the segment's length in pixels.
+TEST_F(PropertyDialogsTest, ScalePageTakesAPixelSizeInMicrometres)
+{
+    CScale scale;
+    scale.SetFrame(100, 100, 120, 160); // 200 pixels
+    scale.size = 50;
+    scale.UpdateLabel();
+    CScalePage page(ScaleValues::Of(scale));
+    EXPECT_EQ(page.PixelSizeField()->text(), u"0,25"_s);
+
+    page.UnitField()->setText(u"mm"_s);
+    page.PixelSizeField()->clear();
+    QTest::keyClicks(page.PixelSizeField(), u"0,388"_s);
+    EXPECT_EQ(page.ValueField()->text(), u"77,6"_s);
+    EXPECT_EQ(page.UnitField()->text(), u"µm"_s);
+    CScale edited;
+    edited.CopyFrom(scale);
+    page.Read().ApplyTo(edited);
+    EXPECT_DOUBLE_EQ(edited.size, 77.6);
+    EXPECT_EQ(edited.unit, u"µm"_s);
+    EXPECT_DOUBLE_EQ(edited.PixelsPerUnit(), 200 / 77.6);
+
+    // What is no pixel size leaves the value alone; the value given back shows its pixel size,
+    // and a unit other than micrometres shows none.
+    for (const QString& typed : {u"0"_s, u"-1"_s, u"abc"_s}) {
+        page.PixelSizeField()->clear();
+        QTest::keyClicks(page.PixelSizeField(), typed);
+        EXPECT_EQ(page.ValueField()->text(), u"77,6"_s) << typed.toStdString();
+    }
+    page.ValueField()->clear();
+    QTest::keyClicks(page.ValueField(), u"100"_s);
+    EXPECT_EQ(page.PixelSizeField()->text(), u"0,5"_s);
+    QTest::keyClick(page.UnitField(), Qt::Key_Backspace);
+    EXPECT_EQ(page.PixelSizeField()->text(), QString());
+
+    // A segment of no length has no pixel size.
+    CScale point;
+    CScalePage none(ScaleValues::Of(point));
+    EXPECT_FALSE(none.PixelSizeField()->isEnabled());
+    EXPECT_EQ(none.PixelSizeField()->text(), QString());
+
+    // Its label fits in both languages, in the font the program's dialogs use.
+    const QFont saved = g_messageFont;
+    g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (bool english : {false, true}) {
+        InterfaceLanguage language(english);
+        CScalePage shown(ScaleValues::Of(scale));
+        const QLabel* label = nullptr;
+        for (QLabel* candidate : shown.findChildren<QLabel*>())
+            if (candidate->buddy() == shown.PixelSizeField())
+                label = candidate;
+        ASSERT_TRUE(label);
+        EXPECT_LE(QFontMetrics(g_messageFont).horizontalAdvance(label->text()), label->width())
+            << label->text().toStdString();
+    }
+    g_messageFont = saved;
 }
 
 TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefault)
