@@ -236,6 +236,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Impossible d'afficher l'aide", // 228
     u"Aucun programme n'a pu afficher la page d'aide. Vous pouvez l'ouvrir vous-même : %s", // 229
     u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise.", // 230
+    u"Zelvio ne peut pas ouvrir le fichier %s : son nom contient des octets qui ne forment pas de texte UTF-8. Renommez-le pour l'ouvrir.", // 231
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -470,6 +471,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot show the help", // 228
     u"No program could show the help page. You can open it yourself: %s", // 229
     u"The picture is incomplete: the file stops before its end, and the missing part is grey.", // 230
+    u"Zelvio cannot open the file %s: its name holds bytes that do not form UTF-8 text. Rename it to open it.", // 231
 };
 
 constinit StringTable g_strings = kFrenchStrings;

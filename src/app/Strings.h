@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 231;
+inline constexpr int kStringCount = 232;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -198,6 +198,7 @@ enum Slot : int {
     CannotShowHelp = 228,
     NoHelpViewer = 229,
     PictureEndsEarly = 230,
+    NameNotHandled = 231,
 };
 } // namespace Str
 
