@@ -808,8 +808,8 @@ TEST_F(LibraryCacheTest, AnUndecodableFileIsRecordedAsFailedAndNotTriedAgainUnti
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(u"broken.jpg"_s)); }));
 }
 
-// Pipes, sockets and links to them, named like pictures: never opened, never shown, and
-// nothing waits on them.
+// Pipes, sockets, devices and links to them, named like pictures: never opened, never
+// shown, and nothing waits on them (reading the endless device would never end either).
 TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
 {
     const QString pipe = m_dir.filePath(u"pipe.jpg"_s);
@@ -823,6 +823,7 @@ TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
     std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_TRUE(QFile::link(pipe, m_dir.filePath(u"link.jpg"_s)));
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, m_dir.filePath(u"device.jpg"_s)));
     const QString regular = Picture(u"picture.jpg"_s);
     // Should anything open the pipe, a writer's end let it go, so that the test ends and fails.
     const auto release = [&] {
@@ -830,7 +831,7 @@ TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
         if (writer >= 0)
             ::close(writer);
     };
-    for (const QString& name : {u"pipe.jpg"_s, u"socket.png"_s, u"link.jpg"_s}) {
+    for (const QString& name : {u"pipe.jpg"_s, u"socket.png"_s, u"link.jpg"_s, u"device.jpg"_s}) {
         ThumbnailLoader::Outcome outcome = ThumbnailLoader::Outcome::Made;
         QImage made;
         QScopedPointer<QThread> maker(QThread::create([&] { made = ThumbnailLoader::Make(m_dir.filePath(name), 256, &outcome); }));
