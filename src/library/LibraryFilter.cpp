@@ -1,53 +1,44 @@
 #include "library/LibraryFilter.h"
 
-#include <QDir>
-#include <QFileSystemModel>
+#include "library/LibraryFolderModel.h"
 
-LibraryFilter::LibraryFilter(QFileSystemModel& files, QObject* parent)
+#include <QDir>
+#include <QFileInfo>
+
+LibraryFilter::LibraryFilter(LibraryFolderModel& files, QObject* parent)
     : QSortFilterProxyModel(parent)
     , m_files(files)
 {
     setSourceModel(&files);
 }
 
-QModelIndex LibraryFilter::SetFolder(const QString& folder)
+void LibraryFilter::SetFolder(const QString& folder)
 {
-    // The model does nothing for its own root again: a folder removed and made anew
-    // would stay empty.
-    if (m_files.rootPath() == QDir(folder).absolutePath())
-        m_files.setRootPath(QString());
-    m_folder = m_files.setRootPath(folder);
-    invalidateRowsFilter();
-    return mapFromSource(m_folder);
-}
-
-bool LibraryFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
-{
-    if (!m_folder.isValid() || sourceParent != m_folder)
-        return true;
-    // Hidden files stay hidden, as the desktop's file managers show them by default.
-    const QModelIndex file = m_files.index(sourceRow, 0, sourceParent);
-    return !m_files.isDir(file) && !m_files.fileName(file).startsWith(u'.');
+    m_files.SetFolder(folder);
 }
 
 QModelIndex LibraryFilter::IndexOf(const QString& path) const
 {
-    return mapFromSource(m_files.index(path));
+    const QFileInfo info(path);
+    if (QDir::cleanPath(info.path()) != QDir::cleanPath(m_files.Folder()))
+        return {};
+    const int row = m_files.RowOf(info.fileName());
+    return row < 0 ? QModelIndex() : mapFromSource(m_files.index(row));
 }
 
 QString LibraryFilter::FilePath(const QModelIndex& index) const
 {
-    return m_files.filePath(mapToSource(index));
+    return m_files.FilePath(mapToSource(index).row());
 }
 
 QString LibraryFilter::FileName(const QModelIndex& index) const
 {
-    return m_files.fileName(mapToSource(index));
+    return m_files.FileName(mapToSource(index).row());
 }
 
 QDateTime LibraryFilter::LastModified(const QModelIndex& index) const
 {
-    return m_files.lastModified(mapToSource(index));
+    return QDateTime::fromMSecsSinceEpoch(m_files.LastModifiedMs(mapToSource(index).row()));
 }
 
 int LibraryFilter::CompareNames(QStringView a, QStringView b)
@@ -93,5 +84,5 @@ int LibraryFilter::CompareNames(QStringView a, QStringView b)
 
 bool LibraryFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    return CompareNames(m_files.fileName(left), m_files.fileName(right)) < 0;
+    return CompareNames(m_files.FileName(left.row()), m_files.FileName(right.row())) < 0;
 }

@@ -2,6 +2,7 @@
 
 #include "document/DocumentFiles.h"
 #include "library/LibraryFilter.h"
+#include "library/NativePath.h"
 #include "library/ThumbnailLoader.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ void LibraryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(option.font);
     painter->setPen(palette.color(selected ? QPalette::Text : QPalette::WindowText));
     painter->drawText(text, Qt::AlignHCenter | Qt::AlignVCenter,
-                      metrics.elidedText(m_model.FileName(index), Qt::ElideMiddle, text.width()));
+                      metrics.elidedText(DisplayName(m_model.FileName(index)), Qt::ElideMiddle, text.width()));
 
     if (option.state & QStyle::State_HasFocus) {
         QPen pen(palette.color(QPalette::Highlight), 1, Qt::DotLine);

@@ -3,13 +3,14 @@
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "library/LibraryFilter.h"
+#include "library/LibraryFolderModel.h"
 #include "library/LibraryItemDelegate.h"
+#include "library/NativePath.h"
 #include "library/ThumbnailLoader.h"
 #include "platform/Prompts.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,7 +29,7 @@ const QStringList kPatterns = {
 
 LibraryView::LibraryView(QWidget* parent)
     : QListView(parent)
-    , m_files(new QFileSystemModel(this))
+    , m_files(new LibraryFolderModel(kPatterns, this))
     , m_model(new LibraryFilter(*m_files, this))
     , m_thumbnails(new ThumbnailLoader(this))
     , m_delegate(new LibraryItemDelegate(*m_model, *m_thumbnails, this))
@@ -36,15 +37,6 @@ LibraryView::LibraryView(QWidget* parent)
     , m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(u"libraryView"_qs);
-    // Folders and hidden files are left out by the filter on top: the model needs the folders
-    // above the library to reach it. Names match the patterns ignoring case. Without
-    // QDir::System, pipes, devices and sockets (and links to them) are never listed: a pipe
-    // named like a picture would block whoever reads it.
-    m_files->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    m_files->setNameFilters(kPatterns);
-    m_files->setNameFilterDisables(false);
-    m_files->setReadOnly(false); // renaming in place
-
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
@@ -60,8 +52,8 @@ LibraryView::LibraryView(QWidget* parent)
     setItemDelegate(m_delegate);
     m_model->sort(0, Qt::AscendingOrder);
 
-    connect(m_files, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        if (model() == m_model && m_model->IndexOf(path) == rootIndex()) {
+    connect(m_files, &LibraryFolderModel::Loaded, this, [this](const QString& folder) {
+        if (model() == m_model && folder == m_folder) {
             m_loaded = true;
             viewport()->update();
         }
@@ -92,13 +84,12 @@ void LibraryView::SetFolder(const QString& folder)
     m_thumbnails->Clear();
     const QFileInfo info(folder);
     m_usable = !folder.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
-    const QModelIndex root = m_usable ? m_model->SetFolder(folder) : QModelIndex();
+    m_model->SetFolder(m_usable ? folder : QString());
     QItemSelectionModel* previous = selectionModel();
     // Without a folder the view holds no model at all, so nothing outside it can be selected.
     setModel(m_usable ? m_model : nullptr);
     if (previous && previous != selectionModel())
         previous->deleteLater();
-    setRootIndex(root);
     viewport()->update();
     if (const QStringList watched = m_folderWatch->directories(); !watched.isEmpty())
         m_folderWatch->removePaths(watched);
@@ -116,7 +107,7 @@ QStringList LibraryView::FileNames() const
         return names;
     const QModelIndex root = rootIndex();
     for (int row = 0, rows = m_model->rowCount(root); row < rows; ++row)
-        names.append(m_model->FileName(m_model->index(row, 0, root)));
+        names.append(m_model->FileName(m_model->index(row, 0)));
     return names;
 }
 
@@ -199,7 +190,16 @@ void LibraryView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || model() != m_model || !index.isValid())
         return QListView::mouseDoubleClickEvent(event);
     event->accept();
-    Q_EMIT OpenRequested(m_model->FilePath(index));
+    RequestOpen(m_model->FilePath(index));
+}
+
+void LibraryView::RequestOpen(const QString& path)
+{
+    if (HoldsRawBytes(path)) {
+        ShowErrorMessage(FormatText(UiString(Str::NameNotHandled), {DisplayName(QFileInfo(path).fileName())}));
+        return;
+    }
+    Q_EMIT OpenRequested(path);
 }
 
 void LibraryView::keyPressEvent(QKeyEvent* event)

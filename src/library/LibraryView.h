@@ -6,7 +6,7 @@
 
 class LibraryFilter;
 class LibraryItemDelegate;
-class QFileSystemModel;
+class LibraryFolderModel;
 class QFileSystemWatcher;
 class QMenu;
 class ThumbnailLoader;
@@ -69,9 +69,11 @@ protected:
 
 private:
     QString CurrentPath() const;
+    // Asks for the file to be opened, or says why a name the program cannot reach is not.
+    void RequestOpen(const QString& path);
     bool ItemOnScreen(const QString& path) const;
 
-    QFileSystemModel* m_files;
+    LibraryFolderModel* m_files;
     LibraryFilter* m_model;
     ThumbnailLoader* m_thumbnails;
     LibraryItemDelegate* m_delegate;

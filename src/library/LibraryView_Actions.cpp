@@ -2,6 +2,8 @@
 
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
+#include "library/LibraryFolderModel.h"
+#include "library/NativePath.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
@@ -74,14 +76,14 @@ void LibraryView::OpenCurrent()
 {
     const QString path = CurrentPath();
     if (!path.isEmpty())
-        Q_EMIT OpenRequested(path);
+        RequestOpen(path);
 }
 
 void LibraryView::OpenWithDefaultProgram()
 {
     const QString path = CurrentPath();
-    if (!path.isEmpty() && !m_openUrl(QUrl::fromLocalFile(path)))
-        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(path).fileName()}));
+    if (!path.isEmpty() && !m_openUrl(FileUrl(path)))
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {DisplayName(QFileInfo(path).fileName())}));
 }
 
 void LibraryView::ShowInFileManager()
@@ -102,7 +104,7 @@ void LibraryView::MoveSelectionToTrash()
     QStringList failed;
     for (const QString& path : SelectedPaths())
         if (!QFile::moveToTrash(path))
-            failed.append(QFileInfo(path).fileName());
+            failed.append(DisplayName(QFileInfo(path).fileName()));
     if (failed.isEmpty())
         return;
     // One message however many failed: the first file named, the others listed below.
@@ -118,7 +120,7 @@ void LibraryView::CopySelection()
     QList<QUrl> urls;
     QByteArray gnome = "copy";
     for (const QString& path : paths) {
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(FileUrl(path));
         gnome += '\n' + urls.back().toEncoded();
     }
     auto* data = new QMimeData;

@@ -28,14 +28,22 @@ QString KeyOf(const QString& path, qint64 modified)
     return path + u'\n' + QString::number(modified);
 }
 
-// The file's modification time in whole seconds, -1 unless it is a regular file. A pipe,
-// a device or a socket is never opened: opening one may block, or act on the device.
-qint64 RegularFileTime(const QByteArray& native)
+// What a file is at a moment: modification time (whole seconds, and exactly) and size.
+// Time -1 unless it is a regular file. A pipe, a device or a socket is never opened:
+// opening one may block, or act on the device.
+struct FileState {
+    qint64 seconds = -1;
+    qint64 nanoseconds = 0;
+    qint64 size = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState RegularFileState(const QByteArray& native)
 {
     struct stat status {};
     if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return -1;
-    return qint64(status.st_mtime);
+        return {};
+    return {qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec), qint64(status.st_size)};
 }
 
 // The whole file, read through its bytes so that any name serves; refused unless what
@@ -196,7 +204,9 @@ void ThumbnailLoader::StartWanted()
         m_pool.start([this, request, cancelled, cache] {
             if (*cancelled)
                 return;
-            const qint64 modified = RegularFileTime(NativePath(request.path));
+            const QByteArray native = NativePath(request.path);
+            const FileState before = RegularFileState(native);
+            const qint64 modified = before.seconds;
             QImage image;
             Outcome outcome = Outcome::NotAFile;
             bool made = false;
@@ -216,7 +226,10 @@ void ThumbnailLoader::StartWanted()
                 Qt::QueuedConnection);
             // Stored once the pictures still to make are made: the screen first. A cache that
             // cannot be written costs the next visit its speed, nothing more.
-            if (made && (outcome == Outcome::Made || outcome == Outcome::Undecodable))
+            // A file that changed while it was read (still being written, or copied in) may
+            // have given a picture of half its bytes: shown, but never stored as its own.
+            if (made && (outcome == Outcome::Made || outcome == Outcome::Undecodable)
+                && RegularFileState(native) == before)
                 m_pool.start(
                     [cache, path = request.path, modified, image] {
                         if (image.isNull())
@@ -246,7 +259,7 @@ QImage ThumbnailLoader::Make(const QString& path, int size, Outcome* outcome)
     Outcome& result = outcome ? *outcome : ignored;
     result = Outcome::NotAFile;
     const QByteArray native = NativePath(path);
-    if (RegularFileTime(native) < 0)
+    if (RegularFileState(native).seconds < 0)
         return {};
     const bool isDocument = ClassifyPath(path) == PathKind::Document;
     // Documents are read by name, which Qt cannot reach when it holds raw bytes.

@@ -13,6 +13,7 @@
 #include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
@@ -829,8 +830,8 @@ TEST_F(LibraryCacheTest, AnUndecodableFileIsRecordedAsFailedAndNotTriedAgainUnti
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(u"broken.jpg"_s)); }));
 }
 
-// Pipes, sockets and links to them, named like pictures: never opened, never shown, and
-// nothing waits on them.
+// Pipes, sockets, devices and links to them, named like pictures: never opened, never
+// shown, and nothing waits on them (reading the endless device would never end either).
 TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
 {
     const QString pipe = m_dir.filePath(u"pipe.jpg"_s);
@@ -844,6 +845,7 @@ TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
     std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_TRUE(QFile::link(pipe, m_dir.filePath(u"link.jpg"_s)));
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, m_dir.filePath(u"device.jpg"_s)));
     const QString regular = Picture(u"picture.jpg"_s);
     // Should anything open the pipe, a writer's end let it go, so that the test ends and fails.
     const auto release = [&] {
@@ -851,7 +853,7 @@ TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
         if (writer >= 0)
             ::close(writer);
     };
-    for (const QString& name : {u"pipe.jpg"_s, u"socket.png"_s, u"link.jpg"_s}) {
+    for (const QString& name : {u"pipe.jpg"_s, u"socket.png"_s, u"link.jpg"_s, u"device.jpg"_s}) {
         ThumbnailLoader::Outcome outcome = ThumbnailLoader::Outcome::Made;
         QImage made;
         QScopedPointer<QThread> maker(QThread::create([&] { made = ThumbnailLoader::Make(m_dir.filePath(name), 256, &outcome); }));
@@ -871,6 +873,61 @@ TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
     release();
     ::close(listener);
     EXPECT_FALSE(QDir(m_cacheHome.path() + u"/thumbnails/fail"_s).exists());
+}
+
+
+// Qt's own listings and file functions drop a name that is not UTF-8: the page still
+// shows it, makes its thumbnail under the key file managers use, says plainly that it
+// cannot open it, and lets the user rename it into one it can.
+TEST_F(LibraryCacheTest, ANameThatIsNotUtf8ShowsGetsItsThumbnailAndCanBeRenamed)
+{
+    const QByteArray native = QFile::encodeName(m_dir.path()) + "/raw\xFF\xFE.jpg";
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPEG"));
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, jpeg.constData(), size_t(jpeg.size())), jpeg.size());
+    ::close(fd);
+    Picture(u"zz.jpg"_s);
+    Show();
+    const QString carried = QFileInfo(PathFromNative(native)).fileName();
+    EXPECT_TRUE(ShowsExactly({carried, u"zz.jpg"_s}));
+
+    gchar* uri = g_filename_to_uri(native.constData(), nullptr, nullptr);
+    const QByteArray expectedUri(uri);
+    g_free(uri);
+    const QString entry = CacheFolder() + u'/'
+        + QString::fromLatin1(QCryptographicHash::hash(expectedUri, QCryptographicHash::Md5).toHex()) + u".png"_s;
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(entry); }));
+    const QImage stored = QImageReader(entry, "png").read();
+    EXPECT_EQ(stored.text(u"Thumb::URI"_s).toLatin1(), expectedUri);
+    EXPECT_EQ(stored.size(), QSize(64, 48));
+    EXPECT_LT(qAbs(stored.pixelColor(10, 10).blue() - 255), 8);
+
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    ASSERT_TRUE(m_view.SelectFile(carried));
+    m_view.setFocus();
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 0);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction,
+              FormatText(UiString(Str::NameNotHandled), {u"raw\uFFFD\uFFFD.jpg"_s}));
+
+    QTest::keyClick(&m_view, Qt::Key_F2);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return editor->selectedText().size() == 5; }));
+    QTest::keyClicks(editor, u"fixed"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(ShowsExactly({u"fixed.jpg"_s, u"zz.jpg"_s}));
+    EXPECT_EQ(TestSupport::ReadAll(m_dir.filePath(u"fixed.jpg"_s)), jpeg);
+    ASSERT_TRUE(m_view.SelectFile(u"fixed.jpg"_s));
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.takeFirst().at(0).toString(), m_dir.filePath(u"fixed.jpg"_s));
 }
 
 } // namespace

@@ -207,4 +207,18 @@ TEST(DibImage, PaintingIntoTheWrapperChangesThePackedPixels)
         }
 }
 
+// The upright copy owns its pixels at every size, one pixel included: it outlives the bitmap.
+TEST(DibToImage, OwnsItsPixelsWhateverTheSize)
+{
+    for (const QSize size : {QSize(1, 1), QSize(2, 1), QSize(1, 2), QSize(3, 3)}) {
+        auto image = std::make_unique<CMyImage>();
+        ASSERT_TRUE(image->Create(size.width(), size.height(), 32));
+        image->Bits()[0] = 0x40; // blue of the bottom-left pixel
+        const QImage upright = DibToImage(image->Header(), image->Bits());
+        EXPECT_NE(upright.constBits(), image->Bits()) << size.width() << "x" << size.height();
+        image.reset();
+        EXPECT_EQ(qBlue(upright.pixel(0, size.height() - 1)), 0x40) << size.width() << "x" << size.height();
+    }
+}
+
 } // namespace
