@@ -237,9 +237,9 @@ extern constexpr StringTable kFrenchStrings = {
     u"Aucun programme n'a pu afficher la page d'aide. Vous pouvez l'ouvrir vous-même : %s", // 229
     u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise.", // 230
     u"C'est un dossier, pas un fichier.", // 231
-    u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 232
-    u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 233
-    u"C'est un socket, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 234
+    u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires.", // 232
+    u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires.", // 233
+    u"C'est un socket, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires.", // 234
     u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir.", // 235
 };
 
@@ -476,9 +476,9 @@ extern constexpr StringTable kEnglishStrings = {
     u"No program could show the help page. You can open it yourself: %s", // 229
     u"The picture is incomplete: the file stops before its end, and the missing part is grey.", // 230
     u"This is a folder, not a file.", // 231
-    u"This is a named pipe, not a regular file: Zelvio opens files only.", // 232
-    u"This is a device, not a regular file: Zelvio opens files only.", // 233
-    u"This is a socket, not a regular file: Zelvio opens files only.", // 234
+    u"This is a named pipe, not a regular file: Zelvio opens regular files only.", // 232
+    u"This is a device, not a regular file: Zelvio opens regular files only.", // 233
+    u"This is a socket, not a regular file: Zelvio opens regular files only.", // 234
     u"Zelvio cannot handle this file name: it holds bytes that are not UTF-8 text. Rename the file to open it.", // 235
 };
 

@@ -124,7 +124,7 @@ TEST_F(ScalesEditingTest, ExportAndImportGoThroughThePickers)
     m_prompts.AnswerFileDialog(m_dir.filePath(u"pipe.xml"_s));
     EXPECT_FALSE(ImportRecentScales(imported));
     EXPECT_EQ(m_prompts.askedDialogs.back().content,
-              u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s);
+              u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s);
     EXPECT_FALSE(pipe.Freed());
     EXPECT_EQ(imported.scales.size(), 1u);
 
