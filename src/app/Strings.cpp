@@ -243,9 +243,9 @@ extern constexpr StringTable kFrenchStrings = {
     u"Elle a été étalonnée sur une image de %d × %d pixels, dont les proportions diffèrent de celles de cette image (%d × %d pixels).", // 235
     u"µm par pixel :", // 236
     u"C'est un dossier, pas un fichier.", // 237
-    u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 238
-    u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 239
-    u"C'est un socket, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers.", // 240
+    u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires.", // 238
+    u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires.", // 239
+    u"C'est un socket, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires.", // 240
     u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir.", // 241
     u"Imprimer dans un fichier PDF", // 242
     u"Images perdues : %d", // 243
@@ -503,9 +503,9 @@ extern constexpr StringTable kEnglishStrings = {
     u"It was calibrated on a picture of %d × %d pixels, whose proportions differ from this picture's (%d × %d pixels).", // 235
     u"µm per pixel:", // 236
     u"This is a folder, not a file.", // 237
-    u"This is a named pipe, not a regular file: Zelvio opens files only.", // 238
-    u"This is a device, not a regular file: Zelvio opens files only.", // 239
-    u"This is a socket, not a regular file: Zelvio opens files only.", // 240
+    u"This is a named pipe, not a regular file: Zelvio opens regular files only.", // 238
+    u"This is a device, not a regular file: Zelvio opens regular files only.", // 239
+    u"This is a socket, not a regular file: Zelvio opens regular files only.", // 240
     u"Zelvio cannot handle this file name: it holds bytes that are not UTF-8 text. Rename the file to open it.", // 241
     u"Print to a PDF file", // 242
     u"Frames dropped: %d", // 243

@@ -77,7 +77,6 @@ bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
     }
     // Reads from a regular file block as usual whatever the flag; cleared all the same.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.setFileName(path);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;

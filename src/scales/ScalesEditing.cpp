@@ -35,8 +35,10 @@ bool ImportRecentScales(RecentScales& recent)
         return false;
     RememberPickerFolder(PickerKind::Scales, answer.path);
     if (!LoadScales(answer.path, recent)) {
-        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(answer.path).fileName()}),
-                         QFileInfo::exists(answer.path) ? UiString(Str::FileDamaged) : UiString(Str::FileNotFound));
+        QString reason = WhyNotARegularFile(answer.path);
+        if (reason.isEmpty())
+            reason = UiString(QFileInfo::exists(answer.path) ? Str::FileDamaged : Str::FileNotFound);
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(answer.path).fileName()}), reason);
         return false;
     }
     return true;

@@ -77,6 +77,18 @@ TEST_F(ProgramRun, StartsWithAFileAndWritesOnlyWhatChanged)
     EXPECT_LT(written.indexOf("<objective>4<"), written.indexOf("<objective>100<"));
 }
 
+// A pipe named on the command line is refused without holding up the start: opening it
+// would wait for a writer for good.
+TEST_F(ProgramRun, APipeNamedOnTheCommandLineIsRefusedWithoutWaiting)
+{
+    for (const QString& name : {u"slide.zelv"_s, u"photo.jpg"_s, u"clip.wmv"_s}) {
+        TestSupport::TrapPipe pipe(m_home.path() + u'/' + name);
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_EQ(Run({name}), 0) << name.toStdString();
+        EXPECT_FALSE(pipe.Freed()) << name.toStdString();
+    }
+}
+
 // --help and --version answer without a window; a wrong command line says what is
 // wrong and exits with 2.
 TEST_F(ProgramRun, CommandLineAnswersWithoutAWindow)

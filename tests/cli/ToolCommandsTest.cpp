@@ -364,7 +364,7 @@ TEST_F(ToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
         ASSERT_TRUE(pipes.back()->Made());
     }
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"album.zelv"_s));
-    const QString pipe = u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s;
+    const QString pipe = u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s;
     const QString out = m_dir.filePath(u"out.png"_s);
     const QString fr = u"fr"_s, en = u"en"_s;
     const struct {
@@ -373,7 +373,7 @@ TEST_F(ToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
     } cases[] = {
         {{u"info"_s, m_dir.filePath(u"pipe.jpg"_s), u"--lang"_s, fr}, u"Impossible d'ouvrir le fichier pipe.jpg. "_s + pipe},
         {{u"info"_s, m_dir.filePath(u"pipe.zelv"_s), u"--lang"_s, en},
-         u"Cannot open the file pipe.zelv. This is a named pipe, not a regular file: Zelvio opens files only."_s},
+         u"Cannot open the file pipe.zelv. This is a named pipe, not a regular file: Zelvio opens regular files only."_s},
         {{u"export"_s, m_dir.filePath(u"pipe.zelv"_s), out, u"--lang"_s, fr}, pipe},
         {{u"correct"_s, m_dir.filePath(u"pipe.jpg"_s), out, u"--grey"_s, u"--lang"_s, fr}, pipe},
         {{u"convert"_s, m_dir.filePath(u"pipe.tvi"_s), m_dir.filePath(u"out.zelv"_s), u"--lang"_s, fr}, pipe},
@@ -382,7 +382,7 @@ TEST_F(ToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
         {{u"probe"_s, m_dir.filePath(u"pipe.wmv"_s), u"--lang"_s, fr}, pipe},
         {{u"info"_s, m_dir.filePath(u"album.zelv"_s), u"--lang"_s, fr}, u"C'est un dossier, pas un fichier."_s},
         // A device whose name has no extension: its content is never read, which here would never end.
-        {{u"info"_s, u"/dev/zero"_s, u"--lang"_s, en}, u"This is a device, not a regular file: Zelvio opens files only."_s},
+        {{u"info"_s, u"/dev/zero"_s, u"--lang"_s, en}, u"This is a device, not a regular file: Zelvio opens regular files only."_s},
     };
     for (const auto& c : cases) {
         const ProgramRun run = RunProgram(u"zelvio-tool"_s, c.arguments);

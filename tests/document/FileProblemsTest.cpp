@@ -115,9 +115,9 @@ TEST(FileProblems, AFailedOpenSaysWhy)
         {Write(dir, u"cut.dat"_s, "<Zelvio><rectangle>"), u"Le fichier est endommagé ou incomplet."_s},
         {Write(dir, u"cut"_s, png.left(png.size() / 2)), u"Le fichier est endommagé ou incomplet."_s},
         // Refused without being opened: opening a pipe waits for a writer.
-        {dir.filePath(u"pipe.jpg"_s), u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s},
+        {dir.filePath(u"pipe.jpg"_s), u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s},
         {dir.filePath(u"folder.zelv"_s), u"C'est un dossier, pas un fichier."_s},
-        {u"/dev/null"_s, u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s},
+        {u"/dev/null"_s, u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s},
         {QFile::decodeName(QFile::encodeName(dir.path()) + "/caf\xE9.jpg"),
          u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir."_s},
         {dir.filePath(u"caf\uFFFD.png"_s), u"Le fichier n'existe pas ou plus à cet endroit."_s},

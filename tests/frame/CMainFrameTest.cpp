@@ -211,13 +211,13 @@ TEST_F(MainFrameTest, OpensOnlyRegularFilesAndSaysWhatTheOthersAre)
     const QByteArray lostName = QFile::encodeName(m_dir.path()) + "/caf\xE9.png";
     ASSERT_EQ(::rename(QFile::encodeName(WritePicture(m_dir, u"cafe.png"_s, 40, 30)).constData(), lostName.constData()), 0);
 
-    const QString pipe = u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s;
+    const QString pipe = u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s;
     const std::pair<QString, QString> cases[] = {
         {m_dir.filePath(u"pipe.jpg"_s), pipe},
         {m_dir.filePath(u"pipe.zelv"_s), pipe},
         {m_dir.filePath(u"pipe.wmv"_s), pipe},
         {m_dir.filePath(u"folder.png"_s), u"C'est un dossier, pas un fichier."_s},
-        {u"/dev/zero"_s, u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers."_s},
+        {u"/dev/zero"_s, u"C'est un périphérique, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s},
         {QFile::decodeName(lostName), u"Zelvio ne sait pas traiter ce nom de fichier : il contient des octets qui ne "
                                       u"sont pas du texte UTF-8. Renommez le fichier pour l'ouvrir."_s},
     };

@@ -118,6 +118,15 @@ TEST_F(ScalesEditingTest, ExportAndImportGoThroughThePickers)
     EXPECT_EQ(m_prompts.askedDialogs.back().mainInstruction, u"Impossible d'ouvrir le fichier broken.xml"_s);
     ASSERT_EQ(imported.scales.size(), 1u);
     EXPECT_EQ(imported.scales[0]->objective, 4);
+    // A pipe is refused at once, saying what it is, where reading it would wait for good.
+    TestSupport::TrapPipe pipe(m_dir.filePath(u"pipe.xml"_s));
+    ASSERT_TRUE(pipe.Made());
+    m_prompts.AnswerFileDialog(m_dir.filePath(u"pipe.xml"_s));
+    EXPECT_FALSE(ImportRecentScales(imported));
+    EXPECT_EQ(m_prompts.askedDialogs.back().content,
+              u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s);
+    EXPECT_FALSE(pipe.Freed());
+    EXPECT_EQ(imported.scales.size(), 1u);
 
     m_prompts.AnswerFileDialog(written);
     ASSERT_TRUE(ImportRecentScales(imported));

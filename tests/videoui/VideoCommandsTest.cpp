@@ -18,6 +18,8 @@
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 
+#include <QImage>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,4 +86,36 @@ TEST(VideoCommands, PreviewAtStartUpTogglesWithItsPaneAndGivesWayToAFile)
     EXPECT_FALSE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
     EXPECT_TRUE(prompts.askedDialogs.empty());
     g_mediaPlayer->Destroy();
+}
+
+// As `zelvio FILE` starts with the camera connected: the file opens first, then the
+// engine starts and the camera's preview with it, behind the file's page.
+TEST(VideoCommands, AFileOpenedAtStartUpStaysInFrontOfTheCameraPreview)
+{
+    InterfaceLanguage french(false);
+    MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
+    SyntheticCamera::Enable();
+    ScriptedPrompts prompts;
+    g_doc.Clear();
+    QTemporaryDir dir;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = dir.filePath(QStringLiteral("slide.png"));
+    ASSERT_TRUE(picture.save(path));
+
+    CMainFrame frame;
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(frame.OpenPath(path));
+    ASSERT_TRUE(g_mediaPlayer->Create());
+    frame.StartPreviewIfCameraAttached();
+    ASSERT_TRUE(PumpEventsUntil(Running));
+    EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
+    EXPECT_EQ(frame.Tabs().currentIndex(), int(CMainFrame::kDocumentPage));
+    EXPECT_TRUE(prompts.askedDialogs.empty());
+    // The preview is there on the Video page, with its pane.
+    frame.SelectPage(CMainFrame::kVideoPage);
+    EXPECT_TRUE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
+    g_mediaPlayer->Destroy();
+    g_doc.Clear();
 }
