@@ -443,8 +443,11 @@ LibraryView& CMainFrame::Library()
 
 void CMainFrame::UpdateTitle()
 {
+    // The file's whole name, extension included; "[*]" is where the desktop's mark of
+    // unsaved changes goes, shown while the document is modified.
     const QString product = UiString(Str::ProductName);
-    setWindowTitle(g_doc.m_empty ? product : FormatText(u"%s - %s", {g_doc.m_fileName, product}));
+    setWindowTitle(g_doc.m_empty ? product : FormatText(u"%s[*] - %s", {g_doc.m_fileName, product}));
+    setWindowModified(!g_doc.m_empty && g_doc.m_modified);
 }
 
 void CMainFrame::UpdateZoomIndicator()

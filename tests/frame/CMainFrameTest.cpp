@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -82,6 +83,12 @@ protected:
         return *m_frame;
     }
     bool Enabled(int id) { return Frame().Commands().Query(id).enabled; }
+    // The caption as the desktop shows it, with the mark of unsaved changes in place.
+    QString Caption()
+    {
+        Frame().winId();
+        return Frame().windowHandle()->title();
+    }
 
     InterfaceLanguage m_french{false};
     ScriptedPrompts m_prompts;
@@ -164,7 +171,7 @@ TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
     EXPECT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.JPG"_s, 40, 30)));
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
     EXPECT_EQ(frame.Tabs().currentIndex(), CMainFrame::kDocumentPage);
-    EXPECT_EQ(frame.windowTitle(), u"Sans titre - Zelvio"_s);
+    EXPECT_EQ(Caption(), u"Sans titre* - Zelvio"_s);
     EXPECT_EQ(frame.StatusBar().Text(1), u"Zoom 100 %"_s);
     EXPECT_EQ(frame.StatusBar().Text(0), QString());
 
@@ -194,6 +201,35 @@ TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kVideoPage);
 }
 
+// The caption names the document by its whole file name and marks unsaved changes:
+// after Save As, after a change, and after opening a document by its name.
+TEST_F(MainFrameTest, CaptionNamesTheFileWithItsExtensionAndMarksUnsavedChanges)
+{
+    CMainFrame& frame = Frame();
+    EXPECT_EQ(Caption(), u"Zelvio"_s);
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"sample.png"_s, 40, 30)));
+    EXPECT_EQ(Caption(), u"Sans titre* - Zelvio"_s);
+
+    m_prompts.AnswerFileDialog(m_dir.filePath(u"slide"_s), 1); // the type's extension is added
+    frame.Commands().Execute(Cmd::kFileSaveAs);
+    ASSERT_TRUE(QFileInfo::exists(m_dir.filePath(u"slide.zelv"_s)));
+    EXPECT_EQ(Caption(), u"slide.zelv - Zelvio"_s);
+    auto scale = std::make_unique<CScale>();
+    scale->SetPoints(QPoint(110, 110), QPoint(130, 110));
+    scale->completed = 1;
+    frame.ImageView().PutScale(std::move(scale));
+    EXPECT_EQ(Caption(), u"slide.zelv* - Zelvio"_s);
+    frame.Commands().Execute(Cmd::kFileSave);
+    EXPECT_EQ(Caption(), u"slide.zelv - Zelvio"_s);
+
+    ASSERT_TRUE(QFile::copy(m_dir.filePath(u"slide.zelv"_s), m_dir.filePath(u"sample.v2.zelv"_s)));
+    ASSERT_TRUE(frame.OpenPath(m_dir.filePath(u"sample.v2.zelv"_s)));
+    EXPECT_EQ(Caption(), u"sample.v2.zelv - Zelvio"_s);
+    EXPECT_FALSE(frame.isWindowModified());
+    frame.Commands().Execute(Cmd::kFileClose);
+    EXPECT_EQ(Caption(), u"Zelvio"_s);
+}
+
 TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
 {
     CMainFrame& frame = Frame();
@@ -208,7 +244,7 @@ TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
     m_prompts.AnswerTaskDialog(kIdNo);
     frame.Commands().Execute(Cmd::kFileClose);
     EXPECT_TRUE(g_doc.m_empty);
-    EXPECT_EQ(frame.windowTitle(), u"Zelvio"_s);
+    EXPECT_EQ(Caption(), u"Zelvio"_s);
     EXPECT_EQ(frame.StatusBar().Text(1), QString());
     EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
 
@@ -255,7 +291,7 @@ TEST_F(MainFrameTest, CopyAndCreateFromClipboardGiveTheWholePage)
     EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 24);
     EXPECT_TRUE(g_doc.m_modified);
     EXPECT_EQ(frame.ImageView().ZoomCommand(), Cmd::kZoom100);
-    EXPECT_EQ(frame.windowTitle(), u"Sans titre - Zelvio"_s);
+    EXPECT_EQ(Caption(), u"Sans titre* - Zelvio"_s);
 
     // Another program's picture arrives as 32 bits per pixel.
     QImage other(7, 5, QImage::Format_ARGB32);
