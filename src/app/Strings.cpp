@@ -237,6 +237,8 @@ extern constexpr StringTable kFrenchStrings = {
     u"Aucun programme n'a pu afficher la page d'aide. Vous pouvez l'ouvrir vous-même : %s", // 229
     u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise.", // 230
     u"Imprimer dans un fichier PDF", // 231
+    u"Impossible de créer le dossier de la bibliothèque %s", // 232
+    u"%s n'est pas un dossier.", // 233
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -472,6 +474,8 @@ extern constexpr StringTable kEnglishStrings = {
     u"No program could show the help page. You can open it yourself: %s", // 229
     u"The picture is incomplete: the file stops before its end, and the missing part is grey.", // 230
     u"Print to a PDF file", // 231
+    u"Cannot create the library folder %s", // 232
+    u"%s is not a folder.", // 233
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -101,6 +101,8 @@ private:
     void OnAbout();
     void OnVideoPreview();
     void TogglePane(ChildView& host, Pane& pane);
+    // The Library page shows the library folder of the settings, made when missing.
+    void ShowLibraryFolder();
 
     CommandLayer m_commands;
     ApplicationCommands m_application;

@@ -563,6 +563,30 @@ TEST(AfterFirstPaint, RunsOnceAfterThePaintAndNeverForAWindowGone)
 
 // The Library page shows the library folder, opens what is double-clicked on
 // the page of its kind, and shows the folder chosen in the options at once.
+// The library folder is made when the page first shows it; one that cannot be made is
+// said, with the cause, and stays the library: nothing else takes its place.
+TEST_F(MainFrameTest, ALibraryFolderIsMadeOrSaidWhyNot)
+{
+    const QString savedFolder = g_album->libraryPath;
+    const QString missing = m_dir.filePath(u"new/library"_s);
+    g_album->libraryPath = missing;
+    EXPECT_EQ(Frame().Library().Folder(), missing);
+    EXPECT_TRUE(QFileInfo(missing).isDir());
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+    m_frame.reset();
+
+    const QString file = WritePicture(m_dir, u"photo.png"_s, 4, 3);
+    const QString blocked = file + u"/library"_s;
+    g_album->libraryPath = blocked;
+    EXPECT_EQ(Frame().Library().Folder(), blocked);
+    EXPECT_EQ(g_album->libraryPath, blocked);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible de créer le dossier de la bibliothèque "_s + blocked);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content, file + u" n'est pas un dossier."_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Error);
+    g_album->libraryPath = savedFolder;
+}
+
 TEST_F(MainFrameTest, LibraryOpensFilesAndFollowsTheOptions)
 {
     const QString savedFolder = g_album->libraryPath;
