@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -18,6 +20,13 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
+    // The desktop's documents folder, the default library, is made by the program when it
+    // is missing: the tests' own, not yet made.
+    QDir().mkpath(home.path() + QStringLiteral("/config"));
+    QFile userDirs(home.path() + QStringLiteral("/config/user-dirs.dirs"));
+    if (userDirs.open(QIODevice::WriteOnly))
+        userDirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(home.path()) + "/documents\"\n");
+    userDirs.close();
     // GStreamer keeps its plug-in registry in the cache folder; one registry for every
     // test program of the build spares each a fresh scan of the plug-ins.
     if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))

@@ -1,12 +1,16 @@
 #include "app/CAlbum.h"
 
+#include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "platform/KnownFolders.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 constinit FirstUse<CAlbum> g_album;
 
@@ -47,15 +51,11 @@ SettingsStore OpenStore()
     return SettingsStore(UiString(Str::MakerName), UiString(Str::ProductName));
 }
 
-// A stored library folder is usable when it exists or can be made.
-bool IsUsableFolder(const QString& path)
+// A stored library folder is taken as the user chose it, whether it is there or not (a
+// disk not plugged in comes back); only a value that names no folder at all is not.
+bool IsFolderPath(const QString& path)
 {
-    if (path.isEmpty() || !QDir::isAbsolutePath(path))
-        return false;
-    QFileInfo info(path);
-    if (info.exists())
-        return info.isDir();
-    return QDir().mkpath(path);
+    return !path.isEmpty() && QDir::isAbsolutePath(path);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ CAlbum::~CAlbum() = default;
 void CAlbum::Load()
 {
     const SettingsStore store = OpenStore();
-    if (std::optional<QString> path = store.ReadPath(kLibraryPath); path && IsUsableFolder(*path))
+    if (std::optional<QString> path = store.ReadPath(kLibraryPath); path && IsFolderPath(*path))
         libraryPath = *path;
     for (const NumberSetting& setting : kNumberSettings)
         if (std::optional<int32_t> value = store.ReadInt32(QString::fromLatin1(setting.name)))
@@ -105,4 +105,26 @@ void CAlbum::Save()
     }
     store.Sync();
     modified = 0;
+}
+
+QString MakeLibraryFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return {};
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    if (!error && QFileInfo(path).isDir())
+        return {};
+    // The nearest part of the path that is there: what stands in the way.
+    QFileInfo there(QDir::cleanPath(path));
+    while (!there.exists() && !there.isRoot())
+        there = QFileInfo(there.absolutePath());
+    if (there.exists() && !there.isDir())
+        return FormatText(UiString(Str::NotAFolder), {QDir::toNativeSeparators(there.absoluteFilePath())});
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted
+        || error == std::errc::read_only_file_system)
+        return UiString(Str::NoPermissionToWrite);
+    if (error == std::errc::no_space_on_device)
+        return UiString(Str::DiskFull);
+    return error ? QString::fromLocal8Bit(error.message()) : UiString(Str::NoPermissionToWrite);
 }

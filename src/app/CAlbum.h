@@ -40,3 +40,7 @@ public:
 
 // The one settings object of the process, made on first use.
 extern FirstUse<CAlbum> g_album;
+
+// Makes the library folder, with any missing parents, when it is not there yet. Empty
+// when the folder is there; otherwise why it cannot be made, in the interface language.
+QString MakeLibraryFolder(const QString& path);

@@ -262,21 +262,23 @@ extern constexpr StringTable kFrenchStrings = {
     u"Impossible de réparer l'enregistrement interrompu %s", // 254
     u"Sa réparation demande %s Mo libres sur le disque, il en reste %s. Libérez de la place : il sera réparé au prochain démarrage.", // 255
     u"Zelvio ne peut pas ouvrir le fichier %s : son nom contient des octets qui ne forment pas de texte UTF-8. Renommez-le pour l'ouvrir.", // 256
+    u"Impossible de créer le dossier de la bibliothèque %s", // 257
+    u"%s n'est pas un dossier.", // 258
 };
 
 extern constexpr StringTable kEnglishStrings = {
     u"Zelvio", // 0
     u"Torvane", // 1
-    u"Please select a folder containing images or videos :", // 2
+    u"Please select a folder containing images or videos:", // 2
     u"Cancel", // 3
     u"OK", // 4
     u"Restore defaults", // 5
     u"English", // 6
     u"French", // 7
-    u"Language (requires Zelvio to be restarted) :", // 8
+    u"Language (requires Zelvio to be restarted):", // 8
     u"Show confirmation and warning messages", // 9
     u"Browse...", // 10
-    u"Library location :", // 11
+    u"Library location:", // 11
     u"Options", // 12
     u"Reset", // 13
     u"Automatic white balance", // 14
@@ -299,7 +301,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Import", // 31
     u"Zelvio scales\0*.xml\0", // 32
     u"Don't show this message again", // 33
-    u"Do you want to continue ?", // 34
+    u"Do you want to continue?", // 34
     u"Graphics and text of a TIFF image cannot be modified", // 35
     u"Graphics and text of a PNG image cannot be modified", // 36
     u"Graphics and text of a JPEG image cannot be modified", // 37
@@ -307,17 +309,17 @@ extern constexpr StringTable kEnglishStrings = {
     u"Zelvio document\0*.zelv\0BMP image\0*.bmp\0JPEG image\0*.jpg\0PNG image\0*.png\0TIFF image\0*.tif\0", // 39
     u"Don't save", // 40
     u"Save", // 41
-    u"Do you want to save changes to %s ?", // 42
+    u"Do you want to save changes to %s?", // 42
     u"You must define the scale prior to measuring a distance or an area", // 43
     u"Delete", // 44
     u"Don't delete", // 45
-    u"Do you really want to delete the scale %s ?", // 46
+    u"Do you really want to delete the scale %s?", // 46
     u"No properties are available", // 47
-    u"A scale %s already exists in the list of recent scales.\nDo you want to replace it ?", // 48
+    u"A scale %s already exists in the list of recent scales.\nDo you want to replace it?", // 48
     u"New text box", // 49
     u"Replace", // 50
     u"Don't replace", // 51
-    u"%s already contains a scale.\nDo you want to replace it ?", // 52
+    u"%s already contains a scale.\nDo you want to replace it?", // 52
     u"&Delete\tDel", // 53
     u"Copy document", // 54
     u"en-GB", // 55
@@ -363,17 +365,17 @@ extern constexpr StringTable kEnglishStrings = {
     u"Black", // 95
     u"Opaque", // 96
     u"Transparent", // 97
-    u"Background :", // 98
-    u"Color :", // 99
-    u"Text :", // 100
+    u"Background:", // 98
+    u"Color:", // 99
+    u"Text:", // 100
     u"Text box", // 101
     u"Counters", // 102
     u"U", // 103
     u"I", // 104
     u"B", // 105
-    u"Style :", // 106
-    u"Size :", // 107
-    u"Font :", // 108
+    u"Style:", // 106
+    u"Size:", // 107
+    u"Font:", // 108
     u"Default font", // 109
     u"Untitled", // 110
     u"Font", // 111
@@ -400,7 +402,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Thick", // 132
     u"Medium", // 133
     u"Thin", // 134
-    u"Thickness :", // 135
+    u"Thickness:", // 135
     u"&Two Page", // 136
     u"&Close", // 137
     u"Zoom &Out", // 138
@@ -409,9 +411,9 @@ extern constexpr StringTable kEnglishStrings = {
     u"&Next Page", // 141
     u"&Print...", // 142
     u"Measurement", // 143
-    u"Objective :", // 144
-    u"Unit :", // 145
-    u"Value :", // 146
+    u"Objective:", // 144
+    u"Unit:", // 145
+    u"Value:", // 146
     u"Scale", // 147
     u"µm", // 148
     u"?", // 149
@@ -420,7 +422,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Image correction", // 152
     u"The library is empty. To modify the library location, click Options on the Tools menu.", // 153
     u"Open with Zelvio", // 154
-    u"Do you really want to delete the scale %s from the list of recent scales ?", // 155
+    u"Do you really want to delete the scale %s from the list of recent scales?", // 155
     u"Recent scales", // 156
     u"Help\\en\\index.htm", // 157
     u"Torvane 2026", // 158
@@ -475,7 +477,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot print %s", // 207
     u"The file %s cannot be written.", // 208
     u"The printer \"%s\" did not accept the document.", // 209
-    u"The file does not exist, or no longer where it was.", // 210
+    u"The file does not exist or has been moved.", // 210
     u"You are not allowed to read this file.", // 211
     u"The file is not a picture or a document Zelvio can read.", // 212
     u"The file is damaged or incomplete.", // 213
@@ -522,6 +524,8 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot repair the interrupted recording %s", // 254
     u"Its repair needs %s MB free on the disk, and %s MB are left. Free some space: it will be repaired at the next start.", // 255
     u"Zelvio cannot open the file %s: its name holds bytes that do not form UTF-8 text. Rename it to open it.", // 256
+    u"Cannot create the library folder %s", // 257
+    u"%s is not a folder.", // 258
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -78,8 +78,20 @@ void ImagePane::Apply()
 void ImagePane::Sync()
 {
     const CMyImage* version = g_doc.CurrentImage();
-    if (!version || version->IsEmpty())
+    const bool hasPicture = version && !version->IsEmpty();
+    // Without a picture there is nothing to correct: the controls rest, at neutral.
+    for (QWidget* control : {static_cast<QWidget*>(m_sliders[0]), static_cast<QWidget*>(m_sliders[1]),
+                             static_cast<QWidget*>(m_sliders[2]), static_cast<QWidget*>(m_grey),
+                             static_cast<QWidget*>(m_sketch)})
+        control->setEnabled(hasPicture);
+    if (!hasPicture) {
+        for (QSlider* slider : m_sliders)
+            slider->setValue(0);
+        m_grey->setChecked(false);
+        m_sketch->setChecked(false);
+        m_reset->setEnabled(false);
         return;
+    }
     const CorrectionControls controls = ControlsFromVersion(*version);
     m_sliders[0]->setValue(controls.brightness);
     m_sliders[1]->setValue(controls.contrast);

@@ -21,7 +21,7 @@ public:
 
     // Records a version from the controls' settings.
     void Apply();
-    // The controls from the document's current version; nothing without an image.
+    // The controls from the document's current version; inactive and neutral without one.
     void Sync();
 
     CorrectionControls Controls() const;

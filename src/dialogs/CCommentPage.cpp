@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 CommentValues CommentValues::Of(const CComment& comment)
 {
@@ -36,6 +37,11 @@ CCommentPage::CCommentPage(const CommentValues& values, QWidget* parent)
     PlaceRow(*this, units, 66, UiString(Str::BackgroundLabel), m_background, 54);
     m_background->addItem(UiString(Str::TransparentItem));
     m_background->addItem(UiString(Str::OpaqueItem));
+    // As wide as its longest item needs, in the font of the sheet, within the row.
+    m_background->setFont(g_messageFont);
+    const int fitted = std::min(m_background->sizeHint().width(), units.X(132));
+    if (fitted > m_background->width())
+        m_background->resize(fitted, m_background->height());
 
     m_color->SelectColor(values.color);
     m_background->setCurrentIndex(values.transparent ? 0 : 1);

@@ -17,6 +17,7 @@
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
+#include "platform/Prompts.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
@@ -30,6 +31,7 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -438,16 +440,32 @@ LibraryView& CMainFrame::Library()
         m_libraryPage->layout()->addWidget(m_libraryView);
         m_libraryPage->setFocusProxy(m_libraryView);
         m_libraryView->show();
-        m_libraryView->SetFolder(g_album->libraryPath);
         connect(m_libraryView, &LibraryView::OpenRequested, this, [this](const QString& path) { OpenPath(path); });
+        ShowLibraryFolder();
     }
     return *m_libraryView;
 }
 
+void CMainFrame::ShowLibraryFolder()
+{
+    // The library folder is made when it is not there yet. One that cannot be made is
+    // said and stays the library (the page says it cannot be read): captures never go
+    // anywhere the user did not choose.
+    const QString folder = g_album->libraryPath;
+    if (!folder.isEmpty())
+        if (const QString cause = MakeLibraryFolder(folder); !cause.isEmpty())
+            ShowErrorMessage(FormatText(UiString(Str::CannotCreateLibraryFolder), {QDir::toNativeSeparators(folder)}),
+                             cause);
+    Library().SetFolder(folder);
+}
+
 void CMainFrame::UpdateTitle()
 {
+    // The file's whole name, extension included; "[*]" is where the desktop's mark of
+    // unsaved changes goes, shown while the document is modified.
     const QString product = UiString(Str::ProductName);
-    setWindowTitle(g_doc.m_empty ? product : FormatText(u"%s - %s", {g_doc.m_fileName, product}));
+    setWindowTitle(g_doc.m_empty ? product : FormatText(u"%s[*] - %s", {g_doc.m_fileName, product}));
+    setWindowModified(!g_doc.m_empty && g_doc.m_modified);
 }
 
 void CMainFrame::UpdateZoomIndicator()

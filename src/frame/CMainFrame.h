@@ -102,6 +102,8 @@ private:
     // showPage: brings the Video page to front, as the command does.
     void OnVideoPreview(bool showPage);
     void TogglePane(ChildView& host, Pane& pane);
+    // The Library page shows the library folder of the settings, made when missing.
+    void ShowLibraryFolder();
 
     CommandLayer m_commands;
     ApplicationCommands m_application;

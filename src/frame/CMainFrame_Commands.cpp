@@ -144,7 +144,7 @@ void CMainFrame::OnOptions()
 {
     CAlbumDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted)
-        Library().SetFolder(g_album->libraryPath);
+        ShowLibraryFolder();
 }
 
 QString CMainFrame::HelpFilePath() const

@@ -21,7 +21,9 @@ QString ExistingOrHome(QStandardPaths::StandardLocation location)
 
 QString Documents()
 {
-    return ExistingOrHome(QStandardPaths::DocumentsLocation);
+    // As the desktop names it, made or not yet: the library is made there when needed.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() ? Home() : QDir::cleanPath(folder);
 }
 
 QString Pictures()

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +29,11 @@ TEST_F(CAlbumTest, DefaultsWhenNothingIsStored)
 {
     CAlbum album;
     album.Load();
-    EXPECT_EQ(album.libraryPath, KnownFolders::Documents());
+    // The desktop's documents folder, even before it is made.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    EXPECT_EQ(album.libraryPath, documents);
     EXPECT_EQ(album.defaultLibraryPath, album.libraryPath);
-    EXPECT_FALSE(album.libraryPath.isEmpty());
     EXPECT_EQ(album.frameX, 0);
     EXPECT_EQ(album.frameWidth, 0);
     EXPECT_EQ(album.frameMaximized, 0);
@@ -104,33 +107,65 @@ TEST_F(CAlbumTest, HomeFolderIsStoredAsVariable)
     QDir(home).rmdir(u"zelvio-test-library"_s);
 }
 
-TEST_F(CAlbumTest, StoredFolderIsCreatedOrIgnored)
+// A stored folder is the library as the user chose it, there or not (made when the window
+// shows it); only a value that names no folder gives the default.
+TEST_F(CAlbumTest, StoredFolderIsKeptAsChosen)
 {
     QTemporaryDir scratch;
-    const QString missing = scratch.path() + u"/a/b/library"_s;
-    {
-        QSettings raw = Raw();
-        raw.setValue(u"libraryPath"_s, missing);
-    }
-    CAlbum album;
-    album.Load();
-    EXPECT_EQ(album.libraryPath, missing);
-    EXPECT_TRUE(QFileInfo(missing).isDir());
-
-    // A file where the folder should be, an empty or a relative path: the default stays.
     QFile blocker(scratch.path() + u"/file"_s);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    for (const QString& stored : {blocker.fileName(), blocker.fileName() + u"/below"_s, QString(), u"relative/lib"_s}) {
+    const struct {
+        QString stored;
+        bool kept;
+    } cases[] = {
+        {scratch.path() + u"/a/b/library"_s, true},
+        {blocker.fileName() + u"/below"_s, true},
+        {QString(), false},
+        {u"relative/lib"_s, false},
+    };
+    for (const auto& c : cases) {
         {
             QSettings raw = Raw();
-            raw.setValue(u"libraryPath"_s, stored);
+            raw.setValue(u"libraryPath"_s, c.stored);
         }
-        CAlbum fallback;
-        fallback.Load();
-        EXPECT_EQ(fallback.libraryPath, fallback.defaultLibraryPath) << stored.toStdString();
+        CAlbum album;
+        album.Load();
+        EXPECT_EQ(album.libraryPath, c.kept ? c.stored : album.defaultLibraryPath) << c.stored.toStdString();
     }
+    EXPECT_FALSE(QFileInfo::exists(scratch.path() + u"/a"_s)) << "reading the settings makes no folder";
     EXPECT_FALSE(QFileInfo::exists(u"relative"_s));
+}
+
+// The library folder is made with its parents; what stands in the way is named.
+TEST(MakeLibraryFolder, MakesTheFolderOrSaysWhyNot)
+{
+    InterfaceLanguage french(false);
+    QTemporaryDir scratch;
+    QFile blocker(scratch.path() + u"/file"_s);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString notAFolder = blocker.fileName() + u" n'est pas un dossier."_s;
+    const struct {
+        QString path;
+        QString cause;
+    } cases[] = {
+        {scratch.path(), QString()},
+        {scratch.path() + u"/a/b/library"_s, QString()},
+        {blocker.fileName(), notAFolder},
+        {blocker.fileName() + u"/below/library"_s, notAFolder},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MakeLibraryFolder(c.path), c.cause) << c.path.toStdString();
+        EXPECT_EQ(QFileInfo(c.path).isDir(), c.cause.isEmpty()) << c.path.toStdString();
+    }
+    if (geteuid() != 0) { // nothing is read-only to root
+        const QString locked = scratch.path() + u"/locked"_s;
+        ASSERT_TRUE(QDir().mkdir(locked));
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(MakeLibraryFolder(locked + u"/library"_s), UiString(Str::NoPermissionToWrite));
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 TEST_F(CAlbumTest, NumbersOfTheWrongTypeOrSizeAreIgnored)

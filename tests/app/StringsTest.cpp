@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "LanguageFixture.h"
 
+#include <QRegularExpression>
+
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +29,22 @@ const SlotCase kSlots[] = {
     {Str::Version, u"Version 1.3", u"Version 1.3"},
     {Str::FullScreenWithKey, u"Plein écran\tF11", u"&Full screen\tF11"},
     {Str::CannotOpenFile, u"Impossible d'ouvrir le fichier %s", u"Cannot open the file %s"},
+    // French sets its colons and question marks off with a space, English does not.
+    {Str::ObjectiveLabel, u"Objectif :", u"Objective:"},
+    {Str::SaveChangesQuestion, u"Voulez-vous enregistrer les modifications apportées à %s ?",
+     u"Do you want to save changes to %s?"},
+    {Str::FileNotFound, u"Le fichier n'existe pas ou plus à cet endroit.", u"The file does not exist or has been moved."},
 };
+
+// No English text carries the French space before its punctuation, in any slot.
+TEST_F(LanguageFixture, EnglishPunctuationHasNoSpaceBeforeIt)
+{
+    static const QRegularExpression frenchSpacing(u"[ \\x{00A0}\\x{202F}][:?!;](?=$|\\s)"_s);
+    for (int slot = 0; slot < kStringCount; ++slot) {
+        const QString english = QString::fromUtf16(kEnglishStrings[slot]);
+        EXPECT_FALSE(english.contains(frenchSpacing)) << slot << ": " << english.toStdString();
+    }
+}
 
 TEST_F(LanguageFixture, EverySlotHasTextInBothLanguages)
 {

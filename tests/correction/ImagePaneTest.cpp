@@ -118,17 +118,31 @@ TEST_F(ImagePaneTest, CheckBoxesUndoAndReset)
     EXPECT_FALSE(m_pane.ResetButton()->isEnabled());
 }
 
-// Without a picture the controls move freely and nothing is recorded.
-TEST_F(ImagePaneTest, WithoutAPictureNothingIsRecorded)
+// Without a picture the controls are inactive and neutral, whatever the last picture's
+// were; they come back with the next picture.
+TEST_F(ImagePaneTest, WithoutAPictureTheControlsRestInactive)
 {
+    Click(m_pane.GreyBox());
+    ASSERT_TRUE(m_pane.ResetButton()->isEnabled());
     g_doc.Clear();
+    QWidget* controls[] = {m_pane.BrightnessSlider(), m_pane.ContrastSlider(), m_pane.SharpnessSlider(),
+                           m_pane.GreyBox(), m_pane.SketchBox(), m_pane.ResetButton()};
+    for (QWidget* control : controls)
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(m_pane.GreyBox()->isChecked());
     Click(m_pane.GreyBox());
     QTest::mouseRelease(m_pane.BrightnessSlider(), Qt::LeftButton, {}, DragToTheEnd(m_pane.BrightnessSlider()));
     QTest::qWait(20);
-    EXPECT_EQ(m_pane.BrightnessSlider()->value(), 100);
+    EXPECT_EQ(m_pane.BrightnessSlider()->value(), 0);
+    EXPECT_FALSE(m_pane.GreyBox()->isChecked());
     EXPECT_TRUE(g_doc.m_images.empty());
-    EXPECT_TRUE(m_pane.GreyBox()->isChecked());
     EXPECT_FALSE(g_doc.CanUndo());
+
+    auto image = std::make_unique<CMyImage>();
+    ASSERT_TRUE(image->Create(8, 8, 24));
+    ASSERT_TRUE(g_doc.PushImage(std::move(image)));
+    for (QWidget* control : controls)
+        EXPECT_EQ(control->isEnabled(), control != m_pane.ResetButton()) << control->objectName().toStdString();
 }
 
 // The controls stacked from the top at the design sizes, Reset on the right.

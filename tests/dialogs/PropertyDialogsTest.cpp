@@ -24,9 +24,12 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -296,6 +299,27 @@ TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefaul
     CommentValues{QString(), 0, true}.ApplyTo(*shape);
     EXPECT_EQ(shape->text, u"New text box"_s);
     EXPECT_EQ(shape->background, CComment::kTransparent);
+}
+
+// Each background item shows whole in the list's field, in both languages.
+TEST_F(PropertyDialogsTest, TextBoxBackgroundItemsFitTheirList)
+{
+    // The sheet's font as the program sets it up at start-up: the dialog units follow it.
+    const QFont savedFont = std::exchange(g_messageFont, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    const auto restore = qScopeGuard([&] { g_messageFont = savedFont; });
+    for (const bool english : {false, true}) {
+        InterfaceLanguage language(english);
+        CCommentPage page(CommentValues{u"x"_s, 0, true});
+        QComboBox* list = page.BackgroundList();
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.rect = list->rect();
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
+                << list->itemText(i).toStdString() << (english ? " in English" : " in French");
+        EXPECT_LE(list->geometry().right(), page.width()) << "the list stays on its page";
+    }
 }
 
 TEST_F(PropertyDialogsTest, ScaleAndRulerSheetsRecordOneStepEachAndTheScaleIsOffered)

@@ -47,6 +47,7 @@
 #include <QToolBar>
 #include <cstdio>
 #include <unistd.h>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,6 +86,12 @@ protected:
         return *m_frame;
     }
     bool Enabled(int id) { return Frame().Commands().Query(id).enabled; }
+    // The caption as the desktop shows it, with the mark of unsaved changes in place.
+    QString Caption()
+    {
+        Frame().winId();
+        return Frame().windowHandle()->title();
+    }
 
     InterfaceLanguage m_french{false};
     ScriptedPrompts m_prompts;
@@ -167,7 +174,7 @@ TEST_F(MainFrameTest, OpensFilesOnThePageOfTheirKind)
     EXPECT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.JPG"_s, 40, 30)));
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
     EXPECT_EQ(frame.Tabs().currentIndex(), CMainFrame::kDocumentPage);
-    EXPECT_EQ(frame.windowTitle(), u"Sans titre - Zelvio"_s);
+    EXPECT_EQ(Caption(), u"Sans titre* - Zelvio"_s);
     EXPECT_EQ(frame.StatusBar().Text(1), u"Zoom 100 %"_s);
     EXPECT_EQ(frame.StatusBar().Text(0), QString());
 
@@ -237,6 +244,35 @@ TEST_F(MainFrameTest, OpensOnlyRegularFilesAndSaysWhatTheOthersAre)
     ::unlink(lostName.constData()); // a name QTemporaryDir cannot give back either
 }
 
+// The caption names the document by its whole file name and marks unsaved changes:
+// after Save As, after a change, and after opening a document by its name.
+TEST_F(MainFrameTest, CaptionNamesTheFileWithItsExtensionAndMarksUnsavedChanges)
+{
+    CMainFrame& frame = Frame();
+    EXPECT_EQ(Caption(), u"Zelvio"_s);
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"sample.png"_s, 40, 30)));
+    EXPECT_EQ(Caption(), u"Sans titre* - Zelvio"_s);
+
+    m_prompts.AnswerFileDialog(m_dir.filePath(u"slide"_s), 1); // the type's extension is added
+    frame.Commands().Execute(Cmd::kFileSaveAs);
+    ASSERT_TRUE(QFileInfo::exists(m_dir.filePath(u"slide.zelv"_s)));
+    EXPECT_EQ(Caption(), u"slide.zelv - Zelvio"_s);
+    auto scale = std::make_unique<CScale>();
+    scale->SetPoints(QPoint(110, 110), QPoint(130, 110));
+    scale->completed = 1;
+    frame.ImageView().PutScale(std::move(scale));
+    EXPECT_EQ(Caption(), u"slide.zelv* - Zelvio"_s);
+    frame.Commands().Execute(Cmd::kFileSave);
+    EXPECT_EQ(Caption(), u"slide.zelv - Zelvio"_s);
+
+    ASSERT_TRUE(QFile::copy(m_dir.filePath(u"slide.zelv"_s), m_dir.filePath(u"sample.v2.zelv"_s)));
+    ASSERT_TRUE(frame.OpenPath(m_dir.filePath(u"sample.v2.zelv"_s)));
+    EXPECT_EQ(Caption(), u"sample.v2.zelv - Zelvio"_s);
+    EXPECT_FALSE(frame.isWindowModified());
+    frame.Commands().Execute(Cmd::kFileClose);
+    EXPECT_EQ(Caption(), u"Zelvio"_s);
+}
+
 TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
 {
     CMainFrame& frame = Frame();
@@ -251,7 +287,7 @@ TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
     m_prompts.AnswerTaskDialog(kIdNo);
     frame.Commands().Execute(Cmd::kFileClose);
     EXPECT_TRUE(g_doc.m_empty);
-    EXPECT_EQ(frame.windowTitle(), u"Zelvio"_s);
+    EXPECT_EQ(Caption(), u"Zelvio"_s);
     EXPECT_EQ(frame.StatusBar().Text(1), QString());
     EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
 
@@ -298,7 +334,7 @@ TEST_F(MainFrameTest, CopyAndCreateFromClipboardGiveTheWholePage)
     EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 24);
     EXPECT_TRUE(g_doc.m_modified);
     EXPECT_EQ(frame.ImageView().ZoomCommand(), Cmd::kZoom100);
-    EXPECT_EQ(frame.windowTitle(), u"Sans titre - Zelvio"_s);
+    EXPECT_EQ(Caption(), u"Sans titre* - Zelvio"_s);
 
     // Another program's picture arrives as 32 bits per pixel.
     QImage other(7, 5, QImage::Format_ARGB32);
@@ -577,6 +613,30 @@ TEST(AfterFirstPaint, RunsOnceAfterThePaintAndNeverForAWindowGone)
 
 // The Library page shows the library folder, opens what is double-clicked on
 // the page of its kind, and shows the folder chosen in the options at once.
+// The library folder is made when the page first shows it; one that cannot be made is
+// said, with the cause, and stays the library: nothing else takes its place.
+TEST_F(MainFrameTest, ALibraryFolderIsMadeOrSaidWhyNot)
+{
+    const QString savedFolder = g_album->libraryPath;
+    const QString missing = m_dir.filePath(u"new/library"_s);
+    g_album->libraryPath = missing;
+    EXPECT_EQ(Frame().Library().Folder(), missing);
+    EXPECT_TRUE(QFileInfo(missing).isDir());
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+    m_frame.reset();
+
+    const QString file = WritePicture(m_dir, u"photo.png"_s, 4, 3);
+    const QString blocked = file + u"/library"_s;
+    g_album->libraryPath = blocked;
+    EXPECT_EQ(Frame().Library().Folder(), blocked);
+    EXPECT_EQ(g_album->libraryPath, blocked);
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible de créer le dossier de la bibliothèque "_s + blocked);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content, file + u" n'est pas un dossier."_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Error);
+    g_album->libraryPath = savedFolder;
+}
+
 TEST_F(MainFrameTest, LibraryOpensFilesAndFollowsTheOptions)
 {
     const QString savedFolder = g_album->libraryPath;
