@@ -4,6 +4,7 @@
 #include "MediaTestSupport.h"
 #include "video/EventPump.h"
 #include "TestSupport.h"
+#include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "app/Strings.h"
 #include "document/CDoc.h"
@@ -118,4 +119,33 @@ TEST(VideoCommands, AFileOpenedAtStartUpStaysInFrontOfTheCameraPreview)
     EXPECT_TRUE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
     g_mediaPlayer->Destroy();
     g_doc.Clear();
+}
+
+TEST(VideoCommands, WhileRecordingThePreviewCommandCannotOpenTheCameraAgain)
+{
+    InterfaceLanguage french(false);
+    MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
+    SyntheticCamera::Enable();
+    ScriptedPrompts prompts;
+    QTemporaryDir library;
+    g_album->libraryPath = library.path();
+    g_album->showCaptureConfirmation = 1;
+    g_doc.Clear();
+    CMainFrame frame;
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(g_mediaPlayer->Create());
+    frame.StartPreviewIfCameraAttached();
+    ASSERT_TRUE(PumpEventsUntil(Running));
+    frame.VideoView().OnCommand(VideoView::kCaptureVideo);
+    ASSERT_EQ(g_mediaPlayer->Mode(), PlayerMode::Recording);
+    frame.Commands().UpdateAll();
+    EXPECT_FALSE(frame.Commands().Query(Cmd::kVideoPreview).enabled);
+
+    prompts.AnswerTaskDialog(kIdOk);
+    frame.VideoView().OnCommand(VideoView::kStop);
+    ASSERT_EQ(g_mediaPlayer->Mode(), PlayerMode::Preview);
+    frame.Commands().UpdateAll();
+    EXPECT_TRUE(frame.Commands().Query(Cmd::kVideoPreview).enabled);
+    g_mediaPlayer->Destroy();
 }

@@ -12,10 +12,13 @@
 #include "video/gst/DeviceWatch.h"
 #include "video/gst/GstMediaEngine.h"
 #include "video/gst/SyntheticCameraDevices.h"
+#include "video/ui/CameraPane.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -75,9 +78,9 @@ protected:
                 shown.push_back(id);
         return shown;
     }
-    void StartPreview()
+    void StartPreview(int format = kVga)
     {
-        ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
+        ASSERT_TRUE(m_player.StartPreview(m_camera, format));
         ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
     }
 
@@ -491,4 +494,50 @@ TEST_F(VideoPage, CapturesOnAFullOrReadOnlyDiskSayWhy)
         if (m_player.State() != PlayerState::Started)
             StartPreview();
     }
+}
+
+TEST_F(VideoPage, WhileRecordingTheClockCountsFromItsStartTheFormatIsLockedAndLostFramesAreShown)
+{
+    CameraPane pane(m_player);
+    QObject::connect(m_view.get(), &VideoView::CameraChanged, &pane, &CameraPane::Rebuild);
+    constexpr int k1080p = 2;  // 30 fps, more than a shared core makes
+    StartPreview(k1080p);
+    // Far enough into the preview that a clock counting from it would read seconds.
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetPosition() >= 3.0; }, 10000));
+    ASSERT_TRUE(pane.FormatList());
+    EXPECT_TRUE(pane.FormatList()->isEnabled());
+
+    QTest::mouseClick(Button(VideoView::kCaptureVideo), Qt::LeftButton);
+    QElapsedTimer recording;
+    recording.start();
+    ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
+    m_view->UpdateControls();
+    EXPECT_EQ(TimeText(), QStringLiteral("00:00 / --:--"));
+    // Another format would open the camera again and end the recording.
+    ASSERT_TRUE(pane.FormatList());
+    EXPECT_FALSE(pane.FormatList()->isEnabled());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetPosition() >= 1.0; }));
+    EXPECT_NEAR(m_player.GetPosition(), recording.elapsed() / 1000.0, 0.4);
+
+    {
+        StarvedCpu starved(8);
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.DroppedFrames() > 0; }, 10000));
+    }
+    const qint64 before = m_player.DroppedFrames();
+    m_view->UpdateControls();
+    const qint64 after = m_player.DroppedFrames();
+    ASSERT_TRUE(Shown("droppedText"));
+    const QString dropped = m_view->findChild<QLabel*>(QStringLiteral("droppedText"))->text();
+    ASSERT_TRUE(dropped.startsWith(QStringLiteral("Images perdues : "))) << dropped.toStdString();
+    const qint64 shown = dropped.section(u' ', -1).toLongLong();
+    EXPECT_GE(shown, before);
+    EXPECT_LE(shown, after);
+
+    m_prompts.AnswerTaskDialog(kIdOk);
+    QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
+    ASSERT_EQ(m_player.Mode(), PlayerMode::Preview);
+    m_view->UpdateControls();
+    EXPECT_FALSE(Shown("droppedText"));
+    ASSERT_TRUE(pane.FormatList());
+    EXPECT_TRUE(pane.FormatList()->isEnabled());
 }
