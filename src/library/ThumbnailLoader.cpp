@@ -261,25 +261,19 @@ QImage ThumbnailLoader::Make(const QString& path, int size, Outcome* outcome)
     const QByteArray native = NativePath(path);
     if (RegularFileState(native).seconds < 0)
         return {};
-    const bool isDocument = ClassifyPath(path) == PathKind::Document;
-    // Documents are read by name, which Qt cannot reach when it holds raw bytes.
-    if (isDocument && HoldsRawBytes(path))
+    QByteArray content;
+    if (!ReadRegularFile(native, content))
         return {};
     result = Outcome::Undecodable;
-    if (isDocument) {
+    if (ClassifyPath(path) == PathKind::Document) {
         // The page as it prints: image, margins and shapes. A document of its own, never g_doc.
         CDoc document;
         CMyImage page;
-        if (!document.Read(path) || !document.RenderToImage(page))
+        if (!document.ReadBytes(content) || !document.RenderToImage(page))
             return {};
         result = Outcome::Made;
         const QSize target = FitSize(QSize(page.Width(), page.Height()), size);
         return Scaled(DibToImage(page.Header(), page.Bits()), target).convertToFormat(QImage::Format_RGB32);
-    }
-    QByteArray content;
-    if (!ReadRegularFile(native, content)) {
-        result = Outcome::NotAFile;
-        return {};
     }
     QImage image = ReducedJpeg(content, size);
     if (image.isNull()) {

@@ -892,16 +892,29 @@ TEST_F(LibraryCacheTest, ANameThatIsNotUtf8ShowsGetsItsThumbnailAndCanBeRenamed)
     ASSERT_EQ(::write(fd, jpeg.constData(), size_t(jpeg.size())), jpeg.size());
     ::close(fd);
     Picture(u"zz.jpg"_s);
+    // A document too, its page read through the same bytes.
+    CDoc document;
+    auto image = std::make_unique<CMyImage>();
+    ASSERT_TRUE(image->Create(40, 30, 24));
+    document.PushImage(std::move(image));
+    ASSERT_TRUE(document.Write(m_dir.filePath(u"page.zelv"_s)));
+    const QByteArray nativeDocument = QFile::encodeName(m_dir.path()) + "/page\xE9.zelv";
+    ASSERT_EQ(std::rename(QFile::encodeName(m_dir.filePath(u"page.zelv"_s)).constData(), nativeDocument.constData()), 0);
     Show();
     const QString carried = QFileInfo(PathFromNative(native)).fileName();
-    EXPECT_TRUE(ShowsExactly({carried, u"zz.jpg"_s}));
+    EXPECT_TRUE(ShowsExactly({QFileInfo(PathFromNative(nativeDocument)).fileName(), carried, u"zz.jpg"_s}));
 
-    gchar* uri = g_filename_to_uri(native.constData(), nullptr, nullptr);
-    const QByteArray expectedUri(uri);
-    g_free(uri);
-    const QString entry = CacheFolder() + u'/'
-        + QString::fromLatin1(QCryptographicHash::hash(expectedUri, QCryptographicHash::Md5).toHex()) + u".png"_s;
+    const auto entryOf = [&](const QByteArray& path, QByteArray& uri) {
+        gchar* made = g_filename_to_uri(path.constData(), nullptr, nullptr);
+        uri = made;
+        g_free(made);
+        return CacheFolder() + u'/' + QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex())
+            + u".png"_s;
+    };
+    QByteArray expectedUri, documentUri;
+    const QString entry = entryOf(native, expectedUri);
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(entry); }));
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(entryOf(nativeDocument, documentUri)); }));
     const QImage stored = QImageReader(entry, "png").read();
     EXPECT_EQ(stored.text(u"Thumb::URI"_s).toLatin1(), expectedUri);
     EXPECT_EQ(stored.size(), QSize(64, 48));
@@ -922,7 +935,7 @@ TEST_F(LibraryCacheTest, ANameThatIsNotUtf8ShowsGetsItsThumbnailAndCanBeRenamed)
     ASSERT_TRUE(WaitFor([&] { return editor->selectedText().size() == 5; }));
     QTest::keyClicks(editor, u"fixed"_s);
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(ShowsExactly({u"fixed.jpg"_s, u"zz.jpg"_s}));
+    EXPECT_TRUE(ShowsExactly({u"fixed.jpg"_s, QFileInfo(PathFromNative(nativeDocument)).fileName(), u"zz.jpg"_s}));
     EXPECT_EQ(TestSupport::ReadAll(m_dir.filePath(u"fixed.jpg"_s)), jpeg);
     ASSERT_TRUE(m_view.SelectFile(u"fixed.jpg"_s));
     QTest::keyClick(&m_view, Qt::Key_Return);
