@@ -26,7 +26,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -230,15 +229,13 @@ TEST_F(MainFrameTest, OpensOnlyRegularFilesAndSaysWhatTheOthersAre)
     };
     for (const auto& [path, reason] : cases) {
         m_prompts.askedDialogs.clear();
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_FALSE(frame.OpenPath(path)) << path.toStdString();
-        EXPECT_LT(clock.elapsed(), 5000) << path.toStdString();
         EXPECT_EQ(frame.CurrentPage(), CMainFrame::kLibraryPage) << path.toStdString();
         ASSERT_EQ(m_prompts.askedDialogs.size(), 1u) << path.toStdString();
         EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'ouvrir le fichier "_s + QFileInfo(path).fileName());
         EXPECT_EQ(m_prompts.askedDialogs[0].content, reason);
     }
+    // None of them had to be freed from a wait.
     EXPECT_FALSE(picture.Freed() || document.Freed() || video.Freed());
     EXPECT_TRUE(g_doc.m_empty);
     ::unlink(lostName.constData()); // a name QTemporaryDir cannot give back either
