@@ -261,9 +261,8 @@ extern constexpr StringTable kFrenchStrings = {
     u"Il reste de la place pour moins de deux minutes de vidéo. L'enregistrement s'arrêtera de lui-même quand le disque sera plein, et la vidéo sera conservée.", // 253
     u"Impossible de réparer l'enregistrement interrompu %s", // 254
     u"Sa réparation demande %s Mo libres sur le disque, il en reste %s. Libérez de la place : il sera réparé au prochain démarrage.", // 255
-    u"Zelvio ne peut pas ouvrir le fichier %s : son nom contient des octets qui ne forment pas de texte UTF-8. Renommez-le pour l'ouvrir.", // 256
-    u"Impossible de créer le dossier de la bibliothèque %s", // 257
-    u"%s n'est pas un dossier.", // 258
+    u"Impossible de créer le dossier de la bibliothèque %s", // 256
+    u"%s n'est pas un dossier.", // 257
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -523,9 +522,8 @@ extern constexpr StringTable kEnglishStrings = {
     u"There is room for less than two minutes of video. The recording will stop by itself when the disk is full, and the video will be kept.", // 253
     u"Cannot repair the interrupted recording %s", // 254
     u"Its repair needs %s MB free on the disk, and %s MB are left. Free some space: it will be repaired at the next start.", // 255
-    u"Zelvio cannot open the file %s: its name holds bytes that do not form UTF-8 text. Rename it to open it.", // 256
-    u"Cannot create the library folder %s", // 257
-    u"%s is not a folder.", // 258
+    u"Cannot create the library folder %s", // 256
+    u"%s is not a folder.", // 257
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 259;
+inline constexpr int kStringCount = 258;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -223,9 +223,8 @@ enum Slot : int {
     LowDiskSpaceDetail = 253,
     CannotRepairRecording = 254,
     RepairNeedsSpace = 255,
-    NameNotHandled = 256,
-    CannotCreateLibraryFolder = 257,
-    NotAFolder = 258,
+    CannotCreateLibraryFolder = 256,
+    NotAFolder = 257,
 };
 } // namespace Str
 

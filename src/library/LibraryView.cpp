@@ -196,7 +196,8 @@ void LibraryView::mouseDoubleClickEvent(QMouseEvent* event)
 void LibraryView::RequestOpen(const QString& path)
 {
     if (HoldsRawBytes(path)) {
-        ShowErrorMessage(FormatText(UiString(Str::NameNotHandled), {DisplayName(QFileInfo(path).fileName())}));
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {DisplayName(QFileInfo(path).fileName())}),
+                         UiString(Str::NameNotUtf8));
         return;
     }
     Q_EMIT OpenRequested(path);

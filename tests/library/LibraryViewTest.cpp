@@ -926,8 +926,8 @@ TEST_F(LibraryCacheTest, ANameThatIsNotUtf8ShowsGetsItsThumbnailAndCanBeRenamed)
     QTest::keyClick(&m_view, Qt::Key_Return);
     EXPECT_EQ(opened.size(), 0);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
-    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction,
-              FormatText(UiString(Str::NameNotHandled), {u"raw\uFFFD\uFFFD.jpg"_s}));
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'ouvrir le fichier raw\uFFFD\uFFFD.jpg"_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content, UiString(Str::NameNotUtf8));
 
     QTest::keyClick(&m_view, Qt::Key_F2);
     QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
