@@ -102,17 +102,16 @@ TEST(QtPrompts, FileDialogDetailColumnsFitTheirContents)
     dialog.directory = folder.path();
     dialog.filterParts = {u"Tous les fichiers"_s, u"*.*"_s};
     bool checked = false;
-    auto* poll = new QTimer(QCoreApplication::instance());
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    QTimer poll; // the test's own: it goes with the test, whatever happens
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!picker)
             return;
         auto* details = picker->findChild<QTreeView*>(u"treeView"_s);
         if (!details || details->model()->rowCount(details->rootIndex()) == 0)
             return; // the folder is still being read
-        poll->stop();
-        poll->deleteLater();
+        poll.stop();
         QCoreApplication::processEvents();
         const QHeaderView* header = details->header();
         const QModelIndex row = details->model()->index(0, 0, details->rootIndex());
@@ -128,7 +127,7 @@ TEST(QtPrompts, FileDialogDetailColumnsFitTheirContents)
         checked = true;
         QTest::keyClick(picker, Qt::Key_Escape);
     });
-    poll->start();
+    poll.start();
     EXPECT_FALSE(prompts.ShowFileDialog(dialog).accepted);
     EXPECT_TRUE(checked) << "Qt's own dialog was shown";
 }
