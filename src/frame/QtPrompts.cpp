@@ -4,10 +4,13 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -105,6 +108,10 @@ FileDialogAnswer QtPrompts::ShowFileDialog(const FileDialog& dialog)
         picker.selectNameFilter(filters.value(dialog.filterIndex - 1, filters.front()));
     }
     picker.setDefaultSuffix(dialog.defaultExtension);
+    // Qt's own dialog (where the desktop offers none) sizes its detail columns after
+    // English samples, which cuts longer sizes and kinds of file; they follow their
+    // contents instead. Its widgets are there once it shows.
+    QTimer::singleShot(0, &picker, [&picker] { FitDetailColumns(picker); });
 
     FileDialogAnswer answer;
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
@@ -113,6 +120,18 @@ FileDialogAnswer QtPrompts::ShowFileDialog(const FileDialog& dialog)
     answer.path = picker.selectedFiles().front();
     answer.filterIndex = qMax(0, filters.indexOf(picker.selectedNameFilter())) + 1;
     return answer;
+}
+
+void QtPrompts::FitDetailColumns(QFileDialog& picker)
+{
+    auto* details = picker.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 QStringList QtPrompts::QtFilters(const QStringList& filterParts)

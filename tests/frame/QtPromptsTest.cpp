@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -81,6 +86,50 @@ TEST(QtPrompts, FilterListsBecomeQtFilters)
     EXPECT_EQ(QtPrompts::QtFilters({u"Images"_s, u"*.bmp;*.png"_s, u"Tous les fichiers"_s, u"*.*"_s}),
               (QStringList{u"Images (*.bmp *.png)"_s, u"Tous les fichiers (*)"_s}));
     EXPECT_TRUE(QtPrompts::QtFilters({u"odd"_s}).isEmpty());
+}
+
+// The Open dialog's size, type and date columns show their contents whole, whatever the
+// language makes of them; Escape cancels.
+TEST(QtPrompts, FileDialogDetailColumnsFitTheirContents)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"a-rather-long-picture-name.jpeg"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3 * 1024 * 1024, 'x'));
+    file.close();
+    QtPrompts prompts;
+    FileDialog dialog;
+    dialog.directory = folder.path();
+    dialog.filterParts = {u"Tous les fichiers"_s, u"*.*"_s};
+    bool checked = false;
+    QTimer poll; // the test's own: it goes with the test, whatever happens
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!picker)
+            return;
+        auto* details = picker->findChild<QTreeView*>(u"treeView"_s);
+        if (!details || details->model()->rowCount(details->rootIndex()) == 0)
+            return; // the folder is still being read
+        poll.stop();
+        QCoreApplication::processEvents();
+        const QHeaderView* header = details->header();
+        const QModelIndex row = details->model()->index(0, 0, details->rootIndex());
+        for (int column = 1; column < header->count(); ++column) {
+            const QString text = row.siblingAtColumn(column).data().toString();
+            const QString title = details->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(column), details->fontMetrics().horizontalAdvance(text))
+                << text.toStdString();
+            EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(title))
+                << title.toStdString();
+        }
+        EXPECT_GT(header->sectionSize(0), 0);
+        checked = true;
+        QTest::keyClick(picker, Qt::Key_Escape);
+    });
+    poll.start();
+    EXPECT_FALSE(prompts.ShowFileDialog(dialog).accepted);
+    EXPECT_TRUE(checked) << "Qt's own dialog was shown";
 }
 
 } // namespace
