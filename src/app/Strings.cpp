@@ -236,6 +236,29 @@ extern constexpr StringTable kFrenchStrings = {
     u"Impossible d'afficher l'aide", // 228
     u"Aucun programme n'a pu afficher la page d'aide. Vous pouvez l'ouvrir vous-même : %s", // 229
     u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise.", // 230
+    u"commande inconnue '%s' (zelvio-tool --help donne la liste des commandes)", // 231
+    u"option inconnue '%s'", // 232
+    u"%s attend %s, et non '%s'", // 233
+    u"%s demande une valeur : %s", // 234
+    u"un nombre entier de -100 à 100", // 235
+    u"fr ou en", // 236
+    u"un numéro de format (un nombre entier, 0 ou plus)", // 237
+    u"un nombre de secondes supérieur à 0", // 238
+    u"%s : il manque un argument (usage : zelvio-tool %s)", // 239
+    u"%s : un argument de trop, '%s' (usage : zelvio-tool %s)", // 240
+    u"%s : extension non prise en charge (attendu : %s)", // 241
+    u"--format %s : la caméra n'a pas ce format (ses formats vont de 0 à %s)", // 242
+    u"impossible d'afficher la caméra : %s", // 243
+    u"impossible d'enregistrer dans %s : %s", // 244
+    u"l'enregistrement s'est arrêté avant la fin : %s", // 245
+    u"arrêté par %s après %s s ; %s est complet", // 246
+    u"arrêté par %s", // 247
+    u"%s est une image fixe, pas une vidéo", // 248
+    u"impossible de lire %s", // 249
+    u"le système multimédia ne peut pas démarrer : %s", // 250
+    u"impossible de lancer %s : %s", // 251
+    u"%s a été arrêté par le signal %s", // 252
+    u"impossible d'écrire sur la sortie standard : %s", // 253
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -470,6 +493,29 @@ extern constexpr StringTable kEnglishStrings = {
     u"Cannot show the help", // 228
     u"No program could show the help page. You can open it yourself: %s", // 229
     u"The picture is incomplete: the file stops before its end, and the missing part is grey.", // 230
+    u"unknown command '%s' (zelvio-tool --help lists the commands)", // 231
+    u"unknown option '%s'", // 232
+    u"%s takes %s, not '%s'", // 233
+    u"%s needs a value: %s", // 234
+    u"a whole number from -100 to 100", // 235
+    u"fr or en", // 236
+    u"a format index (a whole number, 0 or more)", // 237
+    u"a number of seconds above 0", // 238
+    u"%s: an argument is missing (usage: zelvio-tool %s)", // 239
+    u"%s: one argument too many, '%s' (usage: zelvio-tool %s)", // 240
+    u"%s: unsupported extension (expected %s)", // 241
+    u"--format %s: the camera has no such format (its formats are 0 to %s)", // 242
+    u"cannot show the camera: %s", // 243
+    u"cannot record to %s: %s", // 244
+    u"the recording stopped early: %s", // 245
+    u"stopped by %s after %s s; %s is complete", // 246
+    u"stopped by %s", // 247
+    u"%s is a still picture, not a video", // 248
+    u"cannot play %s", // 249
+    u"the media framework cannot start: %s", // 250
+    u"cannot start %s: %s", // 251
+    u"%s was ended by signal %s", // 252
+    u"cannot write to standard output: %s", // 253
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 231;
+inline constexpr int kStringCount = 254;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -198,6 +198,30 @@ enum Slot : int {
     CannotShowHelp = 228,
     NoHelpViewer = 229,
     PictureEndsEarly = 230,
+    // zelvio-tool's messages, after its "zelvio-tool: " prefix
+    ToolUnknownCommand = 231,
+    ToolUnknownOption = 232,
+    ToolBadValue = 233,
+    ToolMissingValue = 234,
+    ToolSliderValue = 235,
+    ToolLanguageValue = 236,
+    ToolFormatValue = 237,
+    ToolSecondsValue = 238,
+    ToolMissingArgument = 239,
+    ToolExtraArgument = 240,
+    ToolWrongExtension = 241,
+    ToolNoSuchFormat = 242,
+    ToolCannotShowCamera = 243,
+    ToolCannotRecord = 244,
+    ToolRecordingCut = 245,
+    ToolRecordingInterrupted = 246,
+    ToolInterrupted = 247,
+    ToolStillPicture = 248,
+    ToolCannotPlay = 249,
+    ToolMediaCannotStart = 250,
+    ToolCannotStartProgram = 251,
+    ToolProgramKilled = 252,
+    ToolCannotWriteOutput = 253,
 };
 } // namespace Str
 
