@@ -382,32 +382,40 @@ const std::map<QString, ToolCommand>& Commands()
                          "text is the label the page shows, in French unless --lang en."),
           1, RunMeasure}},
         {QStringLiteral("cameras"),
-         {QStringLiteral("cameras [--synthetic-camera]"),
+         {QString::fromUtf16(kCamerasUsage),
           QStringLiteral("Lists the video capture devices as a JSON array: name, link, supported (the\n"
                          "eyepiece camera), formats ({index, width, height, fps, compressed}), offered\n"
                          "(the indexes of the formats the program offers) and default, and controls\n"
-                         "({name, min, max, step, default, value, auto}). --synthetic-camera adds the\n"
-                         "test camera made of GStreamer's test sources."),
+                         "({name, min, max, step, default, value, auto}). With no camera the array is\n"
+                         "empty and the exit status 0. --synthetic-camera adds the test camera made of\n"
+                         "GStreamer's test sources."),
           -1, InMediaProgram(QStringLiteral("cameras"))}},
         {QStringLiteral("snapshot"),
-         {QStringLiteral("snapshot OUT.jpg [--format INDEX] [--synthetic-camera]"),
-          QStringLiteral("Opens the eyepiece camera in format INDEX (else its default), waits for a\n"
-                         "frame and writes it as a JPEG file at the camera's size, with the picture\n"
-                         "controls Zelvio remembers for that camera. Exit 1 when no camera is connected,\n"
-                         "the format cannot be shown or OUT cannot be written."),
+         {QString::fromUtf16(kSnapshotUsage),
+          QStringLiteral("Opens the eyepiece camera in format INDEX (else its default) with the picture\n"
+                         "controls Zelvio remembers for that camera, waits for a frame taken with them\n"
+                         "and writes it at the camera's size as OUT's extension says: JPEG (.jpg, .jpeg,\n"
+                         "quality 90), PNG (.png), TIFF (.tif, .tiff) or BMP (.bmp); any other extension\n"
+                         "exits with 2. Exit 1 when no camera is connected, the format cannot be shown\n"
+                         "or OUT cannot be written."),
           -1, InMediaProgram(QStringLiteral("snapshot"))}},
         {QStringLiteral("record"),
-         {QStringLiteral("record OUT.wmv --seconds S [--format INDEX] [--synthetic-camera]"),
+         {QString::fromUtf16(kRecordUsage),
           QStringLiteral("Records S seconds of the eyepiece camera into OUT as the program does: H.264\n"
-                         "at 20 000 kbit/s in an ASF (.wmv) file, the picture fitted within 1920 x 1080,\n"
-                         "with the picture controls Zelvio remembers for that camera.\n"
-                         "The file is written as OUT.part and renamed when it is complete."),
+                         "at 20 000 kbit/s in an ASF file (.wmv or .asf; any other extension exits with\n"
+                         "2), the picture fitted within 1920 x 1080, with the picture controls Zelvio\n"
+                         "remembers for that camera. The file is written as OUT.part and renamed when it\n"
+                         "is complete. SIGINT or SIGTERM stops the recording early with its file\n"
+                         "finished (exit 1, saying how long it lasted)."),
           -1, InMediaProgram(QStringLiteral("record"))}},
         {QStringLiteral("probe"),
-         {QStringLiteral("probe FILE"),
+         {QString::fromUtf16(kProbeUsage),
           QStringLiteral("Opens a video file as the Video page does and prints one JSON object:\n"
                          "duration (seconds), width, height, video (the coded format: h264, wmv2,\n"
-                         "mpeg4, ...) and playable. Exit 1 when the file cannot be played."),
+                         "mpeg4, mjpeg, ...) and playable. A duration the file's data contradicts (a\n"
+                         "damaged header) is replaced by the time its packets span, or null when that\n"
+                         "cannot be read. Exit 1 when the file cannot be played or is a still picture\n"
+                         "(playable false)."),
           -1, InMediaProgram(QStringLiteral("probe"))}},
     };
     return commands;

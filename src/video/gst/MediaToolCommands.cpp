@@ -395,8 +395,8 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
 struct Command {
     qsizetype positional;
     const char16_t* usage;
-    // The names a command writes must say what it writes; -1 for a command without an
-    // output file, else the exit status of a refusal (0: accepted).
+    // Refuses what only the command knows to be wrong (the name of what it writes)
+    // before the media framework starts: the exit status, 0 when all is well.
     std::function<int(const Options&, QTextStream&)> check;
     std::function<int(const Options&, MediaPlayer&, QTextStream&, QTextStream&)> run;
 };
