@@ -293,7 +293,8 @@ TEST(MediaTool, ARecordingKilledByItsProcessIdEndsWithItsFileFinished)
         QTemporaryDir dir;
         const QString clip = dir.filePath(QStringLiteral("clip.wmv"));
         QProcess process;
-        StartTool(process, {QStringLiteral("record"), clip, QStringLiteral("--seconds"), QStringLiteral("30"),
+        // Far longer than the test waits for its end.
+        StartTool(process, {QStringLiteral("record"), clip, QStringLiteral("--seconds"), QStringLiteral("300"),
                             QStringLiteral("--format"), QStringLiteral("7"), QStringLiteral("--lang"), QStringLiteral("en")},
                   true);
         ASSERT_TRUE(process.waitForStarted());
@@ -314,7 +315,11 @@ TEST(MediaTool, ARecordingKilledByItsProcessIdEndsWithItsFileFinished)
             EXPECT_TRUE(err.startsWith("zelvio-tool: stopped by SIGTERM after ")) << err.constData();
             EXPECT_TRUE(err.endsWith(clip.toUtf8() + " is complete\n")) << err.constData();
         }
-        EXPECT_TRUE(EndsWithin(child, 30000)) << "the media program outlived zelvio-tool";
+        if (!EndsWithin(child, 30000)) {
+            ADD_FAILURE() << "the media program outlived zelvio-tool";
+            kill(child, SIGKILL);
+            continue;
+        }
         EXPECT_FALSE(QFile::exists(clip + QStringLiteral(".part")));
         const ToolRun probe = Tool({QStringLiteral("probe"), clip});
         ASSERT_EQ(probe.exitCode, 0) << probe.err.constData();
