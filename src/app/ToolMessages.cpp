@@ -59,13 +59,12 @@ int FinishToolOutput(QTextStream& out, QTextStream& err, int status)
     bool written = out.status() == QTextStream::Ok;
     QString cause;
     if (auto* file = qobject_cast<QFileDevice*>(out.device())) {
-        // The stream's file may sit on a C stream that buffers on its own.
-        errno = 0;
-        if (file->handle() >= 0 && !file->flush())
+        if (!file->flush())
             written = false;
         if (!written)
             cause = file->errorString();
     }
+    // The stream's file sits on the C library's, which buffers on its own.
     if (written && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
         written = false;
         cause = QString::fromLocal8Bit(std::strerror(errno));

@@ -1,6 +1,5 @@
 #include "cli/ToolCommands.h"
 
-#include "app/CAlbum.h"
 #include "app/CommandLine.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"

@@ -39,6 +39,10 @@ void StartTool(QProcess& process, const QStringList& arguments, bool syntheticCa
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("ZELVIO_SYNTHETIC_CAMERA"));
+    // Under the leak checker its report of the suppressions used would be read as the tool's.
+    if (environment.contains(QStringLiteral("LSAN_OPTIONS")))
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           environment.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":print_suppressions=0"));
     process.setProcessEnvironment(environment);
     process.start(ProgramPath(program),
                   syntheticCamera ? arguments + QStringList{QStringLiteral("--synthetic-camera")} : arguments);
