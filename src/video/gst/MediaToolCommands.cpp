@@ -29,9 +29,11 @@ namespace {
 constexpr int kFirstFrameWaitMs = 10000;
 // Frames that may have left the sensor before the remembered controls were written.
 constexpr int kFramesInFlight = 4;
-// Below this a header's duration is taken for damaged: no video lasts that long on so
-// little data (8 kbit/s), so the file is read to its last packet instead.
+// A duration that leaves the file fewer bytes a second than this (8 kbit/s) is checked
+// against its packets: no video lasts that long on so little data, a damaged header can.
 constexpr double kLeastBytesPerSecond = 1000;
+// Reading a file to its end without decoding runs at the disk's speed; beyond this the
+// duration is given as unknown.
 constexpr GstClockTime kPacketWalkLimit = 120 * GST_SECOND;
 
 // SIGINT and SIGTERM (passed on by zelvio-tool, or sent by the kernel when it ends) ask
