@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
@@ -20,7 +21,6 @@
 #include <QtEndian>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <optional>
 
 namespace {
 struct ToolRun {
