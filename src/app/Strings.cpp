@@ -263,6 +263,29 @@ extern constexpr StringTable kFrenchStrings = {
     u"Sa réparation demande %s Mo libres sur le disque, il en reste %s. Libérez de la place : il sera réparé au prochain démarrage.", // 255
     u"Impossible de créer le dossier de la bibliothèque %s", // 256
     u"%s n'est pas un dossier.", // 257
+    u"commande inconnue '%s' (zelvio-tool --help donne la liste des commandes)", // 258
+    u"option inconnue '%s'", // 259
+    u"%s attend %s, et non '%s'", // 260
+    u"%s demande une valeur : %s", // 261
+    u"un nombre entier de -100 à 100", // 262
+    u"fr ou en", // 263
+    u"un numéro de format (un nombre entier, 0 ou plus)", // 264
+    u"un nombre de secondes supérieur à 0", // 265
+    u"%s : il manque un argument (usage : zelvio-tool %s)", // 266
+    u"%s : un argument de trop, '%s' (usage : zelvio-tool %s)", // 267
+    u"%s : extension non prise en charge (attendu : %s)", // 268
+    u"--format %s : la caméra n'a pas ce format (ses formats vont de 0 à %s)", // 269
+    u"impossible d'afficher la caméra : %s", // 270
+    u"impossible d'enregistrer dans %s : %s", // 271
+    u"l'enregistrement s'est arrêté avant la fin : %s", // 272
+    u"arrêté par %s après %s s ; %s est complet", // 273
+    u"arrêté par %s", // 274
+    u"%s est une image fixe, pas une vidéo", // 275
+    u"impossible de lire %s", // 276
+    u"le système multimédia ne peut pas démarrer : %s", // 277
+    u"impossible de lancer %s : %s", // 278
+    u"%s a été arrêté par le signal %s", // 279
+    u"impossible d'écrire sur la sortie standard : %s", // 280
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -524,6 +547,29 @@ extern constexpr StringTable kEnglishStrings = {
     u"Its repair needs %s MB free on the disk, and %s MB are left. Free some space: it will be repaired at the next start.", // 255
     u"Cannot create the library folder %s", // 256
     u"%s is not a folder.", // 257
+    u"unknown command '%s' (zelvio-tool --help lists the commands)", // 258
+    u"unknown option '%s'", // 259
+    u"%s takes %s, not '%s'", // 260
+    u"%s needs a value: %s", // 261
+    u"a whole number from -100 to 100", // 262
+    u"fr or en", // 263
+    u"a format index (a whole number, 0 or more)", // 264
+    u"a number of seconds above 0", // 265
+    u"%s: an argument is missing (usage: zelvio-tool %s)", // 266
+    u"%s: one argument too many, '%s' (usage: zelvio-tool %s)", // 267
+    u"%s: unsupported extension (expected %s)", // 268
+    u"--format %s: the camera has no such format (its formats are 0 to %s)", // 269
+    u"cannot show the camera: %s", // 270
+    u"cannot record to %s: %s", // 271
+    u"the recording stopped early: %s", // 272
+    u"stopped by %s after %s s; %s is complete", // 273
+    u"stopped by %s", // 274
+    u"%s is a still picture, not a video", // 275
+    u"cannot play %s", // 276
+    u"the media framework cannot start: %s", // 277
+    u"cannot start %s: %s", // 278
+    u"%s was ended by signal %s", // 279
+    u"cannot write to standard output: %s", // 280
 };
 
 constinit StringTable g_strings = kFrenchStrings;

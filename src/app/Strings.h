@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 258;
+inline constexpr int kStringCount = 281;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -225,6 +225,29 @@ enum Slot : int {
     RepairNeedsSpace = 255,
     CannotCreateLibraryFolder = 256,
     NotAFolder = 257,
+    ToolUnknownCommand = 258,
+    ToolUnknownOption = 259,
+    ToolBadValue = 260,
+    ToolMissingValue = 261,
+    ToolSliderValue = 262,
+    ToolLanguageValue = 263,
+    ToolFormatValue = 264,
+    ToolSecondsValue = 265,
+    ToolMissingArgument = 266,
+    ToolExtraArgument = 267,
+    ToolWrongExtension = 268,
+    ToolNoSuchFormat = 269,
+    ToolCannotShowCamera = 270,
+    ToolCannotRecord = 271,
+    ToolRecordingCut = 272,
+    ToolRecordingInterrupted = 273,
+    ToolInterrupted = 274,
+    ToolStillPicture = 275,
+    ToolCannotPlay = 276,
+    ToolMediaCannotStart = 277,
+    ToolCannotStartProgram = 278,
+    ToolProgramKilled = 279,
+    ToolCannotWriteOutput = 280,
 };
 } // namespace Str
 

@@ -1,9 +1,9 @@
 #include "cli/ToolCommands.h"
 
-#include "app/CAlbum.h"
 #include "app/CommandLine.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
+#include "app/ToolMessages.h"
 #include "platform/JsonWriter.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
@@ -17,48 +17,26 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <atomic>
+#include <csignal>
 #include <functional>
 #include <map>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
 struct ToolCommand {
     QString usage;
     QString help;
-    int minArguments;
-    int maxArguments; // options past the fixed arguments, checked by the command
+    // The fixed arguments; -1 for a command that reads options and checks its arguments itself.
+    int arguments;
     std::function<int(const QStringList&, QTextStream&, QTextStream&)> run;
 };
 
-// "--lang fr|en" anywhere in the arguments chooses the interface language of
-// shown texts, else the one the program's settings choose; it is removed from the
-// list. False for an unknown language.
-bool TakeLanguage(QStringList& arguments)
+int FileError(QTextStream& err, int slot, const QString& path)
 {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--lang"));
-    if (at < 0) {
-        g_strings = CAlbum::StoredLanguage() == 1 ? kEnglishStrings : kFrenchStrings;
-    } else {
-        const QString language = arguments.value(at + 1);
-        if (language == u"fr")
-            g_strings = kFrenchStrings;
-        else if (language == u"en")
-            g_strings = kEnglishStrings;
-        else
-            return false;
-        arguments.remove(at, 2);
-    }
-    SetNumberLocale(UiString(Str::LocaleName));
-    return true;
-}
-
-int FileError(QTextStream& err, int slot, const QString& path, const QString& reason = QString())
-{
-    err << FormatText(UiString(slot), {QFileInfo(path).fileName()});
-    if (!reason.isEmpty())
-        err << ". " << reason;
-    err << '\n';
-    return 1;
+    return ToolError(err, 1, slot, {path});
 }
 
 // The size of the picture a scale was calibrated on, or null when its file gave none.
@@ -80,7 +58,10 @@ void WritePictureSize(JsonWriter& json, const CScale& scale)
 // An input that could not be opened; a folder, a pipe or a device says what it is.
 int CannotOpen(QTextStream& err, const QString& path)
 {
-    return FileError(err, Str::CannotOpenFile, path, WhyNotARegularFile(path));
+    const QString reason = WhyNotARegularFile(path);
+    if (reason.isEmpty())
+        return FileError(err, Str::CannotOpenFile, path);
+    return ToolError(err, 1, Str::CannotOpenFile, {path}, reason);
 }
 
 int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
@@ -193,11 +174,13 @@ int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
 int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
+    const QString mimeType = ExportMimeTypeForPath(arguments[1]);
+    if (mimeType.isEmpty())
+        return ToolError(err, 2, Str::ToolWrongExtension, {arguments[1], kPictureExtensions});
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
         return CannotOpen(err, arguments[0]);
-    const QString mimeType = ExportMimeTypeForPath(arguments[1]);
-    if (mimeType.isEmpty() || !ExportPage(doc, arguments[1], mimeType))
+    if (!ExportPage(doc, arguments[1], mimeType))
         return FileError(err, Str::CannotSaveFile, arguments[1]);
     return 0;
 }
@@ -205,10 +188,8 @@ int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
 int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
     // A document under a picture's name would open nowhere.
-    if (!arguments[1].endsWith(QStringLiteral(".zelv"), Qt::CaseInsensitive)) {
-        err << "zelvio-tool: convert writes a Zelvio document: " << arguments[1] << " does not end in .zelv\n";
-        return 2;
-    }
+    if (!arguments[1].endsWith(QStringLiteral(".zelv"), Qt::CaseInsensitive))
+        return ToolError(err, 2, Str::ToolWrongExtension, {arguments[1], QStringLiteral(".zelv")});
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
         return CannotOpen(err, arguments[0]);
@@ -229,12 +210,20 @@ int RunMeasure(const QStringList& arguments, QTextStream& out, QTextStream& err)
 const QString kCorrectUsage = QStringLiteral(
     "correct FILE OUT [--brightness S] [--contrast S] [--sharpness S] [--grey] [--sketch]");
 
-// The correction options as the pane's controls; false for an unknown option or a slider
-// value that is not a whole number in -100..100.
-bool TakeCorrections(const QStringList& options, CorrectionControls& controls)
+// A bad argument: its refusal written, the command not run.
+bool Refused(QTextStream& err, int slot, std::initializer_list<FormatArg> args)
 {
-    for (qsizetype i = 0; i < options.size(); ++i) {
-        const QString& option = options[i];
+    ToolError(err, 2, slot, args);
+    return false;
+}
+
+// The correction options as the pane's controls, the other arguments into files; false,
+// with the refusal written, for an unknown option or a slider value that is not a whole
+// number in -100..100.
+bool TakeCorrections(const QStringList& arguments, QStringList& files, CorrectionControls& controls, QTextStream& err)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
         if (option == u"--grey") {
             controls.grey = true;
             continue;
@@ -243,42 +232,106 @@ bool TakeCorrections(const QStringList& options, CorrectionControls& controls)
             controls.sketch = true;
             continue;
         }
+        if (!option.startsWith(u'-') || option.size() == 1) {
+            files << option;
+            continue;
+        }
         int* slider = option == u"--brightness" ? &controls.brightness
                       : option == u"--contrast" ? &controls.contrast
                       : option == u"--sharpness" ? &controls.sharpness
                                                  : nullptr;
-        if (!slider || i + 1 >= options.size())
-            return false;
+        if (!slider)
+            return Refused(err, Str::ToolUnknownOption, {option});
+        if (i + 1 >= arguments.size())
+            return Refused(err, Str::ToolMissingValue, {option, UiString(Str::ToolSliderValue)});
         bool ok = false;
-        const int value = options[++i].toInt(&ok);
+        const QString& text = arguments[++i];
+        const int value = text.toInt(&ok);
         if (!ok || value < -100 || value > 100)
-            return false;
+            return Refused(err, Str::ToolBadValue, {option, UiString(Str::ToolSliderValue), text});
         *slider = value;
     }
+    return true;
+}
+
+// Exactly `count` arguments, none of them an option; false with the refusal written.
+bool CheckArguments(const QString& name, const QString& usage, const QStringList& arguments, qsizetype count,
+                    QTextStream& err)
+{
+    for (const QString& argument : arguments)
+        if (argument.startsWith(u'-') && argument.size() > 1)
+            return Refused(err, Str::ToolUnknownOption, {argument});
+    if (arguments.size() < count)
+        return Refused(err, Str::ToolMissingArgument, {name, usage});
+    if (arguments.size() > count)
+        return Refused(err, Str::ToolExtraArgument, {name, arguments[count], usage});
     return true;
 }
 
 int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
     CorrectionControls controls;
-    const QString& target = arguments[1];
+    QStringList files;
+    if (!TakeCorrections(arguments, files, controls, err)
+        || !CheckArguments(QStringLiteral("correct"), kCorrectUsage, files, 2, err))
+        return 2;
+    const QString& target = files[1];
     const bool document = QFileInfo(target).suffix().compare(u"zelv", Qt::CaseInsensitive) == 0;
     const QString mimeType = document ? QString() : ExportMimeTypeForPath(target);
-    if (!TakeCorrections(arguments.mid(2), controls) || (!document && mimeType.isEmpty())) {
-        err << "usage: zelvio-tool " << kCorrectUsage << '\n';
-        return 2;
-    }
+    if (!document && mimeType.isEmpty())
+        return ToolError(err, 2, Str::ToolWrongExtension,
+                         {target, QStringLiteral(".zelv, ") + QString::fromUtf16(kPictureExtensions)});
     CDoc doc;
-    if (!OpenIntoDocument(doc, arguments[0]) || !doc.CurrentImage())
-        return CannotOpen(err, arguments[0]);
+    if (!OpenIntoDocument(doc, files[0]) || !doc.CurrentImage())
+        return CannotOpen(err, files[0]);
     doc.ApplyCorrections(RecordFromControls(controls));
     if (document ? !doc.Write(target) : !ExportPage(doc, target, mimeType))
         return FileError(err, Str::CannotSaveFile, target);
     return 0;
 }
 
+// The media program running for this one; SIGINT and SIGTERM are passed on to it, so
+// that a recording it makes is stopped and its file finished.
+std::atomic<pid_t> g_mediaProgram{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+extern "C" void PassSignalOn(int signal)
+{
+    if (const pid_t child = g_mediaProgram.load(); child > 0)
+        kill(child, signal);
+}
+
+// Passes SIGINT and SIGTERM on to the media program while it runs.
+class SignalsPassedOn {
+public:
+    explicit SignalsPassedOn(pid_t child)
+    {
+        g_mediaProgram = child;
+        struct sigaction action = {};
+        action.sa_handler = PassSignalOn;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_interrupt);
+        sigaction(SIGTERM, &action, &m_terminate);
+    }
+    ~SignalsPassedOn()
+    {
+        sigaction(SIGINT, &m_interrupt, nullptr);
+        sigaction(SIGTERM, &m_terminate, nullptr);
+        g_mediaProgram = 0;
+    }
+    SignalsPassedOn(const SignalsPassedOn&) = delete;
+    SignalsPassedOn& operator=(const SignalsPassedOn&) = delete;
+
+private:
+    struct sigaction m_interrupt = {};
+    struct sigaction m_terminate = {};
+};
+
 // The camera and video commands run in the media program beside this one, which
-// answers on the same standard output and error with the same exit codes.
+// answers on the same standard output and error with the same exit codes, in the
+// language chosen here. It ends with this program: killed, this one can pass nothing
+// on, so the child is told by the kernel (a SIGTERM, which finishes a recording).
 std::function<int(const QStringList&, QTextStream&, QTextStream&)> InMediaProgram(const QString& name)
 {
     return [name](const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -287,13 +340,24 @@ std::function<int(const QStringList&, QTextStream&, QTextStream&)> InMediaProgra
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zelvio-tool-media");
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(program, QStringList{name} + arguments);
-        if (!process.waitForStarted()) {
-            err << "zelvio-tool: cannot start " << program << ": " << process.errorString() << '\n';
-            return 1;
+        process.setInputChannelMode(QProcess::ForwardedInputChannel);
+        const pid_t parent = getpid();
+        process.setChildProcessModifier([parent] {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // Ended before the request was made: nobody would stop the child.
+            if (getppid() != parent)
+                _exit(1);
+        });
+        process.start(program, QStringList{name, QStringLiteral("--lang"), ToolLanguage()} + arguments);
+        if (!process.waitForStarted())
+            return ToolError(err, 1, Str::ToolCannotStartProgram, {program, process.errorString()});
+        {
+            const SignalsPassedOn passedOn(pid_t(process.processId()));
+            process.waitForFinished(-1);
         }
-        process.waitForFinished(-1);
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+        if (process.exitStatus() == QProcess::NormalExit)
+            return process.exitCode();
+        return ToolError(err, 1, Str::ToolProgramKilled, {QStringLiteral("zelvio-tool-media"), SignalName(process.exitCode())});
     };
 }
 
@@ -302,7 +366,7 @@ std::function<int(const QStringList&, QTextStream&, QTextStream&)> InMediaProgra
 std::function<int(const QStringList&, QTextStream&, QTextStream&)> InMediaProgramOnFile(const QString& name)
 {
     return [run = InMediaProgram(name)](const QStringList& arguments, QTextStream& out, QTextStream& err) {
-        if (!WhyNotARegularFile(arguments[0]).isEmpty())
+        if (!arguments.isEmpty() && !WhyNotARegularFile(arguments[0]).isEmpty())
             return CannotOpen(err, arguments[0]);
         return run(arguments, out, err);
     };
@@ -318,13 +382,13 @@ const std::map<QString, ToolCommand>& Commands()
                          "page and image sizes, the scale (with picture, the size of the picture it was\n"
                          "calibrated on, or null), the shapes in drawing order with the text they show\n"
                          "(French unless --lang en), and the counter tallies."),
-          1, 1, RunInfo}},
+          1, RunInfo}},
         {QStringLiteral("export"),
          {QStringLiteral("export FILE OUT [--lang fr|en]"),
           QStringLiteral("Renders the page of FILE (the image with its margins and every shape) and\n"
                          "writes it as a picture, BMP, JPEG, PNG or TIFF after OUT's extension\n"
                          "(.bmp, .jpg, .jpeg, .png, .tif, .tiff)."),
-          2, 2, RunExport}},
+          2, RunExport}},
         {QStringLiteral("correct"),
          {kCorrectUsage,
           QStringLiteral("Opens FILE (a document or an image file), corrects its picture as the image\n"
@@ -335,19 +399,19 @@ const std::map<QString, ToolCommand>& Commands()
                          "S x 2.55 (-255..255), contrast S, sharpness below 0 blurs with radius -S / 10,\n"
                          "above 0 sharpens with amount S; --grey makes the picture grey, --sketch turns it\n"
                          "into a drawing (8-bit grey)."),
-          2, 10, RunCorrect}},
+          -1, RunCorrect}},
         {QStringLiteral("convert"),
          {QStringLiteral("convert FILE OUT.zelv"),
           QStringLiteral("Opens FILE (an older .tvi document, a .zelv document or an image file) and\n"
                          "saves it as a Zelvio document, so older documents come out in the current form."),
-          2, 2, RunConvert}},
+          2, RunConvert}},
         {QStringLiteral("scales"),
          {QStringLiteral("scales FILE [--lang fr|en]"),
           QStringLiteral("Reads a recent-scales file and prints its scales as a JSON array, in the\n"
                          "file's order of objectives: objective, size, unit, the segment's length\n"
                          "in pixels and picture, the {width, height} of the picture the scale was\n"
                          "calibrated on (null when the file does not give it)."),
-          1, 1, RunScales}},
+          1, RunScales}},
         {QStringLiteral("measure"),
          {QStringLiteral("measure FILE [--lang fr|en]"),
           QStringLiteral("Opens a document (.zelv, .tvi) and prints its measurements as CSV (UTF-8,\n"
@@ -356,35 +420,43 @@ const std::map<QString, ToolCommand>& Commands()
                          "one line per distance and area in drawing order, then one per counter group\n"
                          "that has dots (kind count, group 1 to 5). value uses \".\" as decimal separator;\n"
                          "text is the label the page shows, in French unless --lang en."),
-          1, 1, RunMeasure}},
+          1, RunMeasure}},
         {QStringLiteral("cameras"),
-         {QStringLiteral("cameras [--synthetic-camera]"),
+         {QString::fromUtf16(kCamerasUsage),
           QStringLiteral("Lists the video capture devices as a JSON array: name, link, supported (the\n"
                          "eyepiece camera), formats ({index, width, height, fps, compressed}), offered\n"
                          "(the indexes of the formats the program offers) and default, and controls\n"
-                         "({name, min, max, step, default, value, auto}). --synthetic-camera adds the\n"
-                         "test camera made of GStreamer's test sources."),
-          0, 1, InMediaProgram(QStringLiteral("cameras"))}},
+                         "({name, min, max, step, default, value, auto}). With no camera the array is\n"
+                         "empty and the exit status 0. --synthetic-camera adds the test camera made of\n"
+                         "GStreamer's test sources."),
+          -1, InMediaProgram(QStringLiteral("cameras"))}},
         {QStringLiteral("snapshot"),
-         {QStringLiteral("snapshot OUT.jpg [--format INDEX] [--synthetic-camera]"),
-          QStringLiteral("Opens the eyepiece camera in format INDEX (else its default), waits for a\n"
-                         "frame and writes it as a JPEG file at the camera's size, with the picture\n"
-                         "controls Zelvio remembers for that camera. Exit 1 when no camera is connected,\n"
-                         "the format cannot be shown or OUT cannot be written."),
-          1, 4, InMediaProgram(QStringLiteral("snapshot"))}},
+         {QString::fromUtf16(kSnapshotUsage),
+          QStringLiteral("Opens the eyepiece camera in format INDEX (else its default) with the picture\n"
+                         "controls Zelvio remembers for that camera, waits for a frame taken with them\n"
+                         "and writes it at the camera's size as OUT's extension says: JPEG (.jpg, .jpeg,\n"
+                         "quality 90), PNG (.png), TIFF (.tif, .tiff) or BMP (.bmp); any other extension\n"
+                         "exits with 2. Exit 1 when no camera is connected, the format cannot be shown\n"
+                         "or OUT cannot be written."),
+          -1, InMediaProgram(QStringLiteral("snapshot"))}},
         {QStringLiteral("record"),
-         {QStringLiteral("record OUT.wmv --seconds S [--format INDEX] [--synthetic-camera]"),
+         {QString::fromUtf16(kRecordUsage),
           QStringLiteral("Records S seconds of the eyepiece camera into OUT as the program does: H.264\n"
-                         "at 20 000 kbit/s in an ASF (.wmv) file, the picture fitted within 1920 x 1080,\n"
-                         "with the picture controls Zelvio remembers for that camera.\n"
-                         "The file is written as OUT.part and renamed when it is complete."),
-          1, 6, InMediaProgram(QStringLiteral("record"))}},
+                         "at 20 000 kbit/s in an ASF file (.wmv or .asf; any other extension exits with\n"
+                         "2), the picture fitted within 1920 x 1080, with the picture controls Zelvio\n"
+                         "remembers for that camera. The file is written as OUT.part and renamed when it\n"
+                         "is complete. SIGINT or SIGTERM stops the recording early with its file\n"
+                         "finished (exit 1, saying how long it lasted)."),
+          -1, InMediaProgram(QStringLiteral("record"))}},
         {QStringLiteral("probe"),
-         {QStringLiteral("probe FILE"),
+         {QString::fromUtf16(kProbeUsage),
           QStringLiteral("Opens a video file as the Video page does and prints one JSON object:\n"
                          "duration (seconds), width, height, video (the coded format: h264, wmv2,\n"
-                         "mpeg4, ...) and playable. Exit 1 when the file cannot be played."),
-          1, 1, InMediaProgramOnFile(QStringLiteral("probe"))}},
+                         "mpeg4, mjpeg, ...) and playable. A duration the file's data contradicts (a\n"
+                         "damaged header) is replaced by the time its packets span, or null when that\n"
+                         "cannot be read. Exit 1 when the file cannot be played or is a still picture\n"
+                         "(playable false)."),
+          -1, InMediaProgramOnFile(QStringLiteral("probe"))}},
     };
     return commands;
 }
@@ -394,7 +466,7 @@ void PrintUsage(QTextStream& stream)
     stream << "usage: zelvio-tool COMMAND ARGUMENTS...\n\ncommands:\n";
     for (const auto& [name, command] : Commands())
         stream << "  " << command.usage << '\n';
-    stream << "\nzelvio-tool COMMAND --help describes a command; zelvio-tool --version prints the version.\n"
+    stream << "\nzelvio-tool COMMAND --help describes a command; zelvio-tool --version (-v) prints the version.\n"
               "Messages follow --lang, else the interface language of Zelvio's settings.\n";
 }
 
@@ -403,38 +475,26 @@ void PrintUsage(QTextStream& stream)
 int RunTool(const QStringList& commandLine, QTextStream& out, QTextStream& err)
 {
     QStringList arguments = commandLine;
+    if (!TakeToolLanguage(arguments, err))
+        return 2;
     if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"-h" || arguments[0] == u"help") {
         PrintUsage(arguments.isEmpty() ? err : out);
         return arguments.isEmpty() ? 2 : 0;
     }
-    if (arguments[0] == u"--version") {
+    if (arguments[0] == u"--version" || arguments[0] == u"-v") {
         out << "zelvio-tool " << ProgramVersion() << '\n';
         return 0;
     }
     const QString name = arguments.takeFirst();
     const auto found = Commands().find(name);
-    if (found == Commands().end()) {
-        err << "zelvio-tool: unknown command '" << name << "'\n\n";
-        PrintUsage(err);
-        return 2;
-    }
+    if (found == Commands().end())
+        return ToolError(err, 2, name.startsWith(u'-') ? Str::ToolUnknownOption : Str::ToolUnknownCommand, {name});
     const ToolCommand& command = found->second;
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         out << "usage: zelvio-tool " << command.usage << "\n\n" << command.help << '\n';
         return 0;
     }
-    // Commands with options of their own (correct) check and name them themselves.
-    if (command.maxArguments == command.minArguments)
-        for (const QString& argument : arguments)
-            if (argument.startsWith(u'-') && argument.size() > 1 && argument != u"--lang") {
-                err << "zelvio-tool: unknown option '" << argument << "'\n";
-                err << "usage: zelvio-tool " << command.usage << '\n';
-                return 2;
-            }
-    if (!TakeLanguage(arguments) || arguments.size() < command.minArguments
-        || arguments.size() > command.maxArguments) {
-        err << "usage: zelvio-tool " << command.usage << '\n';
+    if (command.arguments >= 0 && !CheckArguments(name, command.usage, arguments, command.arguments, err))
         return 2;
-    }
     return command.run(arguments, out, err);
 }

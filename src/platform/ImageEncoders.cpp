@@ -10,9 +10,6 @@
 
 namespace {
 
-// Qt's JPEG writer's default, which exported pictures have always had.
-constexpr int kJpegQuality = 75;
-
 // Writes through a save file, so that the target is replaced only by a whole file.
 template <typename Encode>
 bool SaveThrough(const QString& path, Encode encode)
@@ -46,7 +43,8 @@ bool SaveImageAs(const QImage& image, const QString& path, QStringView mimeType)
     return SaveThrough(path, [&](QSaveFile& file) { return QImageWriter(&file, format).write(image); });
 }
 
-bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType)
+bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType,
+               int jpegQuality)
 {
     if (!header || !bits)
         return false;
@@ -58,7 +56,7 @@ bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QStrin
     if (png || tiff || format == "jpeg" || format == "jpg") {
         const DibPixels pixels = DibPixelsOf(header, bits);
         return SaveThrough(path, [&](QSaveFile& file) {
-            return png ? WritePng(pixels, file) : tiff ? WriteTiff(pixels, file) : WriteJpeg(pixels, file, kJpegQuality);
+            return png ? WritePng(pixels, file) : tiff ? WriteTiff(pixels, file) : WriteJpeg(pixels, file, jpegQuality);
         });
     }
     return SaveImageAs(DibToImage(header, bits), path, mimeType);

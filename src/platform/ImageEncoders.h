@@ -17,7 +17,11 @@ QByteArray EncoderFormatForMimeType(QStringView mimeType);
 // once the whole file is written, so a failed save leaves an existing file intact.
 bool SaveImageAs(const QImage& image, const QString& path, QStringView mimeType);
 
+// Qt's JPEG writer's default, which exported pictures have always had.
+inline constexpr int kExportJpegQuality = 75;
+
 // The same for a packed bitmap (see DibImage.h for what header and bits must be). BMP,
 // PNG, TIFF and JPEG are encoded from the rows in place (see DibEncoders.h), JPEG at
-// quality 75; other types go through Qt's writers.
-bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType);
+// jpegQuality; other types go through Qt's writers.
+bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType,
+               int jpegQuality = kExportJpegQuality);

@@ -1,6 +1,7 @@
 #pragma once
 // What the command-line programs do once their application object exists.
 #include "platform/RegularFile.h"
+#include "app/ToolMessages.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -9,7 +10,8 @@
 
 // Runs the commands with numbers written with a point whatever the locale, UTF-8 on
 // standard output and error, and the arguments without the program's name. argv is
-// the one the application object left.
+// the one the application object left. A result that could not be written fails the
+// command.
 inline int RunToolCommands(int argc, char** argv, int (*run)(const QStringList&, QTextStream&, QTextStream&))
 {
     std::setlocale(LC_NUMERIC, "C");
@@ -27,5 +29,6 @@ inline int RunToolCommands(int argc, char** argv, int (*run)(const QStringList&,
             return 2;
         }
     arguments.removeFirst();
-    return run(arguments, out, err);
+    const int status = run(arguments, out, err);
+    return FinishToolOutput(out, err, status);
 }

@@ -1,12 +1,12 @@
 #include "video/MediaPlayer.h"
 
+#include "document/DocumentFiles.h"
+#include "platform/ImageEncoders.h"
 #include "video/AsfWriter.h"
 #include "video/CameraControl.h"
 #include "video/CameraMemory.h"
 #include "video/ProgramModule.h"
 
-#include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <mutex>
 
@@ -105,16 +105,20 @@ bool MediaPlayer::PlayFile(const QString& path)
 
 bool MediaPlayer::SaveSnapshot(const QString& path)
 {
-    const QImage frame = LatestFrame();
-    if (frame.isNull())
+    const QString mimeType = ExportMimeTypeForPath(path);
+    const QImage frame = LatestFrame().convertToFormat(QImage::Format_RGB32);
+    if (mimeType.isEmpty() || frame.isNull())
         return false;
-    // Written beside the target and renamed, so a failed save leaves nothing half-written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(90);
-    return writer.write(frame) && file.commit();
+    // The frame's rows as a top-down 32-bit bitmap, so the program's own encoders write
+    // it in place (a failed save leaves nothing half-written).
+    BitmapInfoHeader header = {};
+    header.size = sizeof header;
+    header.width = frame.width();
+    header.height = -frame.height();
+    header.planes = 1;
+    header.bitCount = 32;
+    header.compression = kDibRgb;
+    return SaveDibAs(&header, frame.constBits(), path, mimeType, kSnapshotJpegQuality);
 }
 
 std::optional<QSize> MediaPlayer::GetNativeVideoSize() const

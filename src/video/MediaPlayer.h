@@ -58,8 +58,10 @@ public:
     void ScrubTo(double seconds) { if (m_engine) m_engine->ScrubTo(seconds); }
     bool Close() { return m_engine && m_engine->Close(); }
 
-    // The displayed frame at its native size as a JPEG file; nothing written on failure.
+    // The displayed frame at its native size, as a BMP, JPEG (quality 90), PNG or TIFF
+    // file after the path's extension; nothing written on failure or another extension.
     bool SaveSnapshot(const QString& path);
+    static constexpr int kSnapshotJpegQuality = 90;
     std::optional<QSize> GetNativeVideoSize() const;
     // The latest frame as a whole picture (converted from YUV when it is a camera's).
     QImage LatestFrame() const { return LatestVideoFrame().ToImage(); }

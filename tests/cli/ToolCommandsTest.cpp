@@ -147,19 +147,18 @@ TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
     EXPECT_EQ(info[u"kind"_s].toInt(), 1);
     EXPECT_EQ(info[u"scale"_s].toObject()[u"objective"_s].toInt(), 10);
 
-    // Failures name the file and leave no output file.
+    // Failures name the file as it was given and leave no output file.
     const QString notes = Write(u"notes.txt"_s, "hello");
+    const QString missing = m_dir.path() + u"/no/such/out.zelv"_s;
     const std::tuple<QStringList, QString> failures[] = {
-        {{u"info"_s, notes}, u"Impossible d'ouvrir le fichier notes.txt\n"_s},
-        {{u"export"_s, path, m_dir.path() + u"/page.gif"_s}, u"Impossible d'enregistrer le fichier page.gif\n"_s},
-        {{u"convert"_s, path, m_dir.path() + u"/no/such/out.zelv"_s, u"--lang"_s, u"en"_s}, u"Cannot save the file out.zelv\n"_s},
+        {{u"info"_s, notes}, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u"\n"_s},
+        {{u"convert"_s, path, missing, u"--lang"_s, u"en"_s}, u"zelvio-tool: Cannot save the file "_s + missing + u"\n"_s},
     };
     for (const auto& [arguments, message] : failures) {
         const ToolRun run = Invoke(arguments);
         EXPECT_EQ(run.status, 1) << arguments.join(u' ').toStdString();
         EXPECT_EQ(run.err, message);
     }
-    EXPECT_FALSE(QFile::exists(m_dir.path() + u"/page.gif"_s));
 }
 
 TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
@@ -179,10 +178,11 @@ TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
     }
 
     const std::tuple<QStringList, int, QString> failures[] = {
-        {{u"measure"_s, Write(u"notes.txt"_s, "hello")}, 1, u"Impossible d'ouvrir le fichier notes.txt\n"_s},
-        {{u"measure"_s}, 2, u"usage: zelvio-tool measure FILE [--lang fr|en]\n"_s},
-        {{u"measure"_s, path, path}, 2, u"usage: zelvio-tool measure FILE [--lang fr|en]\n"_s},
-        {{u"measure"_s, path, u"--lang"_s}, 2, u"usage: zelvio-tool measure FILE [--lang fr|en]\n"_s},
+        {{u"measure"_s, u"notes.txt"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier notes.txt\n"_s},
+        {{u"measure"_s}, 2, u"zelvio-tool: measure : il manque un argument (usage : zelvio-tool measure FILE [--lang fr|en])\n"_s},
+        {{u"measure"_s, path, u"b.zelv"_s}, 2,
+         u"zelvio-tool: measure : un argument de trop, 'b.zelv' (usage : zelvio-tool measure FILE [--lang fr|en])\n"_s},
+        {{u"measure"_s, path, u"--lang"_s}, 2, u"zelvio-tool: --lang demande une valeur : fr ou en\n"_s},
     };
     for (const auto& [arguments, status, message] : failures) {
         const ToolRun run = Invoke(arguments);
@@ -215,11 +215,12 @@ TEST_F(ToolTest, ScalesPrintsTheStoreAsJson)
 TEST_F(ToolTest, ErrorsNameTheFileInTheChosenLanguage)
 {
     const QString bad = Write(u"bad.xml"_s, "<Sorvik/>");
+    const QString none = m_dir.path() + u"/none.xml"_s;
     const std::tuple<QStringList, int, QString> cases[] = {
-        {{u"scales"_s, bad}, 1, u"Impossible d'ouvrir le fichier bad.xml\n"_s},
-        {{u"scales"_s, m_dir.path() + u"/none.xml"_s, u"--lang"_s, u"en"_s}, 1, u"Cannot open the file none.xml\n"_s},
-        {{u"scales"_s}, 2, u"usage: zelvio-tool scales FILE [--lang fr|en]\n"_s},
-        {{u"scales"_s, bad, u"--lang"_s, u"de"_s}, 2, u"usage: zelvio-tool scales FILE [--lang fr|en]\n"_s},
+        {{u"scales"_s, bad}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + bad + u"\n"_s},
+        {{u"scales"_s, none, u"--lang"_s, u"en"_s}, 1, u"zelvio-tool: Cannot open the file "_s + none + u"\n"_s},
+        {{u"scales"_s}, 2, u"zelvio-tool: scales : il manque un argument (usage : zelvio-tool scales FILE [--lang fr|en])\n"_s},
+        {{u"scales"_s, bad, u"--lang"_s, u"de"_s}, 2, u"zelvio-tool: --lang attend fr ou en, et non 'de'\n"_s},
     };
     for (const auto& [arguments, status, message] : cases) {
         const ToolRun run = Invoke(arguments);
@@ -232,29 +233,49 @@ TEST_F(ToolTest, ErrorsNameTheFileInTheChosenLanguage)
     EXPECT_TRUE(help.out.contains(u"JSON"_s));
 }
 
-// Bad arguments are refused with exit 2, saying what was wrong, and write nothing.
+// Bad arguments are refused with exit 2 before any file is read, on one line naming the
+// argument and what was wrong with it, and write nothing.
 TEST_F(ToolTest, BadArgumentsAreNamed)
 {
     const QString path = MakeDocument();
     const QString png = m_dir.path() + u"/c.png"_s;
+    const QString gif = m_dir.path() + u"/c.gif"_s;
     const std::tuple<QStringList, QString> cases[] = {
-        {{u"unknown"_s}, u"zelvio-tool: unknown command 'unknown'"_s},
-        {{u"info"_s, path, u"--verbose"_s}, u"zelvio-tool: unknown option '--verbose'"_s},
-        {{u"convert"_s, path, png}, u"does not end in .zelv"_s},
+        {{u"unknown"_s}, u"zelvio-tool: commande inconnue 'unknown'"_s},
+        {{u"unknown"_s, u"--lang"_s, u"en"_s}, u"zelvio-tool: unknown command 'unknown'"_s},
+        {{u"--verbose"_s}, u"zelvio-tool: option inconnue '--verbose'"_s},
+        {{u"info"_s, path, u"-x"_s, u"--lang"_s, u"en"_s}, u"zelvio-tool: unknown option '-x'"_s},
+        {{u"convert"_s, path, png}, u"zelvio-tool: "_s + png + u" : extension non prise en charge (attendu : .zelv)"_s},
+        // The input is never opened: its name is not even that of a file.
+        {{u"export"_s, u"none.zelv"_s, gif, u"--lang"_s, u"en"_s},
+         u"zelvio-tool: "_s + gif + u": unsupported extension (expected .bmp, .jpg, .jpeg, .png, .tif, .tiff)"_s},
+        {{u"correct"_s, path, png, u"--brightness"_s, u"101"_s},
+         u"zelvio-tool: --brightness attend un nombre entier de -100 à 100, et non '101'"_s},
+        {{u"correct"_s, path, png, u"--contrast"_s, u"abc"_s, u"--lang"_s, u"en"_s},
+         u"zelvio-tool: --contrast takes a whole number from -100 to 100, not 'abc'"_s},
+        {{u"correct"_s, path, png, u"--sharpness"_s}, u"zelvio-tool: --sharpness demande une valeur"_s},
+        {{u"correct"_s, path, png, u"--blur"_s, u"3"_s}, u"zelvio-tool: option inconnue '--blur'"_s},
+        {{u"correct"_s, path, u"--grey"_s}, u"zelvio-tool: correct : il manque un argument"_s},
+        {{u"correct"_s, path, m_dir.path() + u"/c.txt"_s}, u"extension non prise en charge (attendu : .zelv, .bmp,"_s},
+        {{u"measure"_s, path, u"--lang"_s, u"de"_s}, u"zelvio-tool: --lang attend fr ou en, et non 'de'"_s},
     };
     for (const auto& [arguments, message] : cases) {
         const ToolRun run = Invoke(arguments);
         EXPECT_EQ(run.status, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.err.startsWith(message) || run.err.contains(message)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(png));
+    EXPECT_FALSE(QFile::exists(gif));
     // A name that only ends like a document is still one.
     EXPECT_EQ(Invoke({u"convert"_s, path, m_dir.path() + u"/c.ZELV"_s}).status, 0);
 
-    const ToolRun version = Invoke({u"--version"_s});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, u"zelvio-tool 1.3\n"_s);
+    for (const QString& option : {u"--version"_s, u"-v"_s}) {
+        const ToolRun version = Invoke({option});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, u"zelvio-tool 1.3\n"_s);
+    }
 }
 
 // Without --lang, messages speak the language of the program's settings.
@@ -263,11 +284,11 @@ TEST_F(ToolTest, MessagesFollowTheSettingsLanguage)
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Torvane"_s, u"Zelvio"_s);
     settings.setValue(u"language"_s, 1);
     settings.sync();
-    const ToolRun english = Invoke({u"info"_s, m_dir.path() + u"/none.zelv"_s});
+    const ToolRun english = Invoke({u"info"_s, u"none.zelv"_s});
     settings.remove(u"language"_s);
     settings.sync();
-    EXPECT_EQ(english.err, u"Cannot open the file none.zelv\n"_s);
-    EXPECT_EQ(Invoke({u"info"_s, m_dir.path() + u"/none.zelv"_s}).err, u"Impossible d'ouvrir le fichier none.zelv\n"_s);
+    EXPECT_EQ(english.err, u"zelvio-tool: Cannot open the file none.zelv\n"_s);
+    EXPECT_EQ(Invoke({u"info"_s, u"none.zelv"_s}).err, u"zelvio-tool: Impossible d'ouvrir le fichier none.zelv\n"_s);
 }
 
 // The command corrects as the pane would with the same slider positions: the saved picture
@@ -318,7 +339,7 @@ TEST_F(ToolTest, CorrectAppliesThePanesCorrections)
     for (const auto& [options, status] : cases) {
         const ToolRun run = Invoke(QStringList{u"correct"_s, input, saved} + options);
         EXPECT_EQ(run.status, status) << options.join(u' ').toStdString();
-        EXPECT_EQ(run.err.startsWith(u"usage: zelvio-tool correct"_s), status == 2);
+        EXPECT_EQ(run.err.startsWith(u"zelvio-tool: "_s) && run.err.contains(options[0]), status == 2) << run.err.toStdString();
     }
     EXPECT_EQ(Invoke({u"correct"_s, input, m_dir.filePath(u"out.txt"_s)}).status, 2);
     EXPECT_EQ(Invoke({u"correct"_s, m_dir.filePath(u"none.png"_s), saved}).status, 1);

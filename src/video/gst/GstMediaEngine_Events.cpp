@@ -134,7 +134,8 @@ static QString CodecOfFile(GstElement* pipeline)
     while (codec.isEmpty() && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
         auto* element = GST_ELEMENT(g_value_get_object(&item));
         const gchar* klass = gst_element_get_metadata(element, GST_ELEMENT_METADATA_KLASS);
-        if (klass && strstr(klass, "Decoder") && strstr(klass, "Video")) {
+        // jpegdec and pngdec call themselves image decoders, MJPEG video included.
+        if (klass && strstr(klass, "Decoder") && (strstr(klass, "Video") || strstr(klass, "Image"))) {
             GstRef<GstPad> pad(gst_element_get_static_pad(element, "sink"));
             GstMiniRef<GstCaps> caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
             if (caps && !gst_caps_is_empty(caps.get())) {

@@ -1,18 +1,77 @@
 #include "video/gst/MediaToolCommands.h"
 
+#include "app/CommandLine.h"
+#include "app/Strings.h"
+#include "app/ToolMessages.h"
+#include "document/DocumentFiles.h"
 #include "platform/JsonWriter.h"
 #include "platform/RegularFile.h"
 #include "video/CameraControl.h"
 #include "video/EventPump.h"
 #include "video/MediaPlayer.h"
+#include "video/gst/GstSupport.h"
 #include "video/gst/SyntheticCameraDevices.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <csignal>
 #include <functional>
+#include <gst/base/gsttypefindhelper.h>
 #include <map>
+#include <mutex>
+#include <optional>
 
 namespace {
 
 constexpr int kFirstFrameWaitMs = 10000;
+// Frames that may have left the sensor before the remembered controls were written.
+constexpr int kFramesInFlight = 4;
+// A duration that leaves the file fewer bytes a second than this (8 kbit/s) is checked
+// against its packets: no video lasts that long on so little data, a damaged header can.
+constexpr double kLeastBytesPerSecond = 1000;
+// Reading a file to its end without decoding runs at the disk's speed; beyond this the
+// duration is given as unknown.
+constexpr GstClockTime kPacketWalkLimit = 120 * GST_SECOND;
+
+// SIGINT and SIGTERM (passed on by zelvio-tool, or sent by the kernel when it ends) ask
+// the command to stop: a recording is finished, the other commands give up. The handler
+// only notes the signal; the event pump looks at it on each of its few-millisecond rounds.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void NoteStopSignal(int signal)
+{
+    g_stopSignal = signal;
+}
+
+void CatchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = NoteStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool StopAsked()
+{
+    return g_stopSignal != 0;
+}
+
+int Interrupted(QTextStream& err)
+{
+    return ToolError(err, 1, Str::ToolInterrupted, {SignalName(g_stopSignal)});
+}
+
+// Runs events until the condition holds or a stop is asked; false when time ran out.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    return PumpEventsUntil([&] { return StopAsked() || condition(); }, timeoutMs);
+}
 
 struct Options {
     QStringList positional;
@@ -21,7 +80,7 @@ struct Options {
     bool synthetic = false;
 };
 
-// Parses what every media command takes; false (with the culprit named) for an
+// Parses what every media command takes; false, with the culprit named, for an
 // unknown option or a bad value.
 bool ParseOptions(const QStringList& arguments, Options& options, QTextStream& err)
 {
@@ -30,19 +89,24 @@ bool ParseOptions(const QStringList& arguments, Options& options, QTextStream& e
         if (argument == u"--synthetic-camera") {
             options.synthetic = true;
         } else if (argument == u"--format" || argument == u"--seconds") {
+            const bool format = argument == u"--format";
+            const QString expected = UiString(format ? Str::ToolFormatValue : Str::ToolSecondsValue);
+            if (i + 1 >= arguments.size()) {
+                ToolError(err, 2, Str::ToolMissingValue, {argument, expected});
+                return false;
+            }
+            const QString& value = arguments[++i];
             bool ok = false;
-            const QString value = arguments.value(i + 1);
-            if (argument == u"--format")
+            if (format)
                 options.format = value.toInt(&ok);
             else
                 options.seconds = value.toDouble(&ok);
-            if (!ok || (argument == u"--format" ? options.format < 0 : !(options.seconds > 0))) {
-                err << "zelvio-tool: bad value for " << argument << ": '" << value << "'\n";
+            if (!ok || (format ? options.format < 0 : !(options.seconds > 0) || !std::isfinite(options.seconds))) {
+                ToolError(err, 2, Str::ToolBadValue, {argument, expected, value});
                 return false;
             }
-            ++i;
         } else if (argument.startsWith(u'-') && argument.size() > 1) {
-            err << "zelvio-tool: unknown option '" << argument << "'\n";
+            ToolError(err, 2, Str::ToolUnknownOption, {argument});
             return false;
         } else {
             options.positional << argument;
@@ -107,7 +171,7 @@ void WriteControls(JsonWriter& json, CameraControl* control)
     json.EndArray();
 }
 
-int RunCameras(const Options& options, MediaPlayer& player, QTextStream& out, QTextStream&)
+int RunCameras(const Options&, MediaPlayer& player, QTextStream& out, QTextStream&)
 {
     JsonWriter json;
     json.BeginArray();
@@ -141,76 +205,181 @@ int RunCameras(const Options& options, MediaPlayer& player, QTextStream& out, QT
     return 0;
 }
 
-// The supported camera and the format asked for (else its default); -1 with the
-// reason said when there is none.
-int PickCamera(const Options& options, MediaPlayer& player, int& format, QTextStream& err)
+// Shows the supported camera in the format asked for (else its default) as the program
+// shows it. Its remembered picture controls are written when the pipeline prerolls, so
+// the wait goes on until the stream plays and frames taken after the writes arrive.
+// 0 with the device and format, else the exit status with the reason written.
+int OpenCamera(const Options& options, MediaPlayer& player, int& device, int& format, QTextStream& err)
 {
-    const int device = player.FindSupportedCamera();
-    if (device < 0) {
-        err << "zelvio-tool: the eyepiece camera is not connected to this computer\n";
-        return -1;
-    }
+    device = player.FindSupportedCamera();
+    if (device < 0)
+        return ToolError(err, 1, Str::CameraNotConnected);
     player.EnumerateFormats(device);
+    const int count = int(player.Formats().size());
     format = options.format >= 0 ? options.format : player.GetOfferedFormats().defaultIndex;
-    if (format < 0 || format >= int(player.Formats().size())) {
-        err << "zelvio-tool: the camera has no format " << options.format << '\n';
-        return -1;
-    }
-    return device;
+    if (format < 0 || format >= count)
+        return ToolError(err, 1, Str::ToolNoSuchFormat, {options.format, count - 1});
+    quint64 settled = 0;
+    const bool shown = player.StartPreview(device, format) && PumpUntil([&] {
+        if (player.State() != PlayerState::Started)
+            return false;
+        if (settled == 0)
+            settled = player.FrameSerial() + kFramesInFlight;
+        return player.FrameSerial() >= settled && !player.LatestVideoFrame().IsNull();
+    }, kFirstFrameWaitMs);
+    if (StopAsked())
+        return Interrupted(err);
+    if (!shown)
+        return ToolError(err, 1, Str::ToolCannotShowCamera, {player.LastErrorText()});
+    return 0;
 }
 
 int RunSnapshot(const Options& options, MediaPlayer& player, QTextStream&, QTextStream& err)
 {
-    int format = -1;
-    const int device = PickCamera(options, player, format, err);
-    if (device < 0)
-        return 1;
-    if (!player.StartPreview(device, format)
-        || !PumpEventsUntil([&] { return !player.LatestVideoFrame().IsNull(); }, kFirstFrameWaitMs)) {
-        err << "zelvio-tool: cannot preview video: " << player.LastErrorText() << '\n';
-        return 1;
-    }
-    if (!player.SaveSnapshot(options.positional[0])) {
-        err << "zelvio-tool: cannot write " << options.positional[0] << '\n';
-        return 1;
-    }
+    int device = -1, format = -1;
+    if (const int status = OpenCamera(options, player, device, format, err))
+        return status;
+    if (!player.SaveSnapshot(options.positional[0]))
+        return ToolError(err, 1, Str::CannotSaveFile, {options.positional[0]});
     return 0;
 }
 
 int RunRecord(const Options& options, MediaPlayer& player, QTextStream&, QTextStream& err)
 {
-    if (options.seconds <= 0) {
-        err << "zelvio-tool: record needs --seconds S\n";
-        return 2;
-    }
-    int format = -1;
-    const int device = PickCamera(options, player, format, err);
-    if (device < 0)
-        return 1;
-    if (!player.StartRecording(device, format, options.positional[0])) {
-        err << "zelvio-tool: cannot capture video to " << options.positional[0] << '\n';
-        return 1;
-    }
-    const bool cut = PumpEventsUntil([&] { return player.Mode() != PlayerMode::Recording; }, int(options.seconds * 1000));
-    if (cut || !player.StopRecording()) {
-        err << "zelvio-tool: the recording stopped early: " << player.LastErrorText() << '\n';
-        return 1;
-    }
+    const QString& path = options.positional[0];
+    int device = -1, format = -1;
+    if (const int status = OpenCamera(options, player, device, format, err))
+        return status;
+    // Added to the running preview, so the recording starts with the remembered controls.
+    if (!player.StartRecording(device, format, path))
+        return ToolError(err, 1, Str::ToolCannotRecord, {path, player.LastErrorText()});
+    QElapsedTimer clock;
+    clock.start();
+    const double limitMs = options.seconds * 1000;
+    PumpUntil([&] { return player.Mode() != PlayerMode::Recording || clock.elapsed() >= limitMs; }, INT_MAX);
+    const double seconds = std::round(clock.elapsed() / 100.0) / 10;
+    if (player.Mode() != PlayerMode::Recording || !player.StopRecording())
+        return ToolError(err, 1, Str::ToolRecordingCut, {player.LastErrorText()});
+    if (StopAsked())
+        return ToolError(err, 1, Str::ToolRecordingInterrupted, {SignalName(g_stopSignal), seconds, path});
     return 0;
+}
+
+// Whether the file is a still picture (PNG, JPEG, TIFF ...) rather than a video, by the
+// type GStreamer finds in its first bytes.
+bool IsStillPicture(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(64 * 1024);
+    if (head.isEmpty())
+        return false;
+    GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
+    const GstMiniRef<GstCaps> caps(gst_type_find_helper_for_data(
+        nullptr, reinterpret_cast<const guint8*>(head.constData()), gsize(head.size()), &probability));
+    return caps && !gst_caps_is_empty(caps.get())
+           && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps.get(), 0)), "image/");
+}
+
+// The span of the packets of every stream, as the demuxer times them.
+struct PacketSpan {
+    std::mutex mutex;
+    GstClockTime first = GST_CLOCK_TIME_NONE;
+    GstClockTime end = GST_CLOCK_TIME_NONE;
+};
+
+GstPadProbeReturn NotePacket(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    const GstClockTime start = GST_BUFFER_PTS_IS_VALID(buffer) ? GST_BUFFER_PTS(buffer) : GST_BUFFER_DTS(buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(start))
+        return GST_PAD_PROBE_OK;
+    const GstClockTime end = start + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+    auto* span = static_cast<PacketSpan*>(data);
+    const std::lock_guard lock(span->mutex);
+    if (!GST_CLOCK_TIME_IS_VALID(span->first) || start < span->first)
+        span->first = start;
+    if (!GST_CLOCK_TIME_IS_VALID(span->end) || end > span->end)
+        span->end = end;
+    return GST_PAD_PROBE_OK;
+}
+
+// Each stream the demuxer finds ends in a sink that takes its packets as fast as they come.
+void DrainStream(GstElement* demuxer, GstPad* pad, gpointer data)
+{
+    GstRef<GstObject> bin(gst_element_get_parent(demuxer));
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (!bin || !sink)
+        return;
+    g_object_set(sink, "sync", FALSE, nullptr);
+    gst_bin_add(GST_BIN(bin.get()), sink);
+    GstRef<GstPad> sinkPad(gst_element_get_static_pad(sink, "sink"));
+    gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, NotePacket, data, nullptr);
+    gst_pad_link(pad, sinkPad.get());
+    gst_element_sync_state_with_parent(sink);
+}
+
+// How long the file's packets last from the first to the end of the last, read by
+// demuxing the whole file without decoding it; -1 when it cannot be read to its end.
+double PacketSeconds(const QString& path)
+{
+    const GstRef<GstElement> pipeline(AdoptFloating(gst_pipeline_new(nullptr)));
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* demuxer = gst_element_factory_make("parsebin", nullptr);
+    if (!pipeline || !source || !demuxer)
+        return -1;
+    g_object_set(source, "location", QFile::encodeName(path).constData(), nullptr);
+    gst_bin_add_many(GST_BIN(pipeline.get()), source, demuxer, nullptr);
+    PacketSpan span;
+    g_signal_connect(demuxer, "pad-added", G_CALLBACK(DrainStream), &span);
+    if (!gst_element_link(source, demuxer) || gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        return -1;
+    }
+    const GstRef<GstBus> bus(gst_element_get_bus(pipeline.get()));
+    const GstMiniRef<GstMessage> message(gst_bus_timed_pop_filtered(
+        bus.get(), kPacketWalkLimit, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    if (!message || GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_EOS || !GST_CLOCK_TIME_IS_VALID(span.end))
+        return -1;
+    return double(span.end - span.first) / GST_SECOND;
+}
+
+// The duration a file's header gives, unless its data contradicts it: then the time its
+// packets span, or nothing (unknown) when they cannot be read.
+std::optional<double> CheckedDuration(const QString& path, double seconds)
+{
+    if (!(seconds > 0) || QFileInfo(path).size() / seconds >= kLeastBytesPerSecond)
+        return seconds;
+    const double spanned = PacketSeconds(path);
+    if (spanned < 0)
+        return std::nullopt;
+    return std::min(seconds, spanned);
 }
 
 int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTextStream& err)
 {
+    const QString& path = options.positional[0];
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink"));
     // A pipe or a device under a video's name would keep the player waiting for good.
-    const bool playable = NatureOf(options.positional[0]) == FileNature::Regular && player.PlayFile(options.positional[0])
-                          && PumpEventsUntil([&] { return player.State() != PlayerState::Idle && !player.LatestVideoFrame().IsNull(); },
-                                       kFirstFrameWaitMs);
+    const bool regular = NatureOf(path) == FileNature::Regular;
+    const bool still = regular && IsStillPicture(path);
+    const bool opened = regular && player.PlayFile(path)
+                        && PumpUntil([&] { return player.State() != PlayerState::Idle && !player.LatestVideoFrame().IsNull(); },
+                                     kFirstFrameWaitMs);
+    if (StopAsked())
+        return Interrupted(err);
+    const bool playable = opened && !still;
+    const std::optional<double> duration = playable ? CheckedDuration(path, player.GetDuration()) : 0.0;
     const QSize size = player.GetNativeVideoSize().value_or(QSize(0, 0));
     JsonWriter json;
     json.BeginObject();
     json.Key(QStringLiteral("duration"));
-    json.Real(playable ? player.GetDuration() : 0);
+    if (duration)
+        json.Real(*duration);
+    else
+        json.Null();
     json.Key(QStringLiteral("width"));
     json.Integer(size.width());
     json.Key(QStringLiteral("height"));
@@ -221,41 +390,102 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
     json.Bool(playable);
     json.EndObject();
     out << json.Text() << '\n';
+    if (still)
+        return ToolError(err, 1, Str::ToolStillPicture, {path});
     if (!playable)
-        err << "zelvio-tool: cannot play " << options.positional[0] << '\n';
-    return playable ? 0 : 1;
+        return ToolError(err, 1, Str::ToolCannotPlay, {path});
+    return 0;
+}
+
+struct Command {
+    qsizetype positional;
+    const char16_t* usage;
+    // Refuses what only the command knows to be wrong (the name of what it writes)
+    // before the media framework starts: the exit status, 0 when all is well.
+    std::function<int(const Options&, QTextStream&)> check;
+    std::function<int(const Options&, MediaPlayer&, QTextStream&, QTextStream&)> run;
+};
+
+int CheckNothing(const Options&, QTextStream&)
+{
+    return 0;
+}
+
+int CheckSnapshot(const Options& options, QTextStream& err)
+{
+    if (ExportMimeTypeForPath(options.positional[0]).isEmpty())
+        return ToolError(err, 2, Str::ToolWrongExtension, {options.positional[0], kPictureExtensions});
+    return 0;
+}
+
+int CheckRecord(const Options& options, QTextStream& err)
+{
+    // The recording is ASF whatever its name, so the name must say so.
+    const QString suffix = QFileInfo(options.positional[0]).suffix().toLower();
+    if (suffix != u"wmv" && suffix != u"asf")
+        return ToolError(err, 2, Str::ToolWrongExtension, {options.positional[0], QStringLiteral(".wmv, .asf")});
+    if (options.seconds <= 0)
+        return ToolError(err, 2, Str::ToolMissingValue, {QStringLiteral("--seconds"), UiString(Str::ToolSecondsValue)});
+    return 0;
+}
+
+const std::map<QString, Command>& Commands()
+{
+    static const std::map<QString, Command> commands = {
+        {QStringLiteral("cameras"), {0, kCamerasUsage, CheckNothing, RunCameras}},
+        {QStringLiteral("snapshot"), {1, kSnapshotUsage, CheckSnapshot, RunSnapshot}},
+        {QStringLiteral("record"), {1, kRecordUsage, CheckRecord, RunRecord}},
+        {QStringLiteral("probe"), {1, kProbeUsage, CheckNothing, RunProbe}},
+    };
+    return commands;
+}
+
+void PrintUsage(QTextStream& stream)
+{
+    stream << "usage: zelvio-tool-media COMMAND ARGUMENTS...\n\ncommands:\n";
+    for (const auto& [name, command] : Commands())
+        stream << "  " << QString::fromUtf16(command.usage) << '\n';
+    stream << "\nzelvio-tool runs this program for its camera and video commands; zelvio-tool COMMAND --help\n"
+              "describes them. zelvio-tool-media --version (-v) prints the version.\n";
 }
 
 } // namespace
 
-int RunMediaTool(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int RunMediaTool(const QStringList& commandLine, QTextStream& out, QTextStream& err)
 {
-    struct Command {
-        int positional;
-        std::function<int(const Options&, MediaPlayer&, QTextStream&, QTextStream&)> run;
-    };
-    static const std::map<QString, Command> commands = {
-        {QStringLiteral("cameras"), {0, RunCameras}},
-        {QStringLiteral("snapshot"), {1, RunSnapshot}},
-        {QStringLiteral("record"), {1, RunRecord}},
-        {QStringLiteral("probe"), {1, RunProbe}},
-    };
-    const auto found = arguments.isEmpty() ? commands.end() : commands.find(arguments[0]);
-    Options options;
-    if (found == commands.end() || !ParseOptions(arguments.mid(1), options, err))
+    CatchStopSignals();
+    QStringList arguments = commandLine;
+    if (!TakeToolLanguage(arguments, err))
         return 2;
-    if (options.positional.size() != found->second.positional) {
-        err << "zelvio-tool: wrong number of arguments for " << arguments[0] << '\n';
-        return 2;
+    if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"-h") {
+        PrintUsage(arguments.isEmpty() ? err : out);
+        return arguments.isEmpty() ? 2 : 0;
     }
+    if (arguments[0] == u"--version" || arguments[0] == u"-v") {
+        out << "zelvio-tool-media " << ProgramVersion() << '\n';
+        return 0;
+    }
+    const QString name = arguments.takeFirst();
+    const auto found = Commands().find(name);
+    if (found == Commands().end())
+        return ToolError(err, 2, name.startsWith(u'-') ? Str::ToolUnknownOption : Str::ToolUnknownCommand, {name});
+    const Command& command = found->second;
+    Options options;
+    if (!ParseOptions(arguments, options, err))
+        return 2;
+    const QString usage = QString::fromUtf16(command.usage);
+    if (options.positional.size() < command.positional)
+        return ToolError(err, 2, Str::ToolMissingArgument, {name, usage});
+    if (options.positional.size() > command.positional)
+        return ToolError(err, 2, Str::ToolExtraArgument, {name, options.positional[command.positional], usage});
+    if (const int status = command.check(options, err))
+        return status;
     if (options.synthetic || SyntheticCamera::Requested(0, nullptr))
         SyntheticCamera::Enable();
     MediaPlayer player;
-    if (!player.Create()) {
-        err << "zelvio-tool: the media framework cannot start\n";
-        return 1;
-    }
-    const int result = found->second.run(options, player, out, err);
+    if (!player.Create())
+        return ToolError(err, 1, Str::ToolMediaCannotStart, {player.LastErrorText()});
+    const int result = StopAsked() ? Interrupted(err) : command.run(options, player, out, err);
     player.Destroy();
     return result;
 }
