@@ -387,9 +387,12 @@ TEST_F(ToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
         QStringList arguments;
         QString message;
     } cases[] = {
-        {{u"info"_s, m_dir.filePath(u"pipe.jpg"_s), u"--lang"_s, fr}, u"Impossible d'ouvrir le fichier pipe.jpg. "_s + pipe},
+        // The path as it was given, then what the file is.
+        {{u"info"_s, m_dir.filePath(u"pipe.jpg"_s), u"--lang"_s, fr},
+         u"zelvio-tool: Impossible d'ouvrir le fichier "_s + m_dir.filePath(u"pipe.jpg"_s) + u". "_s + pipe},
         {{u"info"_s, m_dir.filePath(u"pipe.zelv"_s), u"--lang"_s, en},
-         u"Cannot open the file pipe.zelv. This is a named pipe, not a regular file: Zelvio opens regular files only."_s},
+         u"Cannot open the file "_s + m_dir.filePath(u"pipe.zelv"_s)
+             + u". This is a named pipe, not a regular file: Zelvio opens regular files only."_s},
         {{u"export"_s, m_dir.filePath(u"pipe.zelv"_s), out, u"--lang"_s, fr}, pipe},
         {{u"correct"_s, m_dir.filePath(u"pipe.jpg"_s), out, u"--grey"_s, u"--lang"_s, fr}, pipe},
         {{u"convert"_s, m_dir.filePath(u"pipe.tvi"_s), m_dir.filePath(u"out.zelv"_s), u"--lang"_s, fr}, pipe},
@@ -406,9 +409,9 @@ TEST_F(ToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
     // The media program refuses it as well when started on its own.
-    const ProgramRun probe = RunProgram(u"zelvio-tool-media"_s, {u"probe"_s, m_dir.filePath(u"pipe.wmv"_s)});
+    const ProgramRun probe = RunProgram(u"zelvio-tool-media"_s, {u"probe"_s, m_dir.filePath(u"pipe.wmv"_s), u"--lang"_s, en});
     EXPECT_EQ(probe.status, 1);
-    EXPECT_TRUE(probe.err.contains(u"cannot play"_s)) << probe.err.toStdString();
+    EXPECT_TRUE(probe.err.contains(u"cannot play "_s + m_dir.filePath(u"pipe.wmv"_s))) << probe.err.toStdString();
     for (const auto& trap : pipes)
         EXPECT_FALSE(trap->Freed());
     EXPECT_FALSE(QFileInfo::exists(out));
