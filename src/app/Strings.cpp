@@ -277,7 +277,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"--format %s : la caméra n'a pas ce format (ses formats vont de 0 à %s)", // 269
     u"impossible d'afficher la caméra : %s", // 270
     u"impossible d'enregistrer dans %s : %s", // 271
-    u"l'enregistrement s'est arrêté avant la fin : %s", // 272
+    u"l'enregistrement est dans %s : %s a été pris par un autre fichier pendant l'enregistrement", // 272
     u"arrêté par %s après %s s ; %s est complet", // 273
     u"arrêté par %s", // 274
     u"%s est une image fixe, pas une vidéo", // 275
@@ -561,7 +561,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"--format %s: the camera has no such format (its formats are 0 to %s)", // 269
     u"cannot show the camera: %s", // 270
     u"cannot record to %s: %s", // 271
-    u"the recording stopped early: %s", // 272
+    u"the recording is in %s: %s was taken by another file while recording", // 272
     u"stopped by %s after %s s; %s is complete", // 273
     u"stopped by %s", // 274
     u"%s is a still picture, not a video", // 275

@@ -239,7 +239,7 @@ enum Slot : int {
     ToolNoSuchFormat = 269,
     ToolCannotShowCamera = 270,
     ToolCannotRecord = 271,
-    ToolRecordingCut = 272,
+    ToolRecordedElsewhere = 272,
     ToolRecordingInterrupted = 273,
     ToolInterrupted = 274,
     ToolStillPicture = 275,

@@ -9,6 +9,7 @@
 #include "video/CameraControl.h"
 #include "video/EventPump.h"
 #include "video/MediaPlayer.h"
+#include "video/RecordingReport.h"
 #include "video/gst/GstSupport.h"
 #include "video/gst/SyntheticCameraDevices.h"
 
@@ -258,10 +259,24 @@ int RunRecord(const Options& options, MediaPlayer& player, QTextStream&, QTextSt
     const double limitMs = options.seconds * 1000;
     PumpUntil([&] { return player.Mode() != PlayerMode::Recording || clock.elapsed() >= limitMs; }, INT_MAX);
     const double seconds = std::round(clock.elapsed() / 100.0) / 10;
-    if (player.Mode() != PlayerMode::Recording || !player.StopRecording())
-        return ToolError(err, 1, Str::ToolRecordingCut, {player.LastErrorText()});
+    // A recording that ended by itself (a full disk, the camera pulled out) has its outcome already.
+    if (player.Mode() == PlayerMode::Recording)
+        player.StopRecording();
+    const RecordingOutcome outcome = player.LastRecordingOutcome();
+    switch (outcome.end) {
+    case RecordingEnd::NothingRecorded:
+        return ToolError(err, 1, Str::NothingRecorded, {}, UiString(Str::NoPictureArrived));
+    case RecordingEnd::CutShort:
+        return ToolError(err, 1, Str::RecordingCutShort, {},
+                         WhyRecordingWasCut(outcome, QFileInfo(path).absolutePath()) + u' ' + WhatRecordingKept(outcome));
+    case RecordingEnd::Saved:
+        break;
+    }
     if (StopAsked())
         return ToolError(err, 1, Str::ToolRecordingInterrupted, {SignalName(g_stopSignal), seconds, path});
+    // The name was free when the recording started; another file took it meanwhile.
+    if (QFileInfo(outcome.path) != QFileInfo(path))
+        return ToolError(err, 1, Str::ToolRecordedElsewhere, {outcome.path, path});
     return 0;
 }
 

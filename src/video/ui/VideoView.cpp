@@ -6,6 +6,7 @@
 #include "app/Strings.h"
 #include "frame/ProgramImages.h"
 #include "video/MediaPlayer.h"
+#include "video/RecordingReport.h"
 #include "video/ui/MediaPlayerView.h"
 
 #include <QHBoxLayout>
@@ -54,14 +55,6 @@ QString WithKey(const QString& tip, QKeyCombination key)
     return tip + QStringLiteral(" (") + QKeySequence(key).toString(QKeySequence::NativeText) + u')';
 }
 
-}
-
-QString VideoView::Clock(double seconds)
-{
-    if (seconds < 0)
-        return QStringLiteral("--:--");
-    const int whole = RoundHalfAway(seconds);
-    return FormatText(u"%02d:%02d", {(whole / 60) % 60, whole % 60});
 }
 
 VideoView::VideoView(MediaPlayer& player, QWidget* parent)
@@ -175,7 +168,7 @@ QToolButton* VideoView::AddButton(int id, const QString& image, const QString& t
 
 QString VideoView::TimeText(double position, double duration)
 {
-    return Clock(position) + QStringLiteral(" / ") + Clock(duration);
+    return ClockText(position) + QStringLiteral(" / ") + ClockText(duration);
 }
 
 void VideoView::UpdateControls()

@@ -42,7 +42,6 @@ public:
     // "mm:ss / mm:ss": minutes and seconds as a time of day shows them (3725 s
     // reads 02:05); a negative time shows "--:--".
     static QString TimeText(double position, double duration);
-    static QString Clock(double seconds);
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CmdUI& ui) override;

@@ -10,6 +10,7 @@
 #include "platform/UniqueFilePath.h"
 #include "platform/WaitCursor.h"
 #include "video/MediaPlayer.h"
+#include "video/RecordingReport.h"
 #include "video/ui/MediaPlayerView.h"
 
 #include <QDate>
@@ -37,18 +38,6 @@ QString WhyCaptureFails(const QString& path)
     return WhyCannotSave(path.isEmpty() ? QDir(g_album->libraryPath).filePath(QStringLiteral(".")) : path);
 }
 
-QString WhyRecordingWasCut(const RecordingOutcome& outcome)
-{
-    switch (outcome.cut) {
-    case RecordingCut::DiskFull: return UiString(Str::DiskFull);
-    case RecordingCut::FolderGone:
-        return FormatText(UiString(Str::FolderNotFound), {QDir::toNativeSeparators(g_album->libraryPath)});
-    case RecordingCut::CameraLost: return UiString(Str::CameraDisconnected);
-    case RecordingCut::WriteFailed:
-    case RecordingCut::None: break;
-    }
-    return FormatText(UiString(Str::WriteRefused), {outcome.error});
-}
 }
 
 bool VideoView::OnCommand(int id)
@@ -214,20 +203,16 @@ void VideoView::ReportRecording(const QString& cause)
     case RecordingEnd::Saved:
         if (g_album->showCaptureConfirmation)
             ShowSwitchableMessage(FormatText(UiString(Str::VideoSavedInLibrary),
-                                             {FileNameOf(outcome.path).left(1023), Clock(outcome.seconds)}),
+                                             {FileNameOf(outcome.path).left(1023), ClockText(outcome.seconds)}),
                                   g_album->showCaptureConfirmation, true);
         return;
     case RecordingEnd::NothingRecorded:
         ShowWarningMessage(UiString(Str::NothingRecorded), UiString(Str::NoPictureArrived));
         return;
     case RecordingEnd::CutShort: {
-        const QString kept =
-            outcome.path.isEmpty()
-                ? UiString(Str::RecordingLost)
-                : FormatText(UiString(outcome.finished ? Str::RecordingKept : Str::RecordingKeptForRepair),
-                             {Clock(outcome.seconds), FileNameOf(outcome.path)});
         ShowErrorMessage(UiString(Str::RecordingCutShort),
-                         (cause.isEmpty() ? WhyRecordingWasCut(outcome) : cause) + u' ' + kept);
+                         (cause.isEmpty() ? WhyRecordingWasCut(outcome, g_album->libraryPath) : cause) + u' '
+                             + WhatRecordingKept(outcome));
         return;
     }
     }
