@@ -43,19 +43,20 @@ void FillPattern(uint8_t* bits, int64_t size)
         bits[i] = uint8_t(i * 7 + (i >> 12));
 }
 
-// The view is made once and never deleted, as it must not outlive the application.
-// Its constructor clears g_doc, so the page is filled after it.
+// The view and its document are made once and never deleted, as the view must not
+// outlive the application. Its constructor clears the document, so the page is filled after it.
 CChildViewImage& SharedView()
 {
     static CChildViewImage* view = [] {
-        auto* made = new CChildViewImage;
+        auto* made = new CChildViewImage(*new CDoc);
+        CDoc& doc = made->Document();
         auto image = std::make_unique<CMyImage>();
         image->Create(kWidth, kHeight, 32);
         FillPattern(image->Bits(), int64_t(image->RowBytes()) * kHeight);
-        g_doc.PushImage(std::move(image));
+        doc.PushImage(std::move(image));
         for (auto& shape : MakeShapeMix(kShapes, QRect(CDoc::kMargin, CDoc::kMargin, kWidth, kHeight)))
-            g_doc.AddShape(std::move(shape));
-        g_doc.MarkLoaded(false);
+            doc.AddShape(std::move(shape));
+        doc.MarkLoaded(false);
         made->resize(kViewport);
         made->show();
         QCoreApplication::processEvents();
@@ -171,9 +172,10 @@ BENCHMARK(BM_BareDrawImage)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMilli
 void BM_BareDrawPage(benchmark::State& state)
 {
     CChildViewImage& view = SharedView();
+    CDoc& doc = view.Document();
     if (!SetZoom(view, int(state.range(0))))
         return state.SkipWithError("viewport is not 1920 x 1080");
-    const QImage source = DibToImage(g_doc.CurrentImage()->Header(), g_doc.CurrentImage()->Bits());
+    const QImage source = DibToImage(doc.CurrentImage()->Header(), doc.CurrentImage()->Bits());
     QImage target(kViewport, QImage::Format_RGB32);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -181,11 +183,11 @@ void BM_BareDrawPage(benchmark::State& state)
         painter.fillRect(target.rect(), Qt::darkGray);
         painter.translate(view.Mapping().pageLeft, view.Mapping().pageTop);
         painter.scale(view.Mapping().zoom, view.Mapping().zoom);
-        painter.fillRect(QRect(0, 0, g_doc.m_width, g_doc.m_height), Qt::white);
+        painter.fillRect(QRect(0, 0, doc.m_width, doc.m_height), Qt::white);
         painter.drawImage(QPoint(CDoc::kMargin, CDoc::kMargin), source);
         Graphics graphics(painter);
         graphics.SetAntiAlias(true);
-        for (const auto& shape : g_doc.m_shapes)
+        for (const auto& shape : doc.m_shapes)
             shape->Draw(graphics);
     }
     Report(state, std::chrono::steady_clock::now() - start);
@@ -227,6 +229,7 @@ void SendMouse(QWidget* port, QEvent::Type type, QPoint client, Qt::MouseButtons
 void DragOneShape(benchmark::State& state, bool fullRepaint)
 {
     CChildViewImage& view = SharedView();
+    CDoc& doc = view.Document();
     if (!SetZoom(view, 100))
         return state.SkipWithError("viewport is not 1920 x 1080");
     QWidget* port = view.viewport();
@@ -237,8 +240,8 @@ void DragOneShape(benchmark::State& state, bool fullRepaint)
     // Grabbed on its top edge, away from the handles there.
     rectangle->SetPoints(corner - QPoint(30, 0), corner + QPoint(90, 80));
     rectangle->completed = 1;
-    CShape* dragged = g_doc.AdoptShape(std::move(rectangle));
-    g_doc.AddShape(dragged);
+    CShape* dragged = doc.AdoptShape(std::move(rectangle));
+    doc.AddShape(dragged);
     std::vector<QPoint> moves;
     for (int i = 1; i <= 200; ++i)
         moves.push_back(grab + QPoint(int(150 * std::sin(i * 0.05)) + i, int(90 * std::sin(i * 0.08))));
@@ -272,7 +275,7 @@ void DragOneShape(benchmark::State& state, bool fullRepaint)
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     }
     port->removeEventFilter(&catcher);
-    g_doc.RemoveShape(dragged);
+    doc.RemoveShape(dragged);
     std::sort(perMove.begin(), perMove.end());
     if (perMove.empty())
         return;

@@ -4,7 +4,6 @@
 #include "app/NumberFormat.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
-#include "document/CDoc.h"
 #include "frame/FirstPaintExit.h"
 #include "frame/CMainFrame.h"
 #include "frame/ProgramImages.h"
@@ -56,7 +55,6 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     g_album->Load();
     LoadScales(g_recentScales->filePath);
     ApplyInterfaceLanguage(g_album->language);
-    g_doc.Clear(); // the untitled name in the chosen language
     InstallQtTranslations();
 
     // The first use of fonts: as late as may be, while the font configuration is read.

@@ -12,8 +12,9 @@
 #include <QLabel>
 #include <QRadioButton>
 
-CCountDialog::CCountDialog(QWidget* parent)
+CCountDialog::CCountDialog(const CDoc& doc, QWidget* parent)
     : QDialog(parent)
+    , m_doc(doc)
 {
     setWindowTitle(UiString(Str::CountersTitle));
     setFont(g_messageFont);
@@ -40,7 +41,7 @@ CCountDialog::CCountDialog(QWidget* parent)
     SetCurrentIndex(0);
 
     // Every document change may add or remove dots: undo and redo included.
-    connect(&g_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
+    connect(&m_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
         if (what & (DocChange::Measurements | DocChange::Shapes))
             Refresh();
     });
@@ -57,9 +58,9 @@ void CCountDialog::SetCurrentIndex(int index)
 
 void CCountDialog::Refresh()
 {
-    const int total = g_doc.m_counterTotal;
+    const int total = m_doc.m_counterTotal;
     for (int i = 0; i < kGroupCount; ++i) {
-        const int count = g_doc.m_counterCounts[i];
+        const int count = m_doc.m_counterCounts[i];
         m_counts[i]->setText(QStringLiteral("= %1").arg(count));
         m_shares[i]->setText(QStringLiteral("%1 %").arg(CounterShare(count, total)));
     }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <array>
 
+class CDoc;
 class QLabel;
 class QRadioButton;
 
@@ -13,7 +14,8 @@ class CCountDialog : public QDialog {
 public:
     static constexpr int kGroupCount = 5;
 
-    explicit CCountDialog(QWidget* parent = nullptr);
+    // Shows the counts of doc, which outlives it.
+    explicit CCountDialog(const CDoc& doc, QWidget* parent = nullptr);
 
     // The group new dots take, 0 to 4.
     int CurrentIndex() const { return m_currentIndex; }
@@ -38,6 +40,7 @@ private:
     std::array<QRadioButton*, kGroupCount> m_buttons{};
     std::array<QLabel*, kGroupCount> m_counts{};
     std::array<QLabel*, kGroupCount> m_shares{};
+    const CDoc& m_doc;
     QLabel* m_total;
     int m_currentIndex = 0;
 };

@@ -60,11 +60,11 @@ bool CLineDialog::Run(CShape& shape, QWidget* parent)
     return true;
 }
 
-bool CLineDialog::Edit(CShape& shape, QWidget* parent)
+bool CLineDialog::Edit(CDoc& doc, CShape& shape, QWidget* parent)
 {
     const QString before = shape.GetState();
     if (!Run(shape, parent))
         return false;
-    RecordShapeEdit(g_doc, shape, before);
+    RecordShapeEdit(doc, shape, before);
     return true;
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class CColorComboBox;
+class CDoc;
 class CShape;
 class QComboBox;
 
@@ -18,7 +19,7 @@ public:
 
     // Opens the dialog on the shape; on OK writes the values and records one undoable
     // edit. True when confirmed.
-    static bool Edit(CShape& shape, QWidget* parent);
+    static bool Edit(CDoc& doc, CShape& shape, QWidget* parent);
     // The same without recording: the values are written on OK. True when confirmed.
     static bool Run(CShape& shape, QWidget* parent);
 

@@ -78,12 +78,12 @@ bool CMyPropertySheet::RunCommentSheet(CComment& comment, QWidget* parent)
     return RunSheet(parent, page, Str::TextBoxPage, comment, [&] { page->Read().ApplyTo(comment); });
 }
 
-bool CMyPropertySheet::EditComment(CComment& comment, QWidget* parent)
+bool CMyPropertySheet::EditComment(CDoc& doc, CComment& comment, QWidget* parent)
 {
     const QString before = comment.GetState();
     if (!RunCommentSheet(comment, parent))
         return false;
-    RecordShapeEdit(g_doc, comment, before);
+    RecordShapeEdit(doc, comment, before);
     return true;
 }
 
@@ -93,12 +93,12 @@ bool CMyPropertySheet::RunScaleSheet(CScale& scale, QWidget* parent)
     return RunSheet(parent, page, Str::ScalePage, scale, [&] { page->Read().ApplyTo(scale); });
 }
 
-bool CMyPropertySheet::EditScale(CScale& scale, QWidget* parent)
+bool CMyPropertySheet::EditScale(CDoc& doc, CScale& scale, QWidget* parent)
 {
     const QString before = scale.GetState();
     const bool confirmed = RunScaleSheet(scale, parent);
     if (confirmed)
-        RecordShapeEdit(g_doc, scale, before);
+        RecordShapeEdit(doc, scale, before);
     OfferToRecent(scale);
     return confirmed;
 }
@@ -109,11 +109,11 @@ bool CMyPropertySheet::RunMeasurementSheet(CShape& shape, QWidget* parent)
     return RunSheet(parent, page, Str::MeasurementPage, shape, [&] { shape.color = page->Read(); });
 }
 
-bool CMyPropertySheet::EditMeasurement(CShape& shape, QWidget* parent)
+bool CMyPropertySheet::EditMeasurement(CDoc& doc, CShape& shape, QWidget* parent)
 {
     const QString before = shape.GetState();
     if (!RunMeasurementSheet(shape, parent))
         return false;
-    RecordShapeEdit(g_doc, shape, before);
+    RecordShapeEdit(doc, shape, before);
     return true;
 }

@@ -41,7 +41,7 @@ void DialogShapeEditor::ShowCounters(bool visible)
         m_counters->raise();
         return;
     }
-    m_counters = new CCountDialog(m_dialogParent);
+    m_counters = new CCountDialog(m_view.Document(), m_dialogParent);
     m_counters->SetCurrentIndex(m_view.CounterGroup());
     for (int group = 0; group < CCountDialog::kGroupCount; ++group)
         connect(m_counters->GroupButton(group), &QRadioButton::toggled, this, [this, group](bool on) {

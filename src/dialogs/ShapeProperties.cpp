@@ -53,7 +53,7 @@ bool CollectShapeProperties(CShape& shape, QWidget* parent)
     }
 }
 
-bool EditShapeProperties(CShape& shape, QWidget* parent)
+bool EditShapeProperties(CDoc& doc, CShape& shape, QWidget* parent)
 {
     if (!HasPropertyDialog(shape)) {
         ShowInformationMessage(UiString(Str::NoProperties));
@@ -62,7 +62,7 @@ bool EditShapeProperties(CShape& shape, QWidget* parent)
     const QString before = shape.GetState();
     const bool confirmed = CollectShapeProperties(shape, parent);
     if (confirmed)
-        RecordShapeEdit(g_doc, shape, before);
+        RecordShapeEdit(doc, shape, before);
     // A scale is offered to the recent scales whether the sheet was confirmed or not.
     if (auto* scale = dynamic_cast<CScale*>(&shape))
         OfferToRecent(*scale);

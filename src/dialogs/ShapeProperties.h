@@ -1,5 +1,6 @@
 #pragma once
 
+class CDoc;
 class CShape;
 class QWidget;
 
@@ -12,5 +13,6 @@ bool HasPropertyDialog(const CShape& shape);
 bool CollectShapeProperties(CShape& shape, QWidget* parent);
 
 // The Properties command on one shape: its dialog, a confirmed edit recorded as one
-// undoable step (true then), "No properties are available" for a kind without one.
-bool EditShapeProperties(CShape& shape, QWidget* parent);
+// undoable step of doc, which holds the shape (true then), "No properties are available"
+// for a kind without one.
+bool EditShapeProperties(CDoc& doc, CShape& shape, QWidget* parent);

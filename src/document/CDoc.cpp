@@ -15,8 +15,6 @@
 #include <optional>
 #include <utility>
 
-CDoc g_doc;
-
 namespace {
 
 template <typename T>

@@ -266,7 +266,7 @@ QImage ThumbnailLoader::Make(const QString& path, int size, Outcome* outcome)
         return {};
     result = Outcome::Undecodable;
     if (ClassifyPath(path) == PathKind::Document) {
-        // The page as it prints: image, margins and shapes. A document of its own, never g_doc.
+        // The page as it prints: image, margins and shapes. A document of its own, never the window's.
         CDoc document;
         CMyImage page;
         if (!document.ReadBytes(content) || !document.RenderToImage(page))

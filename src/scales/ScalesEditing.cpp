@@ -23,13 +23,13 @@ int IndexOf(const RecentScales& recent, const CScale* scale)
 
 } // namespace
 
-bool ImportRecentScales(RecentScales& recent)
+bool ImportRecentScales(RecentScales& recent, const QString& documentPath)
 {
     FileDialog picker;
     picker.mode = FileDialog::Mode::Open;
     picker.title = UiString(Str::ImportTitle);
     picker.filterParts = UiStringList(Str::ScalesImportFilter);
-    picker.directory = PickerStartFolder(PickerKind::Scales);
+    picker.directory = PickerStartFolder(PickerKind::Scales, documentPath);
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
     if (!answer.accepted)
         return false;
@@ -44,7 +44,7 @@ bool ImportRecentScales(RecentScales& recent)
     return true;
 }
 
-bool ExportRecentScales(const RecentScales& recent)
+bool ExportRecentScales(const RecentScales& recent, const QString& documentPath)
 {
     FileDialog picker;
     picker.mode = FileDialog::Mode::Save;
@@ -52,7 +52,7 @@ bool ExportRecentScales(const RecentScales& recent)
     picker.filterParts = UiStringList(Str::ScalesExportFilter);
     picker.fileName = QFileInfo(UiString(Str::ScalesFileName)).completeBaseName();
     picker.overwritePrompt = true;
-    picker.directory = PickerStartFolder(PickerKind::Scales);
+    picker.directory = PickerStartFolder(PickerKind::Scales, documentPath);
     const QString path = AskSavePath(picker, QStringLiteral("xml"));
     if (path.isEmpty())
         return false;

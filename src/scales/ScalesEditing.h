@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstddef>
 
 class CScale;
@@ -8,11 +9,12 @@ class RecentScales;
 // file pickers.
 
 // Import...: a scales file chosen with the open picker replaces the list. A file that
-// cannot be read is reported and the list stays as it was. True when imported.
-bool ImportRecentScales(RecentScales& recent);
+// cannot be read is reported and the list stays as it was. True when imported. The
+// pickers may start in the folder of the open document's file, documentPath.
+bool ImportRecentScales(RecentScales& recent, const QString& documentPath);
 // Export...: the list written to a file chosen with the save picker (proposed name
 // "Échelles" / "Scales", ".xml" added when none is typed). True when written.
-bool ExportRecentScales(const RecentScales& recent);
+bool ExportRecentScales(const RecentScales& recent, const QString& documentPath);
 
 // Deletes the scale at index once the user confirms; true when deleted.
 bool DeleteRecentScale(RecentScales& recent, size_t index);

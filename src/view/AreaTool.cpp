@@ -22,7 +22,7 @@ void AreaTool::Drag(QPoint page)
 {
     if (CPolygon* polygon = m_view.PolygonUnderWay()) {
         polygon->AppendPoint(page);
-        g_doc.Changed(DocChange::Shapes);
+        m_view.Document().Changed(DocChange::Shapes);
     }
 }
 
@@ -32,16 +32,16 @@ void AreaTool::Hover(QPoint page)
     if (!polygon || polygon->pointCount() == 0)
         return;
     polygon->ReplaceLastPoint(page);
-    const CDoc::ChangeScope scope(g_doc);
-    g_doc.Changed(DocChange::Shapes);
-    g_doc.RefreshMeasurements();
+    const CDoc::ChangeScope scope(m_view.Document());
+    m_view.Document().Changed(DocChange::Shapes);
+    m_view.Document().RefreshMeasurements();
 }
 
 void AreaTool::Release(QPoint page)
 {
     if (CPolygon* polygon = m_view.PolygonUnderWay()) {
         polygon->AppendPoint(page);
-        g_doc.Changed(DocChange::Shapes);
+        m_view.Document().Changed(DocChange::Shapes);
     }
 }
 

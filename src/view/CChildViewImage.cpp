@@ -38,8 +38,9 @@ int FitScrollBar(QScrollBar& bar, int pageSize, int clientSize, int position)
 
 } // namespace
 
-CChildViewImage::CChildViewImage(QWidget* parent)
+CChildViewImage::CChildViewImage(CDoc& doc, QWidget* parent)
     : QAbstractScrollArea(parent)
+    , m_doc(doc)
 {
     for (int id = Cmd::kToolSelect; id <= Cmd::kToolZoom; ++id) {
         std::unique_ptr<ViewTool>& tool = m_tools[size_t(id - Cmd::kToolSelect)];
@@ -64,7 +65,7 @@ CChildViewImage::CChildViewImage(QWidget* parent)
     viewport()->setMouseTracking(true);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         bar->setSingleStep(kLineScroll);
-    connect(&g_doc.Events(), &DocEvents::Changed, this, &CChildViewImage::OnDocumentChanged);
+    connect(&m_doc.Events(), &DocEvents::Changed, this, &CChildViewImage::OnDocumentChanged);
     connect(&m_preview, &CorrectionPreview::FrameReady, viewport(), qOverload<>(&QWidget::update));
     Reset();
 }
@@ -74,7 +75,7 @@ CChildViewImage::~CChildViewImage() = default;
 void CChildViewImage::Reset()
 {
     ForgetGesture();
-    g_doc.Clear();
+    m_doc.Clear();
     m_fontName = QStringLiteral("Verdana");
     m_fontSize = 18;
     m_fontBold = m_fontItalic = m_fontUnderline = false;
@@ -106,8 +107,8 @@ void CChildViewImage::OnDocumentChanged(DocChanges what)
 
 void CChildViewImage::UpdateLayout()
 {
-    const int width = g_doc.m_width;
-    const int height = g_doc.m_height;
+    const int width = m_doc.m_width;
+    const int height = m_doc.m_height;
     PageMapping& map = m_mapping;
     if (m_zoomCommand == Cmd::kZoomFit) {
         if (width != 0 && height != 0)
@@ -235,13 +236,13 @@ void CChildViewImage::Undo()
     const bool drawing = m_pendingCreation != nullptr;
     ForgetGesture();
     if (!drawing)
-        g_doc.Undo();
+        m_doc.Undo();
 }
 
 void CChildViewImage::Redo()
 {
     ForgetGesture();
-    g_doc.Redo();
+    m_doc.Redo();
 }
 
 bool CChildViewImage::OnCommand(int id)
@@ -261,7 +262,7 @@ bool CChildViewImage::OnCommand(int id)
 
 bool CChildViewImage::OnUpdateCommand(CmdUI& ui)
 {
-    const bool hasPage = !g_doc.m_empty;
+    const bool hasPage = !m_doc.m_empty;
     if (ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit) {
         ui.Enable(hasPage);
         ui.SetRadio(m_zoomCommand == ui.id);
@@ -272,8 +273,8 @@ bool CChildViewImage::OnUpdateCommand(CmdUI& ui)
     case Cmd::kZoomOut:
         ui.Enable(hasPage);
         return true;
-    case Cmd::kEditUndo: ui.Enable(g_doc.CanUndo() || m_pendingCreation); return true;
-    case Cmd::kEditRedo: ui.Enable(g_doc.CanRedo()); return true;
+    case Cmd::kEditUndo: ui.Enable(m_doc.CanUndo() || m_pendingCreation); return true;
+    case Cmd::kEditRedo: ui.Enable(m_doc.CanRedo()); return true;
     default: return OnUpdateToolCommand(ui);
     }
 }

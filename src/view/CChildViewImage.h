@@ -15,6 +15,7 @@
 #include <optional>
 
 class CCommand;
+class CDoc;
 class CMyImage;
 class CPolygon;
 class CScale;
@@ -36,8 +37,11 @@ public:
     static constexpr double kMaxZoom = 4.0;
     static constexpr int kLineScroll = 32; // pixels per arrow key, scroll arrow or wheel line
 
-    explicit CChildViewImage(QWidget* parent = nullptr);
+    // The view shows and edits doc, which outlives it.
+    CChildViewImage(CDoc& doc, QWidget* parent = nullptr);
     ~CChildViewImage() override;
+
+    CDoc& Document() const { return m_doc; }
 
     // Clears the document and puts the view back to its start state; the scroll
     // positions are kept until the next layout clamps them.
@@ -180,6 +184,7 @@ private:
     bool OnUpdateToolCommand(CmdUI& ui) const;
     void ToolChanged();
 
+    CDoc& m_doc;
     PageMapping m_mapping;
     int m_zoomCommand = -1;
     bool m_inLayout = false;

@@ -54,7 +54,7 @@ QPoint CChildViewImage::EventPage(const QMouseEvent& event)
 void CChildViewImage::UpdateCursor(QPoint client)
 {
     int cursor = kCursorArrow;
-    if (!g_doc.m_empty && InsidePage(client))
+    if (!m_doc.m_empty && InsidePage(client))
         cursor = Tool().Cursor(ClientToPage(client));
     if (cursor != m_cursorIndex && cursor >= 0 && cursor < kCursorCount) {
         m_cursorIndex = cursor;
@@ -65,7 +65,7 @@ void CChildViewImage::UpdateCursor(QPoint client)
 void CChildViewImage::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (g_doc.m_empty)
+    if (m_doc.m_empty)
         return;
     const QPoint page = EventPage(*event);
     const bool inside = InsidePage(m_eventClient);
@@ -75,7 +75,7 @@ void CChildViewImage::mousePressEvent(QMouseEvent* event)
             m_pressPoint = m_lastDrag = page;
             m_dragging = true;
         } else if (m_tool == Cmd::kToolSelect) {
-            g_doc.DeselectAll();
+            m_doc.DeselectAll();
         }
     } else if (event->button() == Qt::RightButton && inside) {
         Tool().RightPress(page);
@@ -87,7 +87,7 @@ void CChildViewImage::mousePressEvent(QMouseEvent* event)
 void CChildViewImage::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!g_doc.m_empty) {
+    if (!m_doc.m_empty) {
         const QPoint page = EventPage(*event);
         if (m_dragging && !(event->buttons() & Qt::LeftButton))
             CaptureLost(); // the release went to another window
@@ -99,7 +99,7 @@ void CChildViewImage::mouseMoveEvent(QMouseEvent* event)
                 const QScopedValueRollback quiet(m_repaintOnChange, false);
                 Tool().Drag(page);
                 m_lastDrag = page;
-                g_doc.RefreshMeasurements();
+                m_doc.RefreshMeasurements();
             }
             const std::optional<QRect> after = shape && shape == m_activeShape ? DrawnExtent(*shape) : std::nullopt;
             if (before && after)
@@ -116,7 +116,7 @@ void CChildViewImage::mouseMoveEvent(QMouseEvent* event)
 void CChildViewImage::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() != Qt::LeftButton || !m_dragging || g_doc.m_empty)
+    if (event->button() != Qt::LeftButton || !m_dragging || m_doc.m_empty)
         return;
     const QPoint page = EventPage(*event);
     ViewTool& tool = Tool();
@@ -125,14 +125,14 @@ void CChildViewImage::mouseReleaseEvent(QMouseEvent* event)
         tool.Drag(page);
     m_dragging = false;
     tool.Release(page);
-    g_doc.RefreshMeasurements();
+    m_doc.RefreshMeasurements();
     viewport()->update();
 }
 
 void CChildViewImage::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    if (g_doc.m_empty)
+    if (m_doc.m_empty)
         return;
     const QPoint page = EventPage(*event);
     if (!InsidePage(m_eventClient))
@@ -147,7 +147,7 @@ void CChildViewImage::mouseDoubleClickEvent(QMouseEvent* event)
 void CChildViewImage::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
-    if (!m_commands || g_doc.m_empty || m_tool != Cmd::kToolSelect || !InsidePage(event->pos()))
+    if (!m_commands || m_doc.m_empty || m_tool != Cmd::kToolSelect || !InsidePage(event->pos()))
         return;
     if (!m_contextMenu) {
         m_contextMenu = std::make_unique<QMenu>();

@@ -65,7 +65,7 @@ void CChildViewImage::SetTool(int tool)
 
 void CChildViewImage::EndOperation()
 {
-    const CDoc::ChangeScope scope(g_doc);
+    const CDoc::ChangeScope scope(m_doc);
     if (CPolygon* polygon = PolygonUnderWay(); polygon && polygon->pointCount() > 0)
         polygon->RemoveLastPoint(); // the rubber band
     SettleCreation();
@@ -74,29 +74,29 @@ void CChildViewImage::EndOperation()
             shape->FinishCreation();
             shape->completed = 1;
         }
-        g_doc.SelectOnly(shape);
-        g_doc.Changed(DocChange::Shapes);
+        m_doc.SelectOnly(shape);
+        m_doc.Changed(DocChange::Shapes);
         m_activeShape = nullptr;
         m_activeHandle = -1;
     } else {
-        g_doc.DeselectAll();
+        m_doc.DeselectAll();
     }
     if (m_editor)
         m_editor->ShowCounters(false);
     m_tool = Cmd::kToolSelect;
-    g_doc.RefreshMeasurements();
+    m_doc.RefreshMeasurements();
     ToolChanged();
 }
 
 void CChildViewImage::CancelOperation()
 {
-    const CDoc::ChangeScope scope(g_doc);
+    const CDoc::ChangeScope scope(m_doc);
     if (m_pendingCreation) {
         ForgetGesture();
     } else if (m_dragging && m_tool == Cmd::kToolSelect && m_activeShape && m_activeHandle >= 0) {
         // Nothing is recorded for the drag, so the shape must not stay where it went.
         m_activeShape->MoveHandle(m_activeHandle, m_anchorPoint);
-        g_doc.Changed(DocChange::Shapes);
+        m_doc.Changed(DocChange::Shapes);
         m_dragging = false;
     }
     EndOperation();
@@ -123,7 +123,7 @@ void CChildViewImage::SettleCreation()
         m_pendingShape->completed = 1;
     }
     m_pendingShape = nullptr;
-    g_doc.Record(std::move(m_pendingCreation));
+    m_doc.Record(std::move(m_pendingCreation));
 }
 
 void CChildViewImage::CancelCreation()
@@ -136,7 +136,7 @@ void CChildViewImage::CancelCreation()
     }
     m_pendingShape = nullptr;
     const std::unique_ptr<CCommand> creation = std::move(m_pendingCreation);
-    creation->Undo(g_doc);
+    creation->Undo(m_doc);
 }
 
 void CChildViewImage::CountersClosed()
@@ -176,9 +176,9 @@ void CChildViewImage::ApplyDefaultFont(CShape& shape) const
 
 CShape* CChildViewImage::CreateShape(std::unique_ptr<CShape> shape)
 {
-    CShape* kept = g_doc.AdoptShape(std::move(shape));
+    CShape* kept = m_doc.AdoptShape(std::move(shape));
     if (kept)
-        g_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(kept));
+        m_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(kept));
     return kept;
 }
 
@@ -186,10 +186,10 @@ namespace {
 
 // The step that puts a shape the document keeps on the page: a new scale takes the
 // place of the page's scale when it has one.
-std::unique_ptr<CCommand> PlacingOf(CShape* shape)
+std::unique_ptr<CCommand> PlacingOf(const CDoc& doc, CShape* shape)
 {
-    if (shape->kind == kKindScale && g_doc.m_scale)
-        return std::make_unique<ReplaceCommand>(g_doc.m_scale, shape);
+    if (shape->kind == kKindScale && doc.m_scale)
+        return std::make_unique<ReplaceCommand>(doc.m_scale, shape);
     return std::make_unique<CCreateCommand>(shape);
 }
 
@@ -197,20 +197,20 @@ std::unique_ptr<CCommand> PlacingOf(CShape* shape)
 
 CShape* CChildViewImage::PutScale(std::unique_ptr<CShape> scale)
 {
-    CShape* kept = g_doc.AdoptShape(std::move(scale));
+    CShape* kept = m_doc.AdoptShape(std::move(scale));
     if (kept)
-        g_doc.ExecuteAndRecord(PlacingOf(kept));
+        m_doc.ExecuteAndRecord(PlacingOf(m_doc, kept));
     return kept;
 }
 
 CShape* CChildViewImage::BeginShape(std::unique_ptr<CShape> shape)
 {
     SettleCreation(); // one the window lost the mouse of
-    CShape* kept = g_doc.AdoptShape(std::move(shape));
+    CShape* kept = m_doc.AdoptShape(std::move(shape));
     if (!kept)
         return nullptr;
-    m_pendingCreation = PlacingOf(kept);
-    m_pendingCreation->Execute(g_doc);
+    m_pendingCreation = PlacingOf(m_doc, kept);
+    m_pendingCreation->Execute(m_doc);
     m_pendingShape = kept;
     return kept;
 }
@@ -218,9 +218,9 @@ CShape* CChildViewImage::BeginShape(std::unique_ptr<CShape> shape)
 void CChildViewImage::PutRecentScale(int index)
 {
     const auto& scales = g_recentScales->scales;
-    if (index < 0 || size_t(index) >= scales.size() || g_doc.m_empty || !AskReplaceDocumentScale())
+    if (index < 0 || size_t(index) >= scales.size() || m_doc.m_empty || !AskReplaceDocumentScale(m_doc))
         return;
-    auto scale = RecentScaleForPicture(*scales[size_t(index)], g_doc.MeasuredImageSize());
+    auto scale = RecentScaleForPicture(*scales[size_t(index)], m_doc.MeasuredImageSize());
     if (!scale)
         return;
     PutScale(std::move(scale));
@@ -229,7 +229,7 @@ void CChildViewImage::PutRecentScale(int index)
 
 CShape* CChildViewImage::FirstSelected() const
 {
-    for (const auto& shape : g_doc.m_shapes)
+    for (const auto& shape : m_doc.m_shapes)
         if (shape->selected)
             return shape.get();
     return nullptr;
@@ -240,7 +240,7 @@ void CChildViewImage::EditProperties(CShape& shape)
     const QString before = shape.GetState();
     const bool confirmed = m_editor && m_editor->EditShape(shape);
     if (confirmed)
-        RecordShapeEdit(g_doc, shape, before);
+        RecordShapeEdit(m_doc, shape, before);
     if (shape.kind == kKindScale)
         if (const auto* scale = dynamic_cast<const CScale*>(&shape))
             OfferToRecent(*scale);
@@ -272,7 +272,7 @@ void CChildViewImage::Delete()
     }
     if (shape == m_activeShape || shape == m_pendingShape)
         ForgetGesture();
-    g_doc.ExecuteAndRecord(std::make_unique<CDeleteCommand>(shape));
+    m_doc.ExecuteAndRecord(std::make_unique<CDeleteCommand>(shape));
     viewport()->update();
 }
 
@@ -299,8 +299,8 @@ bool CChildViewImage::OnToolCommand(int id)
     case Cmd::kProperties: Properties(); return true;
     case Cmd::kDelete: Delete(); return true;
     case Cmd::kDefaultFont: EditDefaultFont(); return true;
-    case Cmd::kImportScales: ImportRecentScales(*g_recentScales); return true;
-    case Cmd::kExportScales: ExportRecentScales(*g_recentScales); return true;
+    case Cmd::kImportScales: ImportRecentScales(*g_recentScales, m_doc.m_path); return true;
+    case Cmd::kExportScales: ExportRecentScales(*g_recentScales, m_doc.m_path); return true;
     case Cmd::kManageScales:
         if (m_editor)
             m_editor->ManageRecentScales();
@@ -309,11 +309,11 @@ bool CChildViewImage::OnToolCommand(int id)
     }
     if (id < Cmd::kToolSelect || id > Cmd::kToolZoom)
         return false;
-    if (g_doc.m_empty)
+    if (m_doc.m_empty)
         return true;
-    if (id == Cmd::kToolNewScale && !AskReplaceDocumentScale())
+    if (id == Cmd::kToolNewScale && !AskReplaceDocumentScale(m_doc))
         return true;
-    if ((id == Cmd::kToolRuler || id == Cmd::kToolArea) && !g_doc.m_scale) {
+    if ((id == Cmd::kToolRuler || id == Cmd::kToolArea) && !m_doc.m_scale) {
         ShowWarningMessage(UiString(Str::MeasureWithoutScale));
         return true;
     }
@@ -323,12 +323,12 @@ bool CChildViewImage::OnToolCommand(int id)
 
 bool CChildViewImage::OnUpdateToolCommand(CmdUI& ui) const
 {
-    const bool hasPage = !g_doc.m_empty;
+    const bool hasPage = !m_doc.m_empty;
     if (ui.id >= Cmd::kRecentScaleFirst && ui.id <= Cmd::kRecentScaleLast) {
         const auto& scales = g_recentScales->scales;
         const size_t index = size_t(ui.id - Cmd::kRecentScaleFirst);
         ui.Enable(hasPage && index < scales.size());
-        ui.SetRadio(hasPage && g_doc.m_scale && index < scales.size() && scales[index]->SameAs(*g_doc.m_scale));
+        ui.SetRadio(hasPage && m_doc.m_scale && index < scales.size() && scales[index]->SameAs(*m_doc.m_scale));
         return true;
     }
     if (ui.id >= Cmd::kToolSelect && ui.id <= Cmd::kToolZoom) {

@@ -76,7 +76,7 @@ void DrawingTool::Press(QPoint page)
     made->SetPoints(page, page);
     // A new scale is measured on this picture, so it remembers its size.
     if (auto* scale = made->kind == kKindScale ? dynamic_cast<CScale*>(made.get()) : nullptr)
-        scale->picture = g_doc.MeasuredImageSize();
+        scale->picture = m_view.Document().MeasuredImageSize();
     m_view.m_activeShape = m_view.BeginShape(std::move(made));
 }
 
@@ -84,7 +84,7 @@ void DrawingTool::Drag(QPoint page)
 {
     if (CShape* shape = m_view.m_activeShape) {
         shape->MoveHandle(7, page);
-        g_doc.Changed(DocChange::Shapes);
+        m_view.Document().Changed(DocChange::Shapes);
     }
 }
 

@@ -20,7 +20,7 @@ void PencilTool::Drag(QPoint page)
     // Points past the limit are dropped: the line simply stops following.
     if (auto* line = dynamic_cast<CLine*>(m_view.m_activeShape)) {
         line->AppendPoint(page);
-        g_doc.Changed(DocChange::Shapes);
+        m_view.Document().Changed(DocChange::Shapes);
     }
 }
 

@@ -8,17 +8,17 @@
 
 void SelectionTool::Press(QPoint page)
 {
-    const ShapeHit hit = g_doc.HitTest(page);
+    const ShapeHit hit = m_view.Document().HitTest(page);
     m_view.m_activeShape = hit.shape;
     m_view.m_activeHandle = hit.handle;
     if (!hit.shape) {
-        g_doc.DeselectAll();
+        m_view.Document().DeselectAll();
         return;
     }
     const Handle& handle = hit.shape->handles[size_t(hit.handle)];
     m_view.m_anchorPoint = QPoint(handle.anchorX, handle.anchorY);
     m_view.m_dragPoint = QPoint(0, 0);
-    g_doc.SelectOnly(hit.shape);
+    m_view.Document().SelectOnly(hit.shape);
 }
 
 void SelectionTool::Drag(QPoint page)
@@ -28,14 +28,14 @@ void SelectionTool::Drag(QPoint page)
         return;
     m_view.m_dragPoint = m_view.m_anchorPoint + (page - m_view.m_pressPoint);
     shape->MoveHandle(m_view.m_activeHandle, m_view.m_dragPoint);
-    g_doc.Changed(DocChange::Shapes);
+    m_view.Document().Changed(DocChange::Shapes);
 }
 
 void SelectionTool::Release(QPoint page)
 {
     // The shape has already followed the mouse: the command is recorded, not executed.
     if (CShape* shape = m_view.m_activeShape; shape && page != m_view.m_pressPoint)
-        g_doc.Record(std::make_unique<CMoveCommand>(shape, m_view.m_activeHandle, m_view.m_anchorPoint,
+        m_view.Document().Record(std::make_unique<CMoveCommand>(shape, m_view.m_activeHandle, m_view.m_anchorPoint,
                                                     m_view.m_dragPoint));
     m_view.EndOperation();
 }
@@ -47,14 +47,14 @@ void SelectionTool::DoubleClick(QPoint)
 
 void SelectionTool::RightPress(QPoint page)
 {
-    if (CShape* shape = g_doc.HitTest(page).shape)
-        g_doc.SelectOnly(shape);
+    if (CShape* shape = m_view.Document().HitTest(page).shape)
+        m_view.Document().SelectOnly(shape);
     else
-        g_doc.DeselectAll();
+        m_view.Document().DeselectAll();
 }
 
 int SelectionTool::Cursor(QPoint page) const
 {
-    const ShapeHit hit = g_doc.HitTest(page);
+    const ShapeHit hit = m_view.Document().HitTest(page);
     return hit.shape ? hit.shape->handles[size_t(hit.handle)].cursor : kCursorArrow;
 }

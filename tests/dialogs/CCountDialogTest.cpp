@@ -19,9 +19,9 @@ protected:
     {
         auto counter = std::make_unique<CCounter>();
         counter->SetColorIndex(group);
-        counter->CenterOn({120 + 12 * g_doc.m_counterTotal, 150});
-        CShape* shape = g_doc.AdoptShape(std::move(counter));
-        g_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(shape));
+        counter->CenterOn({120 + 12 * m_doc.m_counterTotal, 150});
+        CShape* shape = m_doc.AdoptShape(std::move(counter));
+        m_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(shape));
     }
     QStringList Shown(const CCountDialog& dialog) const
     {
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(CountDialogTest, SharesFollowTheDocumentThroughUndoAndRedo)
 {
-    CCountDialog dialog;
+    CCountDialog dialog(m_doc);
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(dialog.windowTitle(), u"Compteurs"_s);
     EXPECT_EQ(Shown(dialog), (QStringList{u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0"_s}));
@@ -44,16 +44,16 @@ TEST_F(CountDialogTest, SharesFollowTheDocumentThroughUndoAndRedo)
     EXPECT_EQ(Shown(dialog), (QStringList{u"= 3 75 %"_s, u"= 1 25 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 0 0 %"_s, u"= 4"_s}));
 
     // Undoing the last red dot: 2 of 3 is 66.67, shown rounded.
-    ASSERT_TRUE(g_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_EQ(Shown(dialog)[0], u"= 2 67 %"_s);
     EXPECT_EQ(Shown(dialog)[1], u"= 1 33 %"_s);
-    ASSERT_TRUE(g_doc.Redo());
+    ASSERT_TRUE(m_doc.Redo());
     EXPECT_EQ(Shown(dialog)[0], u"= 3 75 %"_s);
 }
 
 TEST_F(CountDialogTest, ButtonsChooseTheGroupAndEscapeTellsTheView)
 {
-    CCountDialog dialog;
+    CCountDialog dialog(m_doc);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.CurrentIndex(), 0);

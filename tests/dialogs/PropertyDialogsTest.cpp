@@ -108,7 +108,7 @@ TEST_F(PropertyDialogsTest, LineDialogConfirmedUnchangedMakesWidthTwoThinAndUndo
     line->AppendPoint({110, 110});
     line->AppendPoint({150, 130});
     CLine* shape = Put(std::move(line));
-    g_doc.SetModified(false);
+    m_doc.SetModified(false);
 
     PressInNextDialog(Qt::Key_Return, [](QDialog& dialog) {
         auto& lineDialog = static_cast<CLineDialog&>(dialog);
@@ -116,19 +116,19 @@ TEST_F(PropertyDialogsTest, LineDialogConfirmedUnchangedMakesWidthTwoThinAndUndo
         EXPECT_EQ(lineDialog.ColorList()->currentText(), u"Vert"_s);
         EXPECT_FALSE(lineDialog.StyleList()->isVisibleTo(&dialog));
     });
-    ASSERT_TRUE(CLineDialog::Edit(*shape, nullptr));
+    ASSERT_TRUE(CLineDialog::Edit(m_doc, *shape, nullptr));
     EXPECT_EQ(shape->lineWidth, 1);
     EXPECT_EQ(shape->color, 0x008000);
-    EXPECT_TRUE(g_doc.m_modified);
-    ASSERT_EQ(g_doc.m_undoList.size(), 1u);
-    ASSERT_TRUE(g_doc.Undo());
+    EXPECT_TRUE(m_doc.m_modified);
+    ASSERT_EQ(m_doc.m_undoList.size(), 1u);
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_EQ(shape->lineWidth, 2);
 
     // Escape cancels: nothing changes, nothing is recorded.
     PressInNextDialog(Qt::Key_Escape);
-    EXPECT_FALSE(CLineDialog::Edit(*shape, nullptr));
+    EXPECT_FALSE(CLineDialog::Edit(m_doc, *shape, nullptr));
     EXPECT_EQ(shape->lineWidth, 2);
-    EXPECT_TRUE(g_doc.m_undoList.empty());
+    EXPECT_TRUE(m_doc.m_undoList.empty());
 }
 
 TEST_F(PropertyDialogsTest, LineDialogShowsTheStyleOfArrowsOnly)
@@ -274,7 +274,7 @@ TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefaul
     const QString before = shape->GetState();
 
     PressInNextDialog(Qt::Key_Escape);
-    EXPECT_FALSE(CMyPropertySheet::EditComment(*shape, nullptr));
+    EXPECT_FALSE(CMyPropertySheet::EditComment(m_doc, *shape, nullptr));
     EXPECT_EQ(shape->GetState(), before);
 
     PressInNextDialog(Qt::Key_Return, [](QDialog& dialog) {
@@ -289,10 +289,10 @@ TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefaul
         // Enter in the text makes a new line; OK is pressed from the background list.
         page->BackgroundList()->setFocus();
     });
-    ASSERT_TRUE(CMyPropertySheet::EditComment(*shape, nullptr));
+    ASSERT_TRUE(CMyPropertySheet::EditComment(m_doc, *shape, nullptr));
     EXPECT_EQ(shape->text, u"Nouvelle zone de texte"_s);
     EXPECT_EQ(shape->background, -1);
-    ASSERT_TRUE(g_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_EQ(shape->GetState(), before);
 
     InterfaceLanguage english(true);
@@ -340,7 +340,7 @@ TEST_F(PropertyDialogsTest, ScaleAndRulerSheetsRecordOneStepEachAndTheScaleIsOff
         page->ValueField()->setText(u"2,5"_s);
         page->ValueField()->setFocus();
     });
-    ASSERT_TRUE(EditShapeProperties(*scale, nullptr));
+    ASSERT_TRUE(EditShapeProperties(m_doc, *scale, nullptr));
     EXPECT_DOUBLE_EQ(scale->size, 2.5);
     EXPECT_EQ(measured->text, u"0,63 µm"_s); // measurements follow the new calibration
     ASSERT_NE(g_recentScales->Find(97), nullptr);
@@ -350,10 +350,10 @@ TEST_F(PropertyDialogsTest, ScaleAndRulerSheetsRecordOneStepEachAndTheScaleIsOff
         auto* sheet = static_cast<CMyPropertySheet*>(&dialog);
         EXPECT_EQ(sheet->Tabs()->tabText(0), u"Mesure"_s);
     });
-    ASSERT_TRUE(EditShapeProperties(*measured, nullptr));
-    EXPECT_EQ(g_doc.m_undoList.size(), 2u);
-    ASSERT_TRUE(g_doc.Undo());
-    ASSERT_TRUE(g_doc.Undo());
+    ASSERT_TRUE(EditShapeProperties(m_doc, *measured, nullptr));
+    EXPECT_EQ(m_doc.m_undoList.size(), 2u);
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_DOUBLE_EQ(scale->size, 10);
     EXPECT_EQ(measured->text, u"2,5 µm"_s);
     g_recentScales->scales.clear();
@@ -365,11 +365,11 @@ TEST_F(PropertyDialogsTest, PropertiesOfACounterShowTheMessageAndChangeNothing)
     counter->CenterOn({150, 150});
     CCounter* shape = Put(std::move(counter));
     m_prompts.AnswerTaskDialog(kIdOk);
-    EXPECT_FALSE(EditShapeProperties(*shape, nullptr));
+    EXPECT_FALSE(EditShapeProperties(m_doc, *shape, nullptr));
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Aucune propriété n'est disponible"_s);
     EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Information);
-    EXPECT_TRUE(g_doc.m_undoList.empty());
+    EXPECT_TRUE(m_doc.m_undoList.empty());
 }
 
 TEST_F(PropertyDialogsTest, DefaultFontDialogKeepsWhatIsLeftUnchosen)
@@ -389,7 +389,7 @@ TEST_F(PropertyDialogsTest, DefaultFontDialogKeepsWhatIsLeftUnchosen)
     EXPECT_EQ(defaults.font.size, 18);
     EXPECT_EQ(defaults.font.bold, 1);
     EXPECT_EQ(defaults.color, 0);
-    EXPECT_TRUE(g_doc.m_undoList.empty());
+    EXPECT_TRUE(m_doc.m_undoList.empty());
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(ScalesEditingTest, DeleteAsksFirst)
 TEST_F(ScalesEditingTest, ExportAndImportGoThroughThePickers)
 {
     m_prompts.AnswerFileDialog(m_dir.filePath(u"mine"_s));
-    ASSERT_TRUE(ExportRecentScales(m_recent));
+    ASSERT_TRUE(ExportRecentScales(m_recent, QString()));
     const FileDialog& save = m_prompts.askedPickers.at(0);
     EXPECT_EQ(save.mode, FileDialog::Mode::Save);
     EXPECT_EQ(save.title, u"Exporter"_s);
@@ -112,7 +112,7 @@ TEST_F(ScalesEditingTest, ExportAndImportGoThroughThePickers)
     RecentScales imported{QString()};
     imported.Insert(TestSupport::MakeScale(4, 100));
     m_prompts.AnswerFileDialog(broken);
-    EXPECT_FALSE(ImportRecentScales(imported));
+    EXPECT_FALSE(ImportRecentScales(imported, QString()));
     EXPECT_EQ(m_prompts.askedPickers.at(1).title, u"Importer"_s);
     EXPECT_EQ(m_prompts.askedPickers.at(1).mode, FileDialog::Mode::Open);
     EXPECT_EQ(m_prompts.askedDialogs.back().mainInstruction, u"Impossible d'ouvrir le fichier broken.xml"_s);
@@ -122,23 +122,23 @@ TEST_F(ScalesEditingTest, ExportAndImportGoThroughThePickers)
     TestSupport::TrapPipe pipe(m_dir.filePath(u"pipe.xml"_s));
     ASSERT_TRUE(pipe.Made());
     m_prompts.AnswerFileDialog(m_dir.filePath(u"pipe.xml"_s));
-    EXPECT_FALSE(ImportRecentScales(imported));
+    EXPECT_FALSE(ImportRecentScales(imported, QString()));
     EXPECT_EQ(m_prompts.askedDialogs.back().content,
               u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s);
     EXPECT_FALSE(pipe.Freed());
     EXPECT_EQ(imported.scales.size(), 1u);
 
     m_prompts.AnswerFileDialog(written);
-    ASSERT_TRUE(ImportRecentScales(imported));
+    ASSERT_TRUE(ImportRecentScales(imported, QString()));
     ASSERT_EQ(imported.scales.size(), 3u);
     EXPECT_EQ(imported.scales[1]->size, 12.5);
 
     // A cancelled picker does nothing; an export that cannot be written says so.
     m_prompts.CancelFileDialog();
-    EXPECT_FALSE(ImportRecentScales(imported));
+    EXPECT_FALSE(ImportRecentScales(imported, QString()));
     EXPECT_EQ(imported.scales.size(), 3u);
     m_prompts.AnswerFileDialog(m_dir.filePath(u"no/such/out.xml"_s));
-    EXPECT_FALSE(ExportRecentScales(m_recent));
+    EXPECT_FALSE(ExportRecentScales(m_recent, QString()));
     EXPECT_EQ(m_prompts.askedDialogs.back().mainInstruction, u"Impossible d'enregistrer le fichier out.xml"_s);
 }
 
