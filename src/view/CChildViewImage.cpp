@@ -6,12 +6,7 @@
 #include "app/SharedResources.h"
 #include "document/CCommand.h"
 #include "document/CDoc.h"
-#include "view/AreaTool.h"
-#include "view/CounterTool.h"
-#include "view/DrawingTool.h"
-#include "view/PencilTool.h"
-#include "view/SelectionTool.h"
-#include "view/ZoomTool.h"
+#include "view/EditingTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,18 +36,10 @@ int FitScrollBar(QScrollBar& bar, int pageSize, int clientSize, int position)
 CChildViewImage::CChildViewImage(CDoc& doc, QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_doc(doc)
+    , m_tools(MakeEditingTools(*this))
+    , m_tool(m_tools.at(Cmd::kToolSelect).get())
+    , m_toolCommand(Cmd::kToolSelect)
 {
-    for (int id = Cmd::kToolSelect; id <= Cmd::kToolZoom; ++id) {
-        std::unique_ptr<ViewTool>& tool = m_tools[size_t(id - Cmd::kToolSelect)];
-        switch (id) {
-        case Cmd::kToolSelect: tool = std::make_unique<SelectionTool>(*this); break;
-        case Cmd::kToolPencil: tool = std::make_unique<PencilTool>(*this); break;
-        case Cmd::kToolArea: tool = std::make_unique<AreaTool>(*this); break;
-        case Cmd::kToolCounters: tool = std::make_unique<CounterTool>(*this); break;
-        case Cmd::kToolZoom: tool = std::make_unique<ZoomTool>(*this); break;
-        default: tool = DrawingTool::ForCommand(*this, id); break;
-        }
-    }
     setObjectName(QStringLiteral("imageView"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -76,12 +63,7 @@ void CChildViewImage::Reset()
 {
     ForgetGesture();
     m_doc.Clear();
-    m_fontName = QStringLiteral("Verdana");
-    m_fontSize = 18;
-    m_fontBold = m_fontItalic = m_fontUnderline = false;
-    m_drawColor = 0;
-    m_measureColor = 255;
-    m_lineWidth = 1;
+    m_defaults = ToolDefaults();
     m_mapping.pageLeft = m_mapping.pageTop = 0;
     m_mapping.pageWidth = m_mapping.pageHeight = 0;
     m_zoomCommand = -1;
@@ -201,7 +183,7 @@ void CChildViewImage::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End: ScrollTo(Qt::Vertical, vertical->maximum()); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_tool == Cmd::kToolSelect)
+        if (m_toolCommand == Cmd::kToolSelect)
             Properties();
         break;
     case Qt::Key_Escape: CancelOperation(); break;

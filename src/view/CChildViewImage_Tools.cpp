@@ -16,14 +16,9 @@
 #include "scales/ScalesStore.h"
 #include "shapes/CPolygon.h"
 #include "shapes/CScale.h"
+#include "view/AreaTool.h"
 #include "view/ShapeEditor.h"
 #include "view/ViewTool.h"
-
-ViewTool& CChildViewImage::Tool() const
-{
-    const int index = m_tool - Cmd::kToolSelect;
-    return *m_tools[index >= 0 && index < int(m_tools.size()) ? size_t(index) : 0];
-}
 
 void CChildViewImage::ToolChanged()
 {
@@ -51,16 +46,24 @@ bool Degenerate(const CShape& shape)
 
 } // namespace
 
-void CChildViewImage::SetTool(int tool)
+void CChildViewImage::SetTool(int command)
 {
+    if (!m_tools.contains(command))
+        return;
     // A shape left half made (a polygon with its rubber band, a drag the window lost)
     // is settled before another tool takes the mouse.
-    if (tool != m_tool && m_pendingCreation)
+    if (command != m_toolCommand && m_pendingCreation)
         EndOperation();
     if (m_editor)
-        m_editor->ShowCounters(tool == Cmd::kToolCounters);
-    m_tool = tool;
+        m_editor->ShowCounters(command == Cmd::kToolCounters);
+    MakeCurrent(command);
     ToolChanged();
+}
+
+void CChildViewImage::MakeCurrent(int command)
+{
+    m_tool = m_tools.at(command).get();
+    m_toolCommand = command;
 }
 
 void CChildViewImage::EndOperation()
@@ -69,21 +72,21 @@ void CChildViewImage::EndOperation()
     if (CPolygon* polygon = PolygonUnderWay(); polygon && polygon->pointCount() > 0)
         polygon->RemoveLastPoint(); // the rubber band
     SettleCreation();
-    if (CShape* shape = m_activeShape) {
+    if (CShape* shape = m_gesture.activeShape) {
         if (!shape->completed) {
             shape->FinishCreation();
             shape->completed = 1;
         }
         m_doc.SelectOnly(shape);
         m_doc.Changed(DocChange::Shapes);
-        m_activeShape = nullptr;
-        m_activeHandle = -1;
+        m_gesture.activeShape = nullptr;
+        m_gesture.activeHandle = -1;
     } else {
         m_doc.DeselectAll();
     }
     if (m_editor)
         m_editor->ShowCounters(false);
-    m_tool = Cmd::kToolSelect;
+    MakeCurrent(Cmd::kToolSelect);
     m_doc.RefreshMeasurements();
     ToolChanged();
 }
@@ -93,11 +96,11 @@ void CChildViewImage::CancelOperation()
     const CDoc::ChangeScope scope(m_doc);
     if (m_pendingCreation) {
         ForgetGesture();
-    } else if (m_dragging && m_tool == Cmd::kToolSelect && m_activeShape && m_activeHandle >= 0) {
+    } else if (m_gesture.dragging && m_toolCommand == Cmd::kToolSelect && m_gesture.activeShape && m_gesture.activeHandle >= 0) {
         // Nothing is recorded for the drag, so the shape must not stay where it went.
-        m_activeShape->MoveHandle(m_activeHandle, m_anchorPoint);
+        m_gesture.activeShape->MoveHandle(m_gesture.activeHandle, m_gesture.anchorPoint);
         m_doc.Changed(DocChange::Shapes);
-        m_dragging = false;
+        m_gesture.dragging = false;
     }
     EndOperation();
 }
@@ -105,9 +108,9 @@ void CChildViewImage::CancelOperation()
 void CChildViewImage::ForgetGesture()
 {
     CancelCreation();
-    m_activeShape = nullptr;
-    m_activeHandle = -1;
-    m_dragging = false;
+    m_gesture.activeShape = nullptr;
+    m_gesture.activeHandle = -1;
+    m_gesture.dragging = false;
 }
 
 void CChildViewImage::SettleCreation()
@@ -130,9 +133,9 @@ void CChildViewImage::CancelCreation()
 {
     if (!m_pendingCreation)
         return;
-    if (m_activeShape == m_pendingShape) {
-        m_activeShape = nullptr;
-        m_activeHandle = -1;
+    if (m_gesture.activeShape == m_pendingShape) {
+        m_gesture.activeShape = nullptr;
+        m_gesture.activeHandle = -1;
     }
     m_pendingShape = nullptr;
     const std::unique_ptr<CCommand> creation = std::move(m_pendingCreation);
@@ -143,7 +146,7 @@ void CChildViewImage::CountersClosed()
 {
     if (m_editor)
         m_editor->ShowCounters(false);
-    m_tool = Cmd::kToolSelect;
+    MakeCurrent(Cmd::kToolSelect);
     ToolChanged();
 }
 
@@ -160,18 +163,7 @@ void CChildViewImage::SetShapeEditor(ShapeEditor* editor)
 CPolygon* CChildViewImage::PolygonUnderWay() const
 {
     // Only the area tool's own polygon, never a shape another tool left active.
-    if (m_tool != Cmd::kToolArea || !m_activeShape || m_activeShape->kind != kKindPolygon || m_activeShape->completed)
-        return nullptr;
-    return dynamic_cast<CPolygon*>(m_activeShape);
-}
-
-void CChildViewImage::ApplyDefaultFont(CShape& shape) const
-{
-    shape.fontName = m_fontName;
-    shape.fontSize = m_fontSize;
-    shape.bold = m_fontBold;
-    shape.italic = m_fontItalic;
-    shape.underline = m_fontUnderline;
+    return m_toolCommand == Cmd::kToolArea ? AreaTool::PolygonOf(m_gesture) : nullptr;
 }
 
 CShape* CChildViewImage::CreateShape(std::unique_ptr<CShape> shape)
@@ -270,7 +262,7 @@ void CChildViewImage::Delete()
                            UiString(Str::Delete), UiString(Str::DontDelete)))
             return;
     }
-    if (shape == m_activeShape || shape == m_pendingShape)
+    if (shape == m_gesture.activeShape || shape == m_pendingShape)
         ForgetGesture();
     m_doc.ExecuteAndRecord(std::make_unique<CDeleteCommand>(shape));
     viewport()->update();
@@ -278,15 +270,9 @@ void CChildViewImage::Delete()
 
 void CChildViewImage::EditDefaultFont()
 {
-    DefaultFont font{m_fontName, m_fontSize, m_fontBold, m_fontItalic, m_fontUnderline, m_drawColor};
-    if (!m_editor || !m_editor->EditDefaultFont(font))
-        return;
-    m_fontName = font.name;
-    m_fontSize = font.size;
-    m_fontBold = font.bold;
-    m_fontItalic = font.italic;
-    m_fontUnderline = font.underline;
-    m_drawColor = font.color;
+    DefaultFont font = m_defaults.font;
+    if (m_editor && m_editor->EditDefaultFont(font))
+        m_defaults.font = font;
 }
 
 bool CChildViewImage::OnToolCommand(int id)
@@ -307,7 +293,7 @@ bool CChildViewImage::OnToolCommand(int id)
         return true;
     default: break;
     }
-    if (id < Cmd::kToolSelect || id > Cmd::kToolZoom)
+    if (!m_tools.contains(id))
         return false;
     if (m_doc.m_empty)
         return true;
@@ -331,9 +317,9 @@ bool CChildViewImage::OnUpdateToolCommand(CmdUI& ui) const
         ui.SetRadio(hasPage && m_doc.m_scale && index < scales.size() && scales[index]->SameAs(*m_doc.m_scale));
         return true;
     }
-    if (ui.id >= Cmd::kToolSelect && ui.id <= Cmd::kToolZoom) {
+    if (m_tools.contains(ui.id)) {
         ui.Enable(hasPage);
-        ui.SetRadio(m_tool == ui.id);
+        ui.SetRadio(m_toolCommand == ui.id);
         return true;
     }
     switch (ui.id) {

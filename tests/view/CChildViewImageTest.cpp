@@ -194,9 +194,9 @@ TEST_F(ImageViewTest, EmptyDocumentDisablesItsCommandsAndResetKeepsTheStartState
     EXPECT_TRUE(m_doc.m_empty);
     EXPECT_EQ(m_view.ZoomCommand(), -1);
     EXPECT_EQ(m_view.Mapping().zoom, 1.0);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
-    EXPECT_EQ(m_view.m_fontName, u"Verdana"_s);
-    EXPECT_EQ(m_view.m_measureColor, 255u);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
+    EXPECT_EQ(m_view.Defaults().font.name, u"Verdana"_s);
+    EXPECT_EQ(m_view.Defaults().measureColor, 255u);
 }
 
 // What the window shows: the background around the page, the white margins and

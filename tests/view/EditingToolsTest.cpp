@@ -158,7 +158,7 @@ TEST_F(EditingToolsTest, EachDrawingToolMakesOneSelectedShapeAndHandsBackTheSele
     for (const Case& c : cases) {
         const size_t steps = m_doc.m_undoList.size();
         ASSERT_TRUE(Command(c.tool));
-        ASSERT_EQ(m_view.m_tool, c.tool);
+        ASSERT_EQ(m_view.ToolCommand(), c.tool);
         Drag(c.from, c.to);
         const CShape* shape = Top();
         ASSERT_TRUE(shape);
@@ -167,17 +167,20 @@ TEST_F(EditingToolsTest, EachDrawingToolMakesOneSelectedShapeAndHandsBackTheSele
         EXPECT_TRUE(shape->completed && shape->selected) << c.tool;
         EXPECT_EQ(std::count_if(m_doc.m_shapes.begin(), m_doc.m_shapes.end(), [](auto& s) { return s->selected; }), 1);
         EXPECT_EQ(m_doc.m_undoList.size(), steps + 1) << c.tool;
-        EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect) << c.tool;
-        EXPECT_EQ(m_view.m_activeShape, nullptr);
+        EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect) << c.tool;
+        EXPECT_EQ(m_view.CurrentGesture().activeShape, nullptr);
     }
     // The drawing colour, width and font of the view go into the new shapes.
-    m_view.m_drawColor = 0x00FF00;
-    m_view.m_lineWidth = 3;
+    ToolDefaults defaults = m_view.Defaults();
+    defaults.font.color = 0x00FF00;
+    defaults.lineWidth = 3;
+    m_view.SetDefaults(defaults);
     Command(Cmd::kToolEllipse);
     Click({600, 600});
     EXPECT_EQ(Top()->color, 0x00FF00);
     EXPECT_EQ(Top()->lineWidth, 3);
-    m_view.m_fontSize = 30;
+    defaults.font.size = 30;
+    m_view.SetDefaults(defaults);
     Command(Cmd::kToolRuler);
     Drag({100, 100}, {200, 100});
     EXPECT_EQ(Top()->fontSize, 30);
@@ -227,7 +230,7 @@ TEST_F(EditingToolsTest, AreaToolTakesAVertexPerClickAndDropsTheRubberBand)
         EXPECT_EQ(Top(), polygon);
         EXPECT_EQ(polygon->points, (std::vector<QPoint>{a, b, c})) << ending;
         EXPECT_TRUE(polygon->completed && polygon->selected) << ending;
-        EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect) << ending;
+        EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect) << ending;
         EXPECT_EQ(m_doc.m_undoList.size(), steps + 1) << ending;
         EXPECT_TRUE(polygon->text.contains(u"µm²"_s)) << polygon->text.toStdString();
         ++ending;
@@ -302,8 +305,8 @@ TEST_F(EditingToolsTest, CancelledAndDegenerateShapesLeaveThePageAndTheHistoryAs
         ASSERT_EQ(m_doc.m_redoList.size(), 1u) << c.what;
         EXPECT_EQ(m_doc.m_redoList.front().get(), undone) << c.what;
         EXPECT_FALSE(m_doc.m_modified) << c.what;
-        EXPECT_EQ(m_view.m_tool, c.toolStays ? c.tool : Cmd::kToolSelect) << c.what;
-        EXPECT_EQ(m_view.m_activeShape, nullptr) << c.what;
+        EXPECT_EQ(m_view.ToolCommand(), c.toolStays ? c.tool : Cmd::kToolSelect) << c.what;
+        EXPECT_EQ(m_view.CurrentGesture().activeShape, nullptr) << c.what;
         m_prompts.askedDialogs.clear();
     }
     EXPECT_TRUE(m_editor.editedKinds.empty()) << "no sheet opens for a shape taken back";
@@ -342,7 +345,7 @@ TEST_F(EditingToolsTest, MeasuringToolsAreRefusedWithoutAScale)
     for (const int tool : {Cmd::kToolRuler, Cmd::kToolArea}) {
         m_prompts.askedDialogs.clear();
         EXPECT_TRUE(Command(tool));
-        EXPECT_EQ(m_view.m_tool, Cmd::kToolPencil) << tool;
+        EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolPencil) << tool;
         ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
         EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, UiString(Str::MeasureWithoutScale));
         EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Warning);
@@ -350,7 +353,7 @@ TEST_F(EditingToolsTest, MeasuringToolsAreRefusedWithoutAScale)
     PutScale();
     m_prompts.askedDialogs.clear();
     Command(Cmd::kToolRuler);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolRuler);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolRuler);
     EXPECT_TRUE(m_prompts.askedDialogs.empty());
 }
 
@@ -371,12 +374,12 @@ TEST_F(EditingToolsTest, NewScaleReplacesThePageScaleAsOneStep)
 
     m_prompts.AnswerTaskDialog(kIdNo);
     Command(Cmd::kToolNewScale);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
 
     m_prompts.AnswerTaskDialog(kIdYes);
     Command(Cmd::kToolNewScale);
-    ASSERT_EQ(m_view.m_tool, Cmd::kToolNewScale);
+    ASSERT_EQ(m_view.ToolCommand(), Cmd::kToolNewScale);
     m_editor.edit = [](CShape& shape) {
         static_cast<CScale&>(shape).size = 50;
         return true;
@@ -437,16 +440,16 @@ TEST_F(EditingToolsTest, CountersCountInTheViewsGroupUntilEscape)
     }
     EXPECT_EQ(m_doc.m_counterCounts[2], 3);
     EXPECT_EQ(m_doc.m_counterTotal, 3);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolCounters);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolCounters);
     EXPECT_EQ(m_doc.m_undoList.size(), 3u);
     QTest::keyClick(&m_view, Qt::Key_Escape);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
     EXPECT_EQ(m_editor.countersShown.back(), false);
 
     // The dialog closed by its close box.
     Command(Cmd::kToolCounters);
     m_view.CountersClosed();
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
     EXPECT_EQ(m_editor.countersShown.back(), false);
 }
 
@@ -472,7 +475,7 @@ TEST_F(EditingToolsTest, ZoomToolStepsAroundTheClick)
         EXPECT_EQ(qRound(m_view.Mapping().zoom * 100), step.percent);
         EXPECT_EQ(m_view.ClientToPage(client), QPoint(300, 200)) << step.percent;
     }
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolZoom);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolZoom);
     EXPECT_EQ(m_view.Tool().Cursor({300, 200}), kCursorZoom);
     EXPECT_TRUE(m_doc.m_shapes.empty());
 }
@@ -544,7 +547,7 @@ TEST_F(EditingToolsTest, RightClickSelectsAndOpensTheContextMenu)
     ASSERT_FALSE(State(Cmd::kProperties).enabled);
     Press({200, 250}, Qt::RightButton); // on the outline
     EXPECT_TRUE(Top()->selected);
-    EXPECT_EQ(m_view.m_activeShape, nullptr) << "a right click grabs nothing";
+    EXPECT_EQ(m_view.CurrentGesture().activeShape, nullptr) << "a right click grabs nothing";
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, Client({200, 250}), Port()->mapToGlobal(Client({200, 250})));
     QCoreApplication::sendEvent(Port(), &menuEvent);
     Release({200, 250}, Qt::RightButton);
@@ -693,7 +696,7 @@ TEST_F(EditingToolsTest, RecentScaleItemsPutACopyAndShowWhichMatches)
     EXPECT_TRUE(m_prompts.askedDialogs.empty()) << "no scale to replace";
     ASSERT_TRUE(m_doc.m_scale);
     EXPECT_EQ(m_doc.m_scale->objective, 10);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
     EXPECT_TRUE(State(Cmd::kRecentScaleFirst).checked);
     EXPECT_TRUE(State(Cmd::kRecentScaleFirst).radio);
 
@@ -744,7 +747,9 @@ public:
 // be what a full repaint draws, with no trace left of the shape's earlier places.
 TEST_F(EditingToolsTest, ADragRepaintsAllItChanged)
 {
-    m_view.m_lineWidth = 8;
+    ToolDefaults defaults;
+    defaults.lineWidth = 8;
+    m_view.SetDefaults(defaults);
     Command(Cmd::kToolArrow);
     Drag({200, 200}, {320, 260});
     PaintCounter counter;
