@@ -294,6 +294,29 @@ TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
     EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
 }
 
+// Each window shows and edits a document of its own, and goes with it: the counters
+// window and a print preview that follow the document go first.
+TEST_F(MainFrameTest, EachWindowOwnsItsDocument)
+{
+    auto first = std::make_unique<CMainFrame>();
+    first->show();
+    ASSERT_TRUE(first->OpenPath(WritePicture(m_dir, u"a.png"_s, 40, 30)));
+    ASSERT_TRUE(first->Commands().Execute(Cmd::kToolCounters));
+    ASSERT_NE(first->findChild<CCountDialog*>(), nullptr);
+    first->StartPrintPreview();
+    ASSERT_NE(first->PrintPreview(), nullptr);
+
+    CMainFrame& second = Frame();
+    EXPECT_TRUE(second.Document().m_empty);
+    EXPECT_EQ(Caption(), u"Zelvio"_s);
+    EXPECT_FALSE(Enabled(Cmd::kFileClose));
+    ASSERT_TRUE(second.OpenPath(WritePicture(m_dir, u"b.png"_s, 50, 20)));
+    EXPECT_EQ(first->Document().m_width - second.Document().m_width, -10);
+    first.reset();
+    EXPECT_EQ(second.Document().m_fileName, u"Sans titre"_s);
+    EXPECT_TRUE(Enabled(Cmd::kFileClose));
+}
+
 TEST_F(MainFrameTest, ClosingTheWindowStopsWhenTheUserCancels)
 {
     CMainFrame& frame = Frame();
