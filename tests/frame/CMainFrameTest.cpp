@@ -294,8 +294,8 @@ TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
     EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
 }
 
-// Each window shows and edits a document of its own, and goes with it: the counters
-// window and a print preview that follow the document go first.
+// Each window shows and edits a document of its own; one deleted with its counters window
+// and print preview open leaves the other as it was.
 TEST_F(MainFrameTest, EachWindowOwnsItsDocument)
 {
     auto first = std::make_unique<CMainFrame>();
