@@ -104,10 +104,13 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     gst_pad_add_probe(queueIn.get(), GST_PAD_PROBE_TYPE_BUFFER, Recording::OnFrameIn, recording.get(), nullptr);
 
     gst_bin_add(GST_BIN(m_pipeline.get()), GST_ELEMENT(gst_object_ref(branch)));
-    recording->teePad.reset(gst_element_request_pad_simple(m_tee.get(), "src_%u"));
+    // The branch plays before it is linked: a frame reaching a branch that is not yet
+    // running would come back to the tee as flushing and stop the camera's stream.
+    const bool running = gst_element_sync_state_with_parent(branch);
+    if (running)
+        recording->teePad.reset(gst_element_request_pad_simple(m_tee.get(), "src_%u"));
     GstRef<GstPad> branchPad(gst_element_get_static_pad(branch, "sink"));
-    if (!recording->teePad || gst_pad_link(recording->teePad.get(), branchPad.get()) != GST_PAD_LINK_OK
-        || !gst_element_sync_state_with_parent(branch)) {
+    if (!recording->teePad || gst_pad_link(recording->teePad.get(), branchPad.get()) != GST_PAD_LINK_OK) {
         if (recording->teePad)
             gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
         gst_element_set_state(branch, GST_STATE_NULL);
