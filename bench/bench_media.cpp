@@ -106,12 +106,9 @@ public:
                 GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
                 GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
                 // Times on the pipeline's clock, so that they are the frames' running times.
-                GstClock* clockOfPipeline = gst_element_get_clock(m_source);
-                if (clockOfPipeline) {
-                    const GstClockTime now = gst_clock_get_time(clockOfPipeline) - gst_element_get_base_time(m_source);
+                if (const GstClockTime now = RunningTimeNow(m_source); GST_CLOCK_TIME_IS_VALID(now)) {
                     GST_BUFFER_PTS(buffer) = now;
                     GST_BUFFER_DURATION(buffer) = GST_SECOND / kFps;
-                    gst_object_unref(clockOfPipeline);
                     std::lock_guard lock(m_mutex);
                     m_pushed[qint64(now)] = QDateTime::currentMSecsSinceEpoch();
                 }
