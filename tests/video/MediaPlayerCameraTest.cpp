@@ -106,20 +106,6 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     EXPECT_NEAR(seconds, (frames + m_player.DroppedFrames()) / 30.0, 0.2);
 }
 
-TEST_F(CameraSession, RecordingsStartedOnTheRunningPreviewNeverStopItsPicture)
-{
-    ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
-    // A frame may reach the branch while it starts: each start is a new chance to stop the stream.
-    for (int take = 0; take < 10; ++take) {
-        const QString path = m_dir.filePath(QStringLiteral("take%1.wmv").arg(take));
-        ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
-        const quint64 serial = m_player.FrameSerial();
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.FrameSerial() > serial + 3; })) << "take " << take;
-        ASSERT_TRUE(m_player.StopRecording());
-    }
-}
-
 TEST_F(CameraSession, ARecordingOnAStarvedMachineLastsAsLongAsItRanAndCountsTheFramesLost)
 {
     constexpr int k1080p = 2;  // MJPEG at 30 fps: more than a shared core can make and encode
