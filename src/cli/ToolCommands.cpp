@@ -1,5 +1,7 @@
 #include "cli/ToolCommands.h"
 
+#include "cli/ThumbnailCommand.h"
+
 #include "app/CAlbum.h"
 #include "app/CommandLine.h"
 #include "app/NumberFormat.h"
@@ -316,6 +318,8 @@ const std::map<QString, ToolCommand>& Commands()
                          "that has dots (kind count, group 1 to 5). value uses \".\" as decimal separator;\n"
                          "text is the label the page shows, in French unless --lang en."),
           1, 1, RunMeasure}},
+        {QStringLiteral("thumbnail"),
+         {QString::fromLatin1(kThumbnailUsage), QString::fromLatin1(kThumbnailHelp), 3, 3, RunThumbnail}},
         {QStringLiteral("cameras"),
          {QStringLiteral("cameras [--synthetic-camera]"),
           QStringLiteral("Lists the video capture devices as a JSON array: name, link, supported (the\n"

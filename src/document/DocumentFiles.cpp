@@ -2,9 +2,11 @@
 
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
+#include "platform/DibImage.h"
 #include "platform/ImageEncoders.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace {
 
@@ -19,6 +21,26 @@ QString Extension(const QString& path)
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+// Shrinks an image to fit within size × size, one pixel at the least across a long
+// page; a smaller one stays as it is.
+QImage FitWithin(QImage image, int size)
+{
+    if (image.width() > size || image.height() > size)
+        image = image.scaled(image.size().scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+// The page as it prints: image, margins and shapes. A document of its own, never g_doc.
+QImage DocumentThumbnail(const QString& path, int size)
+{
+    CDoc document;
+    CMyImage page;
+    if (!document.Read(path) || !document.RenderToImage(page))
+        return {};
+    return FitWithin(DibToImage(page.Header(), page.Bits()), size).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -83,4 +105,22 @@ bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType)
     if (!doc.RenderToImage(page))
         return false;
     return SaveDibAs(page.Header(), page.Bits(), path, mimeType);
+}
+
+QImage MakeThumbnail(const QString& path, int size)
+{
+    if (ClassifyPath(path) == PathKind::Document)
+        return DocumentThumbnail(path, size);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    // JPEG decodes straight at an eighth, a quarter or half of its size.
+    if (full.isValid() && (full.width() > size || full.height() > size))
+        reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return DocumentThumbnail(path, size);
+    image = FitWithin(std::move(image), size);
+    // Drawn as it is, without a conversion on the interface thread.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }

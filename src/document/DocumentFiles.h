@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QString>
 #include <QStringView>
 
@@ -23,3 +24,9 @@ QString ExportMimeTypeForPath(const QString& path);
 
 // Writes the page (image, margins and shapes, no handles) as a picture file.
 bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType);
+
+// A picture file's thumbnail, at most size × size and never enlarged, upright as its
+// EXIF orientation says, decoded at reduced size where the format allows; a
+// document's page with its shapes, found by its name or, under another name, by its
+// content. Null when the file cannot be read. Safe on any thread.
+QImage MakeThumbnail(const QString& path, int size);

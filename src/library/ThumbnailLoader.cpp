@@ -1,13 +1,9 @@
 #include "library/ThumbnailLoader.h"
 
-#include "document/CDoc.h"
-#include "document/CMyImage.h"
 #include "document/DocumentFiles.h"
-#include "platform/DibImage.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -143,27 +139,5 @@ void ThumbnailLoader::Finish(const QString& path, const QString& key, const QIma
 
 QImage ThumbnailLoader::Make(const QString& path, int size)
 {
-    if (ClassifyPath(path) == PathKind::Document) {
-        // The page as it prints: image, margins and shapes. A document of its own, never g_doc.
-        CDoc document;
-        CMyImage page;
-        if (!document.Read(path) || !document.RenderToImage(page))
-            return {};
-        return DibToImage(page.Header(), page.Bits())
-            .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    // JPEG decodes straight at an eighth, a quarter or half of its size.
-    if (full.isValid() && (full.width() > size || full.height() > size))
-        reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.width() > size || image.height() > size)
-        image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // Drawn as it is, without a conversion on the interface thread.
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return MakeThumbnail(path, size);
 }

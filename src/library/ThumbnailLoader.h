@@ -47,10 +47,7 @@ public:
     qint64 HeldBytes() const { return qint64(m_cache.totalCost()) * 1024; }
     qint64 MaxHeldBytes() const { return qint64(m_cache.maxCost()) * 1024; }
 
-    // A picture file's thumbnail, at most size × size, upright as its EXIF
-    // orientation says, decoded at reduced size where the format allows; a
-    // document's page with its shapes; null when the file cannot be read. Safe
-    // on any thread.
+    // MakeThumbnail (DocumentFiles.h) at the library's size.
     static QImage Make(const QString& path, int size = kSize);
 
 Q_SIGNALS:
