@@ -31,5 +31,5 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb --extract "$deb" "$unpacked"
 "$unpacked/usr/bin/zelvio" --version
 "$unpacked/usr/bin/zelvio-tool" --version
-desktop-file-validate "$unpacked/usr/share/applications/zelvio.desktop"
+desktop-file-validate "$unpacked/usr/share/applications/io.torvane.zelvio.desktop"
 echo "Package: $deb"

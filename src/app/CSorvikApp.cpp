@@ -50,7 +50,7 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     // included; the application owns it.
     setStyle(new ProgramStyle(style()->name()));
     // Lets the desktop match the window with its menu entry and icon.
-    setDesktopFileName(QStringLiteral("zelvio"));
+    setDesktopFileName(QStringLiteral("io.torvane.zelvio"));
 
     g_album->Load();
     LoadScales(g_recentScales->filePath);
