@@ -40,7 +40,8 @@ if(failures)
 endif()
 set(share ${PREFIX}/share)
 
-# The programs, with Images/ and Help/ beside the real executable, reached from bin/.
+# The programs, with Images/ and Help/ beside the real executable (links into
+# share/zelvio, which holds what is the same on every architecture), reached from bin/.
 foreach(file lib/zelvio/zelvio lib/zelvio/zelvio-tool lib/zelvio/libzelvio_gst.so lib/zelvio/Images/zelvio.png
              lib/zelvio/Help/fr/index.htm lib/zelvio/Help/en/index.htm)
   if(NOT EXISTS ${PREFIX}/${file})
