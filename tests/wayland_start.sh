@@ -2,7 +2,8 @@
 # wayland_start.sh PROGRAM: starts the program in a headless Wayland compositor with
 # no X display and nothing choosing its platform plug-in. It has to come up on
 # Wayland by itself, paint, quit and say nothing on standard error. Skipped (77)
-# without weston or Qt's Wayland plug-in.
+# without weston or Qt's Wayland plug-in. Leaks are the test suites' business: in a
+# sanitizer build only the start counts here.
 set -eu
 program="$1"
 if ! command -v weston >/dev/null; then
@@ -40,6 +41,7 @@ status=0
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-test \
   HOME="$runtime/home" XDG_CONFIG_HOME="$runtime/home/.config" XDG_DATA_HOME="$runtime/home/.local/share" \
   XDG_CACHE_HOME="$runtime/home/.cache" ZELVIO_QUIT_AFTER_FIRST_PAINT=1 \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
   "$program" --synthetic-camera 2>"$runtime/errors" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "the program exited with $status on Wayland:"

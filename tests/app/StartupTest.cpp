@@ -44,6 +44,9 @@ protected:
         env.insert(u"XDG_DATA_HOME"_s, DataHome());
         // As a session has it: private to the user (the temporary folder is).
         env.insert(u"XDG_RUNTIME_DIR"_s, m_home.path());
+        // In a sanitizer build leaks are still reported, but not the list of
+        // suppressions used, which would fill standard error at every run.
+        env.insert(u"LSAN_OPTIONS"_s, env.value(u"LSAN_OPTIONS"_s) + u":print_suppressions=0"_s);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(m_home.path());
         program.start(QCoreApplication::applicationDirPath() + u"/zelvio"_s, arguments);
