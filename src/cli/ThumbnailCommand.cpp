@@ -2,11 +2,12 @@
 
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
+#include "app/ToolMessages.h"
 #include "document/CMyImage.h"
+#include "document/FileProblems.h"
 #include "document/Thumbnails.h"
 #include "platform/ImageEncoders.h"
 
-#include <QFileInfo>
 
 const char kThumbnailUsage[] = "thumbnail FILE OUT.png SIZE";
 const char kThumbnailHelp[] =
@@ -18,19 +19,13 @@ int RunThumbnail(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
     bool ok = false;
     const int size = arguments[2].toInt(&ok);
-    if (!ok || size < 1 || size > CMyImage::kMaxDimension) {
-        err << "zelvio-tool: thumbnail SIZE is a whole number of pixels, 1.." << CMyImage::kMaxDimension << ": "
-            << arguments[2] << '\n';
-        return 2;
-    }
+    if (!ok || size < 1 || size > CMyImage::kMaxDimension)
+        return ToolError(err, 2, Str::ToolBadValue,
+                         {QStringLiteral("SIZE"), FormatText(UiString(Str::ToolSizeValue), {CMyImage::kMaxDimension}), arguments[2]});
     const QImage thumbnail = MakeThumbnail(arguments[0], size);
-    if (thumbnail.isNull()) {
-        err << FormatText(UiString(Str::CannotOpenFile), {QFileInfo(arguments[0]).fileName()}) << '\n';
-        return 1;
-    }
-    if (!SaveImageAs(thumbnail, arguments[1], u"image/png")) {
-        err << FormatText(UiString(Str::CannotSaveFile), {QFileInfo(arguments[1]).fileName()}) << '\n';
-        return 1;
-    }
+    if (thumbnail.isNull())
+        return ToolError(err, 1, Str::CannotOpenFile, {arguments[0]}, WhyNotARegularFile(arguments[0]));
+    if (!SaveImageAs(thumbnail, arguments[1], u"image/png"))
+        return ToolError(err, 1, Str::CannotSaveFile, {arguments[1]});
     return 0;
 }

@@ -194,12 +194,15 @@ TEST_F(ToolTest, ThumbnailFitsThePageWithinSize)
     ASSERT_EQ(Invoke({u"thumbnail"_s, document, out, u"70"_s}).status, 0);
     EXPECT_EQ(QImage(out, "png").pixelColor(1, 1), QColor(Qt::white)); // the margin
 
+    const QString notes = Write(u"notes.txt"_s, "hello");
+    const QString nowhere = m_dir.path() + u"/no/such/t.png"_s;
+    const QString badSize = u"zelvio-tool: SIZE attend un nombre entier de pixels de 1 à 16384, et non '%1'\n"_s;
     const std::tuple<QStringList, int, QString> failures[] = {
-        {{document, out, u"0"_s}, 2, u"zelvio-tool: thumbnail SIZE is a whole number of pixels, 1..16384: 0\n"_s},
-        {{document, out, u"16385"_s}, 2, u"zelvio-tool: thumbnail SIZE is a whole number of pixels, 1..16384: 16385\n"_s},
-        {{document, out, u"64px"_s}, 2, u"zelvio-tool: thumbnail SIZE is a whole number of pixels, 1..16384: 64px\n"_s},
-        {{Write(u"notes.txt"_s, "hello"), out, u"64"_s}, 1, u"Impossible d'ouvrir le fichier notes.txt\n"_s},
-        {{document, m_dir.path() + u"/no/such/t.png"_s, u"64"_s}, 1, u"Impossible d'enregistrer le fichier t.png\n"_s},
+        {{document, out, u"0"_s}, 2, badSize.arg(u"0"_s)},
+        {{document, out, u"16385"_s}, 2, badSize.arg(u"16385"_s)},
+        {{document, out, u"64px"_s}, 2, badSize.arg(u"64px"_s)},
+        {{notes, out, u"64"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u"\n"_s},
+        {{document, nowhere, u"64"_s}, 1, u"zelvio-tool: Impossible d'enregistrer le fichier "_s + nowhere + u"\n"_s},
     };
     for (const auto& [arguments, status, message] : failures) {
         const ToolRun run = Invoke(QStringList{u"thumbnail"_s} + arguments);
