@@ -13,7 +13,8 @@ ZELVIO_PACKAGES=(
   libgtest-dev libbenchmark-dev libexpat1-dev clang-14 libclang-rt-14-dev
   libopencv-imgproc-dev libopencv-imgcodecs-dev
   libpng-dev libjpeg62-turbo-dev
-  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev
+  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev appstream lintian
+  weston qt6-wayland
 )
 
 # Installs whatever is missing of ZELVIO_PACKAGES, through sudo when not root.

@@ -286,6 +286,8 @@ extern constexpr StringTable kFrenchStrings = {
     u"impossible de lancer %s : %s", // 278
     u"%s a été arrêté par le signal %s", // 279
     u"impossible d'écrire sur la sortie standard : %s", // 280
+    u"Il n'y a pas assez de mémoire libre pour afficher cette version de l'image : l'historique est resté où il était.", // 281
+    u"un nombre entier de pixels de 1 à %d", // 282
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -570,6 +572,8 @@ extern constexpr StringTable kEnglishStrings = {
     u"cannot start %s: %s", // 278
     u"%s was ended by signal %s", // 279
     u"cannot write to standard output: %s", // 280
+    u"There is not enough free memory to show that version of the picture: the history stayed where it was.", // 281
+    u"a whole number of pixels from 1 to %d", // 282
 };
 
 constinit StringTable g_strings = kFrenchStrings;

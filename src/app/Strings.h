@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 281;
+inline constexpr int kStringCount = 283;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -248,6 +248,8 @@ enum Slot : int {
     ToolCannotStartProgram = 278,
     ToolProgramKilled = 279,
     ToolCannotWriteOutput = 280,
+    NoMemoryForVersion = 281,
+    ToolSizeValue = 282,
 };
 } // namespace Str
 

@@ -1,5 +1,7 @@
 #include "cli/ToolCommands.h"
 
+#include "cli/ThumbnailCommand.h"
+
 #include "app/CommandLine.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
@@ -421,6 +423,8 @@ const std::map<QString, ToolCommand>& Commands()
                          "that has dots (kind count, group 1 to 5). value uses \".\" as decimal separator;\n"
                          "text is the label the page shows, in French unless --lang en."),
           1, RunMeasure}},
+        {QStringLiteral("thumbnail"),
+         {QString::fromLatin1(kThumbnailUsage), QString::fromLatin1(kThumbnailHelp), 3, RunThumbnail}},
         {QStringLiteral("cameras"),
          {QString::fromUtf16(kCamerasUsage),
           QStringLiteral("Lists the video capture devices as a JSON array: name, link, supported (the\n"

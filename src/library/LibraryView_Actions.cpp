@@ -3,7 +3,7 @@
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "library/LibraryFolderModel.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>

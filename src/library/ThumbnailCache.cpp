@@ -1,7 +1,7 @@
 #include "library/ThumbnailCache.h"
 
 #include "app/CommandLine.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 
 #include <QCryptographicHash>
 #include <QDir>

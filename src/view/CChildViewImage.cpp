@@ -6,6 +6,7 @@
 #include "app/SharedResources.h"
 #include "document/CCommand.h"
 #include "document/CDoc.h"
+#include "platform/Prompts.h"
 #include "view/EditingTools.h"
 
 #include <QAction>
@@ -217,14 +218,16 @@ void CChildViewImage::Undo()
     // A shape being drawn is the newest change: undo takes it away, and only it.
     const bool drawing = m_pendingCreation != nullptr;
     ForgetGesture();
-    if (!drawing)
-        m_doc.Undo();
+    // A step that cannot make its picture again (no memory left) stays where it was.
+    if (!drawing && m_doc.CanUndo() && !m_doc.Undo())
+        ShowErrorMessage(UiString(Str::NoMemoryForVersion));
 }
 
 void CChildViewImage::Redo()
 {
     ForgetGesture();
-    m_doc.Redo();
+    if (m_doc.CanRedo() && !m_doc.Redo())
+        ShowErrorMessage(UiString(Str::NoMemoryForVersion));
 }
 
 bool CChildViewImage::OnCommand(int id)

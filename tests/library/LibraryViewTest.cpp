@@ -6,7 +6,7 @@
 #include "document/CMyImage.h"
 #include "library/LibraryFilter.h"
 #include "library/LibraryView.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 #include "library/ThumbnailCache.h"
 #include "library/ThumbnailLoader.h"
 #include "platform/DibImage.h"
