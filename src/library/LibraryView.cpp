@@ -7,7 +7,7 @@
 #include "library/LibraryItemDelegate.h"
 #include "library/NativePath.h"
 #include "library/ThumbnailLoader.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QDesktopServices>
 #include <QDir>
