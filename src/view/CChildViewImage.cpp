@@ -6,7 +6,7 @@
 #include "app/SharedResources.h"
 #include "document/CCommand.h"
 #include "document/CDoc.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 #include "view/AreaTool.h"
 #include "view/CounterTool.h"
 #include "view/DrawingTool.h"
