@@ -209,7 +209,3 @@ private:
     // Set when an undo or a redo could not show its image; the step then stays undone.
     bool m_imageRefused = false;
 };
-
-// Before a new scale goes into the document: true at once when it has none, otherwise
-// true only when the user chooses to replace it.
-bool AskReplaceDocumentScale(const CDoc& doc);

@@ -7,7 +7,7 @@
 #include "library/LibraryItemDelegate.h"
 #include "platform/NativePath.h"
 #include "library/ThumbnailLoader.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QDesktopServices>
 #include <QDir>

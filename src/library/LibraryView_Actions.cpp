@@ -4,7 +4,7 @@
 #include "app/Strings.h"
 #include "library/LibraryFolderModel.h"
 #include "platform/NativePath.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 #include "app/SharedResources.h"
 #include "document/CCommand.h"
 #include "document/CDoc.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 #include "view/EditingTools.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "library/ThumbnailCache.h"
 #include "library/ThumbnailLoader.h"
 #include "platform/DibImage.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QBuffer>
