@@ -175,7 +175,7 @@ bool DocumentCommands::ExportMeasurements()
     const QString path = AskSavePath(picker, QStringLiteral("csv"));
     if (path.isEmpty())
         return false;
-    if (!WriteMeasurementsCsv(g_doc, path)) {
+    if (!WriteMeasurementsCsv(g_doc, g_album->counterGroupNames, path)) {
         ShowCannotSave(path);
         return false;
     }
