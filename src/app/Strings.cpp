@@ -287,6 +287,9 @@ extern constexpr StringTable kFrenchStrings = {
     u"%s a été arrêté par le signal %s", // 279
     u"impossible d'écrire sur la sortie standard : %s", // 280
     u"Il n'y a pas assez de mémoire libre pour afficher cette version de l'image : l'historique est resté où il était.", // 281
+    u"Périmètre :", // 282
+    u"Longueur :", // 283
+    u"Nom du groupe", // 284
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -572,6 +575,9 @@ extern constexpr StringTable kEnglishStrings = {
     u"%s was ended by signal %s", // 279
     u"cannot write to standard output: %s", // 280
     u"There is not enough free memory to show that version of the picture: the history stayed where it was.", // 281
+    u"Perimeter:", // 282
+    u"Length:", // 283
+    u"Group name", // 284
 };
 
 constinit StringTable g_strings = kFrenchStrings;

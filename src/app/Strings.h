@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 282;
+inline constexpr int kStringCount = 285;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -249,6 +249,9 @@ enum Slot : int {
     ToolProgramKilled = 279,
     ToolCannotWriteOutput = 280,
     NoMemoryForVersion = 281,
+    PerimeterLabel = 282,
+    LengthLabel = 283,
+    CounterGroupNameHint = 284,
 };
 } // namespace Str
 
