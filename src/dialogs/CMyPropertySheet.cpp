@@ -105,7 +105,7 @@ bool CMyPropertySheet::EditScale(CScale& scale, QWidget* parent)
 
 bool CMyPropertySheet::RunMeasurementSheet(CShape& shape, QWidget* parent)
 {
-    auto* page = new CRulerPage(shape.color);
+    auto* page = new CRulerPage(shape.color, MeasureRowOf(shape, g_doc.m_scale));
     return RunSheet(parent, page, Str::MeasurementPage, shape, [&] { shape.color = page->Read(); });
 }
 
