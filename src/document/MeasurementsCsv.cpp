@@ -33,9 +33,10 @@ struct Context {
 Context ContextOf(const CDoc& doc)
 {
     Context context;
-    if (!doc.m_path.isEmpty()) {
-        context.file = doc.m_fileName;
-        const QFileInfo info(doc.m_path);
+    // A picture opened as it is stands for the document until it is saved as one.
+    if (const QString& path = doc.m_path.isEmpty() ? doc.m_picturePath : doc.m_path; !path.isEmpty()) {
+        const QFileInfo info(path);
+        context.file = info.fileName();
         if (const QDateTime written = info.lastModified(); info.exists() && written.isValid())
             context.date = written.toOffsetFromUtc(written.offsetFromUtc()).toString(Qt::ISODate);
     }

@@ -17,8 +17,9 @@ class CDoc;
 //   perimeter,length,file,width,height,scale,pixels_per_unit,group_name,date
 // the perimeter (polygons, rectangles, ellipses) or length (distances, freehand lines,
 // lines) in the scale's unit, in pixels without a scale; then the document's context:
-// its file's name, the picture's size, the scale's objective and pixels per unit, the
-// name of the row's counter group and when the file was last written (ISO 8601).
+// the name of its file (or of the picture it was opened from), the picture's size, the
+// scale's objective and pixels per unit, the name of the row's counter group and when
+// that file was last written (ISO 8601, local time with its offset).
 // Numbers use "." whatever the language and never an exponent; text is what the page
 // shows in the interface language, and a text starting as a formula would is guarded.
 
