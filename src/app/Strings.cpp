@@ -288,6 +288,9 @@ extern constexpr StringTable kFrenchStrings = {
     u"impossible d'écrire sur la sortie standard : %s", // 280
     u"Il n'y a pas assez de mémoire libre pour afficher cette version de l'image : l'historique est resté où il était.", // 281
     u"un nombre entier de pixels de 1 à %d", // 282
+    u"Périmètre :", // 283
+    u"Longueur :", // 284
+    u"Nom du groupe", // 285
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -574,6 +577,9 @@ extern constexpr StringTable kEnglishStrings = {
     u"cannot write to standard output: %s", // 280
     u"There is not enough free memory to show that version of the picture: the history stayed where it was.", // 281
     u"a whole number of pixels from 1 to %d", // 282
+    u"Perimeter:", // 283
+    u"Length:", // 284
+    u"Group name", // 285
 };
 
 constinit StringTable g_strings = kFrenchStrings;

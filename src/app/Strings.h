@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 283;
+inline constexpr int kStringCount = 286;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -250,6 +250,9 @@ enum Slot : int {
     ToolCannotWriteOutput = 280,
     NoMemoryForVersion = 281,
     ToolSizeValue = 282,
+    PerimeterLabel = 283,
+    LengthLabel = 284,
+    CounterGroupNameHint = 285,
 };
 } // namespace Str
 

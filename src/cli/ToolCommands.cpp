@@ -2,6 +2,7 @@
 
 #include "cli/ThumbnailCommand.h"
 
+#include "app/CAlbum.h"
 #include "app/CommandLine.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
@@ -205,7 +206,7 @@ int RunMeasure(const QStringList& arguments, QTextStream& out, QTextStream& err)
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
         return CannotOpen(err, arguments[0]);
-    out << MeasurementsCsv(doc);
+    out << MeasurementsCsv(doc, CAlbum::StoredCounterGroupNames());
     return 0;
 }
 
@@ -418,10 +419,16 @@ const std::map<QString, ToolCommand>& Commands()
          {QStringLiteral("measure FILE [--lang fr|en]"),
           QStringLiteral("Opens a document (.zelv, .tvi) and prints its measurements as CSV (UTF-8,\n"
                          "comma-separated, RFC 4180 quoting, CR LF line ends), the table that\n"
-                         "File > Export measurements... writes. Header n,kind,value,unit,percent,group,text;\n"
+                         "File > Export measurements... writes. Header n,kind,value,unit,percent,group,text,\n"
+                         "perimeter,length,file,width,height,scale,pixels_per_unit,group_name,date;\n"
                          "one line per distance and area in drawing order, then one per counter group\n"
-                         "that has dots (kind count, group 1 to 5). value uses \".\" as decimal separator;\n"
-                         "text is the label the page shows, in French unless --lang en."),
+                         "that has dots (kind count, group 1 to 5), then one per rectangle, ellipse,\n"
+                         "freehand line and line in drawing order. perimeter and length are in the\n"
+                         "scale's unit (pixels without a scale); the other new columns are the file's\n"
+                         "name, the picture's size, the scale's objective and pixels per unit, the\n"
+                         "group's name from the settings and the file's date (ISO 8601). Numbers use\n"
+                         "\".\" and no exponent; text is the label the page shows, in French unless\n"
+                         "--lang en; a text that would start as a formula is preceded by '."),
           1, RunMeasure}},
         {QStringLiteral("thumbnail"),
          {QString::fromLatin1(kThumbnailUsage), QString::fromLatin1(kThumbnailHelp), 3, RunThumbnail}},

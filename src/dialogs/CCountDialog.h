@@ -4,15 +4,18 @@
 
 class CDoc;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 
 // "Counters": the modeless window of the counter tool. It chooses the group new dots
 // take and shows each group's count and share of the total, following every change of
-// the document (new dots, undo, redo). Closing it asks the view to leave the tool.
+// the document (new dots, undo, redo), and lets the user name the groups (kept in the
+// settings). Closing it asks the view to leave the tool.
 class CCountDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kGroupCount = 5;
+    static constexpr int kNameLength = 64;
 
     // Shows the counts of doc, which outlives it.
     explicit CCountDialog(const CDoc& doc, QWidget* parent = nullptr);
@@ -28,6 +31,7 @@ public:
     QLabel* CountLabel(int group) const { return m_counts[group]; }
     QLabel* ShareLabel(int group) const { return m_shares[group]; }
     QLabel* TotalLabel() const { return m_total; }
+    QLineEdit* NameEdit(int group) const { return m_names[group]; }
 
 Q_SIGNALS:
     // The user closed the window (close box or Escape, both of which reject it).
@@ -41,6 +45,7 @@ private:
     std::array<QLabel*, kGroupCount> m_counts{};
     std::array<QLabel*, kGroupCount> m_shares{};
     const CDoc& m_doc;
+    std::array<QLineEdit*, kGroupCount> m_names{};
     QLabel* m_total;
     int m_currentIndex = 0;
 };

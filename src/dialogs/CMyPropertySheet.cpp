@@ -103,16 +103,16 @@ bool CMyPropertySheet::EditScale(CDoc& doc, CScale& scale, QWidget* parent)
     return confirmed;
 }
 
-bool CMyPropertySheet::RunMeasurementSheet(CShape& shape, QWidget* parent)
+bool CMyPropertySheet::RunMeasurementSheet(CShape& shape, QWidget* parent, const CScale* scale)
 {
-    auto* page = new CRulerPage(shape.color);
+    auto* page = new CRulerPage(shape.color, MeasureRowOf(shape, scale));
     return RunSheet(parent, page, Str::MeasurementPage, shape, [&] { shape.color = page->Read(); });
 }
 
 bool CMyPropertySheet::EditMeasurement(CDoc& doc, CShape& shape, QWidget* parent)
 {
     const QString before = shape.GetState();
-    if (!RunMeasurementSheet(shape, parent))
+    if (!RunMeasurementSheet(shape, parent, doc.m_scale))
         return false;
     RecordShapeEdit(doc, shape, before);
     return true;

@@ -28,7 +28,8 @@ public:
     // no document, or a caller that records the edit itself).
     static bool RunScaleSheet(CScale& scale, QWidget* parent);
     static bool RunCommentSheet(CComment& comment, QWidget* parent);
-    static bool RunMeasurementSheet(CShape& shape, QWidget* parent);
+    // The measure shown is in the unit of the document's scale, when it has one.
+    static bool RunMeasurementSheet(CShape& shape, QWidget* parent, const CScale* scale);
 
 private:
     QTabWidget* m_tabs;

@@ -22,7 +22,7 @@ DialogShapeEditor::~DialogShapeEditor()
 
 bool DialogShapeEditor::EditShape(CShape& shape)
 {
-    return CollectShapeProperties(shape, m_dialogParent);
+    return CollectShapeProperties(m_view.Document(), shape, m_dialogParent);
 }
 
 void DialogShapeEditor::ShowCounters(bool visible)

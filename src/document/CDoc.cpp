@@ -101,6 +101,7 @@ void CDoc::Clear()
     m_title = UiString(Str::Untitled);
     m_fileName = m_title;
     m_path.clear();
+    m_picturePath.clear();
     m_width = 0;
     m_height = 0;
     m_empty = true;
@@ -128,6 +129,7 @@ void CDoc::TakeOver(CDoc& other)
     m_title = other.m_title;
     m_fileName = other.m_fileName;
     m_path = other.m_path;
+    m_picturePath = other.m_picturePath;
     m_width = other.m_width;
     m_height = other.m_height;
     m_empty = other.m_empty;

@@ -158,6 +158,7 @@ public:
     QString m_title;
     QString m_fileName;
     QString m_path;
+    QString m_picturePath; // the picture file a document without a file of its own was opened from
     int m_width = 0, m_height = 0;                         // page size
     bool m_empty = true;
     bool m_modified = false;

@@ -71,6 +71,7 @@ bool OpenIntoDocument(CDoc& doc, const QString& path)
         auto image = std::make_unique<CMyImage>();
         if (!image->LoadFile(path) || !doc.PushImage(std::move(image)))
             return false;
+        doc.m_picturePath = path;
         doc.MarkLoaded(true);
         return true;
     }

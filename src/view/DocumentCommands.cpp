@@ -176,7 +176,7 @@ bool DocumentCommands::ExportMeasurements()
     const QString path = AskSavePath(picker, QStringLiteral("csv"));
     if (path.isEmpty())
         return false;
-    if (!WriteMeasurementsCsv(m_doc, path)) {
+    if (!WriteMeasurementsCsv(m_doc, g_album->counterGroupNames, path)) {
         ShowCannotSave(path);
         return false;
     }

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -214,17 +215,48 @@ TEST_F(ToolTest, ThumbnailFitsThePageWithinSize)
 TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
 {
     const QString path = MakeDocument();
+    const QDateTime written = QDateTime::fromString(u"2026-03-14T09:26:53Z"_s, Qt::ISODate);
+    ASSERT_TRUE(TestSupport::SetWrittenTime(path, written));
+    // The groups' names are the program's settings.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Torvane"_s, u"Zelvio"_s)
+        .setValue(u"counterGroupName3"_s, u"@cells"_s);
+    const auto forget = qScopeGuard([] {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Torvane"_s, u"Zelvio"_s)
+            .remove(u"counterGroupName3"_s);
+    });
+    const QString header = u"n,kind,value,unit,percent,group,text,perimeter,length,file,width,height,scale,"
+                           "pixels_per_unit,group_name,date\r\n"_s;
+    const QString context = u"sample.zelv,100,50,40×,5,"_s;
     const std::pair<QStringList, QString> cases[] = {
         {{u"measure"_s, path},
-         u"n,kind,value,unit,percent,group,text\r\n1,distance,6.6,µm,,,\"6,6 µm\"\r\n2,count,2,,100,3,= 2\r\n"_s},
+         header + u"1,distance,6.6,µm,,,\"6,6 µm\",,6.6,"_s + context + u",DATE\r\n2,count,2,,100,3,'= 2,,,"_s +
+             context + u"'@cells,DATE\r\n"_s},
         {{u"measure"_s, u"--lang"_s, u"en"_s, path},
-         u"n,kind,value,unit,percent,group,text\r\n1,distance,6.6,µm,,,6.6 µm\r\n2,count,2,,100,3,= 2\r\n"_s},
+         header + u"1,distance,6.6,µm,,,6.6 µm,,6.6,"_s + context + u",DATE\r\n2,count,2,,100,3,'= 2,,,"_s +
+             context + u"'@cells,DATE\r\n"_s},
     };
     for (const auto& [arguments, expected] : cases) {
         const ToolRun run = Invoke(arguments);
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(TestSupport::CsvWithoutDates(run.out, written), expected);
         EXPECT_TRUE(run.err.isEmpty());
+    }
+
+    // Documents of the older program: their rows begin as they always did; the arrows
+    // their legends point with, unscaled, come in pixels.
+    const std::pair<QString, QStringList> older[] = {
+        {u"legacy_scale.tvi"_s, {header.chopped(2), u"1,distance,250,µm,,,250 µm,,250,legacy_scale.tvi,3,4,10×,0.02,,"_s}},
+        {u"legacy_legends.tvi"_s,
+         {header.chopped(2), u"1,line,180.04,px,,,,,180.04,legacy_legends.tvi,3,4,,,,"_s,
+          u"2,line,294.16,px,,,,,294.16,legacy_legends.tvi,3,4,,,,"_s}},
+    };
+    for (const auto& [file, beginnings] : older) {
+        const ToolRun run = Invoke({u"measure"_s, TestSupport::DataPath(file)});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QStringList lines = run.out.split(u"\r\n"_s);
+        ASSERT_EQ(lines.size(), beginnings.size() + 1) << file.toStdString();
+        for (qsizetype i = 0; i < beginnings.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(beginnings[i])) << lines[i].toStdString();
     }
 
     const std::tuple<QStringList, int, QString> failures[] = {

@@ -9,12 +9,15 @@
 #include "dialogs/CFontSizeComboBox.h"
 #include "dialogs/CLineDialog.h"
 #include "dialogs/CMyPropertySheet.h"
+#include "dialogs/CRulerPage.h"
 #include "dialogs/CScalePage.h"
 #include "dialogs/PropertyValues.h"
 #include "dialogs/ShapeProperties.h"
 #include "shapes/CArrow.h"
 #include "shapes/CComment.h"
 #include "shapes/CCounter.h"
+#include "shapes/CEllipse.h"
+#include "shapes/CPolygon.h"
 #include "shapes/CLine.h"
 #include "shapes/CRectangle.h"
 #include "shapes/CRuler.h"
@@ -357,6 +360,72 @@ TEST_F(PropertyDialogsTest, ScaleAndRulerSheetsRecordOneStepEachAndTheScaleIsOff
     EXPECT_DOUBLE_EQ(scale->size, 10);
     EXPECT_EQ(measured->text, u"2,5 µm"_s);
     g_recentScales->scales.clear();
+}
+
+// What the measure row of the shape's dialog shows, read when it opens; the dialog is
+// then cancelled.
+QStringList ShownMeasure(CDoc& doc, CShape& shape)
+{
+    QStringList shown;
+    PressInNextDialog(Qt::Key_Escape, [&shown](QDialog& dialog) {
+        QLabel* field = nullptr;
+        if (auto* line = qobject_cast<CLineDialog*>(&dialog))
+            field = line->MeasureField();
+        else if (auto* sheet = qobject_cast<CMyPropertySheet*>(&dialog))
+            field = static_cast<CRulerPage*>(sheet->Tabs()->widget(0))->MeasureField();
+        ASSERT_NE(field, nullptr);
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->buddy() == field)
+                shown << label->text();
+        shown << field->text();
+        EXPECT_TRUE(dialog.rect().contains(field->geometry()));
+    });
+    EXPECT_FALSE(EditShapeProperties(doc, shape, nullptr));
+    return shown;
+}
+
+TEST_F(PropertyDialogsTest, PagesShowThePerimeterOrLengthInTheDocumentsUnit)
+{
+    auto* rectangle = Put(std::make_unique<CRectangle>());
+    rectangle->SetPoints({150, 160}, {120, 120}); // 30 x 40
+    auto* ellipse = Put(std::make_unique<CEllipse>());
+    ellipse->SetPoints({110, 110}, {310, 210}); // semi-axes of 100 and 50
+    auto* arrow = Put(std::make_unique<CArrow>());
+    arrow->SetPoints({110, 110}, {140, 70}); // 50 long
+    auto* line = Put(std::make_unique<CLine>());
+    for (QPoint p : {QPoint(110, 110), QPoint(113, 114), QPoint(113, 120)}) // 5 + 6
+        line->AppendPoint(p);
+    auto polygon = std::make_unique<CPolygon>();
+    for (QPoint p : {QPoint(110, 110), QPoint(140, 110), QPoint(110, 150)}) // 30 + 40 + 50
+        polygon->AppendPoint(p);
+    CPolygon* triangle = Put(std::move(polygon));
+
+    // In pixels until the document has a scale, then in its unit.
+    EXPECT_EQ(ShownMeasure(m_doc, *rectangle), (QStringList{u"Périmètre :"_s, u"140 px"_s}));
+    EXPECT_EQ(ShownMeasure(m_doc, *triangle), (QStringList{u"Périmètre :"_s, u"120 px"_s}));
+    Put(TestSupport::MakeScale(40, 10)); // 10 pixels per µm
+    ASSERT_NE(m_doc.m_scale, nullptr);
+    EXPECT_EQ(ShownMeasure(m_doc, *rectangle), (QStringList{u"Périmètre :"_s, u"14 µm"_s}));
+    EXPECT_EQ(ShownMeasure(m_doc, *ellipse), (QStringList{u"Périmètre :"_s, u"48,44 µm"_s}));
+    EXPECT_EQ(ShownMeasure(m_doc, *line), (QStringList{u"Longueur :"_s, u"1,1 µm"_s}));
+    EXPECT_EQ(ShownMeasure(m_doc, *triangle), (QStringList{u"Périmètre :"_s, u"12 µm"_s}));
+    {
+        InterfaceLanguage english(true);
+        EXPECT_EQ(ShownMeasure(m_doc, *ellipse), (QStringList{u"Perimeter:"_s, u"48.44 µm"_s}));
+        EXPECT_EQ(ShownMeasure(m_doc, *arrow), (QStringList{u"Length:"_s, u"5 µm"_s}));
+    }
+    EXPECT_TRUE(m_doc.m_undoList.empty());
+
+    // An arrow's measure comes under its style, and the buttons under both.
+    CLineDialog dialog(*arrow, nullptr, m_doc.m_scale);
+    const QPushButton* ok = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->isDefault())
+            ok = button;
+    ASSERT_NE(ok, nullptr);
+    EXPECT_GT(dialog.MeasureField()->y(), dialog.StyleList()->geometry().bottom());
+    EXPECT_GT(ok->y(), dialog.MeasureField()->geometry().bottom());
+    EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
 }
 
 TEST_F(PropertyDialogsTest, PropertiesOfACounterShowTheMessageAndChangeNothing)

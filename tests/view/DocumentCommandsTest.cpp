@@ -3,6 +3,7 @@
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "shapes/CComment.h"
+#include "shapes/CCounter.h"
 #include "shapes/CRuler.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 using namespace ViewTesting;
@@ -120,7 +122,10 @@ TEST_F(DocumentCommandsTest, MeasurementsExportNeedsAScaleAndAMeasureAndWritesTh
         return ui.enabled;
     };
     EXPECT_FALSE(enabled());
-    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"cells.png"_s, 64, 48)));
+    const QString picture = WritePicture(m_dir, u"cells.png"_s, 64, 48);
+    const QDateTime taken = QDateTime::fromString(u"2026-03-14T09:26:53Z"_s, Qt::ISODate);
+    ASSERT_TRUE(TestSupport::SetWrittenTime(picture, taken));
+    ASSERT_TRUE(m_files.OpenFile(picture));
     auto ruler = std::make_unique<CRuler>();
     ruler->SetPoints({110, 110}, {140, 110});
     CRuler* rulerOnPage = ruler.get();
@@ -137,6 +142,14 @@ TEST_F(DocumentCommandsTest, MeasurementsExportNeedsAScaleAndAMeasureAndWritesTh
     m_doc.AddShape(rulerOnPage);
     ASSERT_TRUE(enabled());
 
+    // The counter groups' names are the program's settings.
+    auto dot = std::make_unique<CCounter>();
+    dot->CenterOn({130, 130});
+    m_doc.AddShape(std::move(dot));
+    const CounterGroupNames names = g_album->counterGroupNames;
+    const auto restore = qScopeGuard([names] { g_album->counterGroupNames = names; });
+    g_album->counterGroupNames[0] = u"noyaux"_s;
+
     // A name typed without extension gets ".csv"; the document stays as it was.
     m_doc.m_modified = false;
     m_prompts.AnswerFileDialog(m_dir.filePath(u"results"_s));
@@ -148,8 +161,12 @@ TEST_F(DocumentCommandsTest, MeasurementsExportNeedsAScaleAndAMeasureAndWritesTh
     EXPECT_EQ(picker.filterParts, (QStringList{u"CSV"_s, u"*.csv"_s}));
     EXPECT_EQ(picker.fileName, u"Sans titre"_s);
     EXPECT_TRUE(picker.overwritePrompt);
-    EXPECT_EQ(TestSupport::ReadAll(m_dir.filePath(u"results.csv"_s)),
-              "n,kind,value,unit,percent,group,text\r\n1,distance,6,mm,,,6 mm\r\n");
+    // The picture the document was opened from gives its context.
+    EXPECT_EQ(TestSupport::CsvWithoutDates(QString::fromUtf8(TestSupport::ReadAll(m_dir.filePath(u"results.csv"_s))),
+                                           taken),
+              u"n,kind,value,unit,percent,group,text,perimeter,length,file,width,height,scale,pixels_per_unit,"
+              "group_name,date\r\n1,distance,6,mm,,,6 mm,,6,cells.png,64,48,4×,5,,DATE\r\n"
+              "2,count,1,,100,1,'= 1,,,cells.png,64,48,4×,5,noyaux,DATE\r\n"_s);
     EXPECT_FALSE(m_doc.m_modified);
 
     m_prompts.AnswerFileDialog(m_dir.filePath(u"gone/results.csv"_s));
