@@ -100,7 +100,9 @@ SeriesJobResult RunPictureSeries(SeriesKind kind, const QStringList& inputs, con
     if (unreadable >= 0) {
         result.problem = SeriesProblem::CannotRead;
         result.files = {unreadable};
-        result.detail = WhyCannotOpen(inputs[unreadable]);
+        result.detail = WhyNotARegularFile(inputs[unreadable]);
+        if (result.detail.isEmpty())
+            result.detail = WhyCannotOpen(inputs[unreadable]);
         return result;
     }
     std::vector<SeriesPicture> series;
