@@ -41,7 +41,8 @@ endif()
 set(share ${PREFIX}/share)
 
 # The programs, with Images/ and Help/ beside the real executable, reached from bin/.
-foreach(file lib/zelvio/zelvio lib/zelvio/zelvio-tool lib/zelvio/libzelvio_gst.so lib/zelvio/Images/zelvio.png
+foreach(file lib/zelvio/zelvio lib/zelvio/zelvio-tool lib/zelvio/libzelvio_gst.so lib/zelvio/libzelvio_libav.so
+             lib/zelvio/libzelvio_opencv.so lib/zelvio/Images/zelvio.png
              lib/zelvio/Help/fr/index.htm lib/zelvio/Help/en/index.htm)
   if(NOT EXISTS ${PREFIX}/${file})
     fail("${file} is not installed")
