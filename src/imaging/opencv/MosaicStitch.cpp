@@ -30,7 +30,9 @@ public:
         if (m_steps.Cancelled())
             throw StitchCancelled();
         m_inner->detectAndCompute(image, mask, keypoints, descriptors, useProvidedKeypoints);
-        m_steps.Advance();
+        // A field may be seen twice, for its points and then for their descriptors.
+        if (!useProvidedKeypoints)
+            m_steps.Advance();
     }
     int descriptorSize() const override { return m_inner->descriptorSize(); }
     int descriptorType() const override { return m_inner->descriptorType(); }
