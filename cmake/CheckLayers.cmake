@@ -1,8 +1,11 @@
 cmake_policy(SET CMP0057 NEW)
 # Run by ctest: proves the layers hold.
-#   -DSOURCE_DIR=src -DMODEL=a,b -DUI=c,d -DMEDIA=e   each folder includes only its own
-#   -DENGINE=f                                       layer and the ones below it (the
-#                                                    windows sit above the media engine's
+#   -DSOURCE_DIR=src -DMODEL=a,b -DPROMPTS=p         each folder includes only its own
+#   -DUI=c,d -DMEDIA=e                               layer and the ones below it (the
+#                                                    prompts sit on the model, under the
+#                                                    windows, so only the windows and the
+#                                                    application object ask the user;
+#   -DENGINE=f                                       the windows sit above the media engine's
 #                                                    GStreamer-free side, the engine on
 #                                                    GStreamer beside them; a listed
 #                                                    two-part folder such as video/ui
@@ -12,10 +15,10 @@ cmake_policy(SET CMP0057 NEW)
 #                                                    nor OpenCV (the picture-series module's)
 #   -DLATE_MEDIA=prog3                               those load no GStreamer, GObject or
 #                                                    OpenCV before they load its module
-foreach(list MODEL UI MEDIA ENGINE MODEL_ONLY LATE_MEDIA)
+foreach(list MODEL PROMPTS UI MEDIA ENGINE MODEL_ONLY LATE_MEDIA)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
-if(NOT MODEL OR NOT UI OR NOT MODEL_ONLY)
+if(NOT MODEL OR NOT PROMPTS OR NOT UI OR NOT MODEL_ONLY)
   message(FATAL_ERROR "Layering check: the layers' folders and programs are not given")
 endif()
 set(failures "")
@@ -23,8 +26,10 @@ set(failures "")
 function(allowed_for folder out)
   if(folder IN_LIST MODEL)
     set(${out} ${MODEL} PARENT_SCOPE)
+  elseif(folder IN_LIST PROMPTS)
+    set(${out} ${MODEL} ${PROMPTS} PARENT_SCOPE)
   elseif(folder IN_LIST UI)
-    set(${out} ${MODEL} ${MEDIA} ${UI} PARENT_SCOPE)
+    set(${out} ${MODEL} ${MEDIA} ${PROMPTS} ${UI} PARENT_SCOPE)
   elseif(folder IN_LIST MEDIA)
     set(${out} ${MODEL} ${MEDIA} PARENT_SCOPE)
   elseif(folder IN_LIST ENGINE)

@@ -14,7 +14,8 @@ ZELVIO_PACKAGES=(
   libopencv-imgproc-dev libopencv-imgcodecs-dev
   libopencv-video-dev libopencv-features2d-dev libopencv-stitching-dev
   libpng-dev libjpeg62-turbo-dev
-  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev
+  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev appstream lintian
+  weston qt6-wayland
 )
 
 # Installs whatever is missing of ZELVIO_PACKAGES, through sudo when not root.

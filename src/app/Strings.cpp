@@ -286,23 +286,25 @@ extern constexpr StringTable kFrenchStrings = {
     u"impossible de lancer %s : %s", // 278
     u"%s a été arrêté par le signal %s", // 279
     u"impossible d'écrire sur la sortie standard : %s", // 280
-    u"Fusionner la série de mises au point", // 281
-    u"Assembler une mosaïque", // 282
-    u"Fusion de %s images...", // 283
-    u"Assemblage de %s images...", // 284
-    u"%d%02d%02d_fusion.png", // 285
-    u"%d%02d%02d_mosaique.png", // 286
-    u"Impossible de fusionner la série de mises au point", // 287
-    u"Impossible d'assembler la mosaïque", // 288
-    u"Une série compte de %s à %s images, et non %s.", // 289
-    u"%s ne montre pas le même champ que les autres images de la série.", // 290
-    u"%s n'a pas la taille de la première image de la série.", // 291
-    u"Ces images ne se recouvrent pas assez pour être assemblées.", // 292
-    u"Ces images ne recouvrent pas les autres et ont été laissées de côté : %s", // 293
-    u"Il n'y a pas assez de mémoire pour le résultat.", // 294
-    u"Le module de traitement des séries d'images ne peut pas être chargé : %s", // 295
-    u"Le traitement a échoué : %s", // 296
-    u"un nombre d'images de %s à %s", // 297
+    u"Il n'y a pas assez de mémoire libre pour afficher cette version de l'image : l'historique est resté où il était.", // 281
+    u"un nombre entier de pixels de 1 à %d", // 282
+    u"Fusionner la série de mises au point", // 283
+    u"Assembler une mosaïque", // 284
+    u"Fusion de %s images...", // 285
+    u"Assemblage de %s images...", // 286
+    u"%d%02d%02d_fusion.png", // 287
+    u"%d%02d%02d_mosaique.png", // 288
+    u"Impossible de fusionner la série de mises au point", // 289
+    u"Impossible d'assembler la mosaïque", // 290
+    u"Une série compte de %s à %s images, et non %s.", // 291
+    u"%s ne montre pas le même champ que les autres images de la série.", // 292
+    u"%s n'a pas la taille de la première image de la série.", // 293
+    u"Ces images ne se recouvrent pas assez pour être assemblées.", // 294
+    u"Ces images ne recouvrent pas les autres et ont été laissées de côté : %s", // 295
+    u"Il n'y a pas assez de mémoire pour le résultat.", // 296
+    u"Le module de traitement des séries d'images ne peut pas être chargé : %s", // 297
+    u"Le traitement a échoué : %s", // 298
+    u"un nombre d'images de %s à %s", // 299
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -587,23 +589,25 @@ extern constexpr StringTable kEnglishStrings = {
     u"cannot start %s: %s", // 278
     u"%s was ended by signal %s", // 279
     u"cannot write to standard output: %s", // 280
-    u"Fuse focus series", // 281
-    u"Stitch mosaic", // 282
-    u"Fusing %s pictures...", // 283
-    u"Stitching %s pictures...", // 284
-    u"%d%02d%02d_focus_stack.png", // 285
-    u"%d%02d%02d_mosaic.png", // 286
-    u"Cannot fuse the focus series", // 287
-    u"Cannot stitch the mosaic", // 288
-    u"A series has %s to %s pictures, not %s.", // 289
-    u"%s does not show the same field as the other pictures of the series.", // 290
-    u"%s is not the size of the first picture of the series.", // 291
-    u"These pictures do not overlap enough to be stitched.", // 292
-    u"These pictures do not overlap the others and were left out: %s", // 293
-    u"There is not enough memory for the result.", // 294
-    u"The picture-series module cannot be loaded: %s", // 295
-    u"The work failed: %s", // 296
-    u"a number of pictures from %s to %s", // 297
+    u"There is not enough free memory to show that version of the picture: the history stayed where it was.", // 281
+    u"a whole number of pixels from 1 to %d", // 282
+    u"Fuse focus series", // 283
+    u"Stitch mosaic", // 284
+    u"Fusing %s pictures...", // 285
+    u"Stitching %s pictures...", // 286
+    u"%d%02d%02d_focus_stack.png", // 287
+    u"%d%02d%02d_mosaic.png", // 288
+    u"Cannot fuse the focus series", // 289
+    u"Cannot stitch the mosaic", // 290
+    u"A series has %s to %s pictures, not %s.", // 291
+    u"%s does not show the same field as the other pictures of the series.", // 292
+    u"%s is not the size of the first picture of the series.", // 293
+    u"These pictures do not overlap enough to be stitched.", // 294
+    u"These pictures do not overlap the others and were left out: %s", // 295
+    u"There is not enough memory for the result.", // 296
+    u"The picture-series module cannot be loaded: %s", // 297
+    u"The work failed: %s", // 298
+    u"a number of pictures from %s to %s", // 299
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 298;
+inline constexpr int kStringCount = 300;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -248,23 +248,25 @@ enum Slot : int {
     ToolCannotStartProgram = 278,
     ToolProgramKilled = 279,
     ToolCannotWriteOutput = 280,
-    FuseFocusSeries = 281,
-    StitchMosaic = 282,
-    FusingFocusSeries = 283,
-    StitchingMosaic = 284,
-    FocusStackFileName = 285,
-    MosaicFileName = 286,
-    CannotFuseSeries = 287,
-    CannotStitchMosaic = 288,
-    SeriesSize = 289,
-    NotSameField = 290,
-    SizesDiffer = 291,
-    NoOverlap = 292,
-    LeftOutOfMosaic = 293,
-    NoMemoryForResult = 294,
-    SeriesModuleMissing = 295,
-    SeriesFailed = 296,
-    ToolPictureCount = 297,
+    NoMemoryForVersion = 281,
+    ToolSizeValue = 282,
+    FuseFocusSeries = 283,
+    StitchMosaic = 284,
+    FusingFocusSeries = 285,
+    StitchingMosaic = 286,
+    FocusStackFileName = 287,
+    MosaicFileName = 288,
+    CannotFuseSeries = 289,
+    CannotStitchMosaic = 290,
+    SeriesSize = 291,
+    NotSameField = 292,
+    SizesDiffer = 293,
+    NoOverlap = 294,
+    LeftOutOfMosaic = 295,
+    NoMemoryForResult = 296,
+    SeriesModuleMissing = 297,
+    SeriesFailed = 298,
+    ToolPictureCount = 299,
 };
 } // namespace Str
 

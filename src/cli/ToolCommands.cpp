@@ -1,5 +1,7 @@
 #include "cli/ToolCommands.h"
 
+#include "cli/ThumbnailCommand.h"
+
 #include "app/CommandLine.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
@@ -502,6 +504,8 @@ const std::map<QString, ToolCommand>& Commands()
                          "are not in the mosaic) and seconds. Exit 1 when a picture cannot be read,\n"
                          "no two pictures overlap, or OUT cannot be written."),
           -1, SeriesCommand(SeriesKind::Mosaic, QStringLiteral("stitch"), kStitchUsage)}},
+        {QStringLiteral("thumbnail"),
+         {QString::fromLatin1(kThumbnailUsage), QString::fromLatin1(kThumbnailHelp), 3, RunThumbnail}},
         {QStringLiteral("cameras"),
          {QString::fromUtf16(kCamerasUsage),
           QStringLiteral("Lists the video capture devices as a JSON array: name, link, supported (the\n"

@@ -9,9 +9,9 @@
 #include "document/CDoc.h"
 #include "document/CEditCommand.h"
 #include "frame/DialogUnits.h"
-#include "scales/ScalesStore.h"
 #include "shapes/CComment.h"
 #include "shapes/CScale.h"
+#include "view/ScaleQuestions.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

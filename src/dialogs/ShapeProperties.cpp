@@ -5,10 +5,10 @@
 #include "dialogs/CMyPropertySheet.h"
 #include "document/CDoc.h"
 #include "document/CEditCommand.h"
-#include "platform/Prompts.h"
-#include "scales/ScalesStore.h"
+#include "prompts/Prompts.h"
 #include "shapes/CComment.h"
 #include "shapes/CScale.h"
+#include "view/ScaleQuestions.h"
 
 #include <QString>
 

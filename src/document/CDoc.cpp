@@ -1,8 +1,6 @@
 #include "document/CDoc.h"
 
-#include "app/NumberFormat.h"
 #include "app/Strings.h"
-#include "platform/Prompts.h"
 #include "shapes/CCounter.h"
 #include "shapes/CPolygon.h"
 #include "shapes/CRuler.h"
@@ -436,12 +434,4 @@ CDoc::ChangeScope::~ChangeScope()
     const DocChanges what = m_doc.m_pendingChanges;
     m_doc.m_pendingChanges = {};
     Q_EMIT m_doc.m_events.Changed(what);
-}
-
-bool AskReplaceDocumentScale(const CDoc& doc)
-{
-    if (!doc.m_scale)
-        return true;
-    return ConfirmChoice(FormatText(UiString(Str::ReplaceDocumentScaleQuestion), {doc.m_title}), UiString(Str::Replace),
-                         UiString(Str::DontReplace));
 }

@@ -212,7 +212,3 @@ private:
 
 // The document of the program.
 extern CDoc g_doc;
-
-// Before a new scale goes into the document: true at once when it has none, otherwise
-// true only when the user chooses to replace it.
-bool AskReplaceDocumentScale(const CDoc& doc = g_doc);

@@ -17,7 +17,7 @@
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"

@@ -5,9 +5,9 @@
 #include "library/LibraryFilter.h"
 #include "library/LibraryFolderModel.h"
 #include "library/LibraryItemDelegate.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 #include "library/ThumbnailLoader.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "app/Strings.h"
 #include "imaging/PictureSeries.h"
 #include "library/LibraryFolderModel.h"
-#include "library/NativePath.h"
-#include "platform/Prompts.h"
+#include "platform/NativePath.h"
+#include "prompts/Prompts.h"
 #include "platform/UniqueFilePath.h"
 
 #include <QApplication>

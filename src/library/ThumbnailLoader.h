@@ -1,4 +1,5 @@
 #pragma once
+#include "document/Thumbnails.h"
 #include "library/ThumbnailCache.h"
 
 #include <QCache>
@@ -47,13 +48,8 @@ public:
     qint64 HeldBytes() const { return qint64(m_cache.totalCost()) * 1024; }
     qint64 MaxHeldBytes() const { return qint64(m_cache.maxCost()) * 1024; }
 
-    // Why Make gave no thumbnail, or that it gave one.
-    enum class Outcome { Made, Undecodable, NotAFile };
-    // A picture file's thumbnail, at most size × size: the picture as the document
-    // opens it (upright as its EXIF orientation says, transparency over white)
-    // scaled down, decoded at reduced size where that gives the same picture; a
-    // document's page with its shapes; null when the file cannot be read, or is
-    // not a regular file (a pipe is never opened). Safe on any thread.
+    using Outcome = ThumbnailOutcome;
+    // MakeThumbnail at the Library's size.
     static QImage Make(const QString& path, int size = kSize, Outcome* outcome = nullptr);
 
 Q_SIGNALS:

@@ -6,6 +6,7 @@
 #include "app/SharedResources.h"
 #include "document/CCommand.h"
 #include "document/CDoc.h"
+#include "prompts/Prompts.h"
 #include "view/AreaTool.h"
 #include "view/CounterTool.h"
 #include "view/DrawingTool.h"
@@ -234,14 +235,16 @@ void CChildViewImage::Undo()
     // A shape being drawn is the newest change: undo takes it away, and only it.
     const bool drawing = m_pendingCreation != nullptr;
     ForgetGesture();
-    if (!drawing)
-        g_doc.Undo();
+    // A step that cannot make its picture again (no memory left) stays where it was.
+    if (!drawing && g_doc.CanUndo() && !g_doc.Undo())
+        ShowErrorMessage(UiString(Str::NoMemoryForVersion));
 }
 
 void CChildViewImage::Redo()
 {
     ForgetGesture();
-    g_doc.Redo();
+    if (g_doc.CanRedo() && !g_doc.Redo())
+        ShowErrorMessage(UiString(Str::NoMemoryForVersion));
 }
 
 bool CChildViewImage::OnCommand(int id)

@@ -12,8 +12,8 @@
 #include "platform/DibClipboard.h"
 #include "platform/DibImage.h"
 #include "platform/Graphics.h"
-#include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "prompts/Prompts.h"
 #include "view/CChildViewImage.h"
 
 #include <QBuffer>

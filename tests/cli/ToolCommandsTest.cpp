@@ -162,6 +162,56 @@ TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
     }
 }
 
+// The page (or a picture) shrunk to fit, never enlarged, as a PNG whatever OUT's
+// name; a document is known by its content when its name does not say.
+TEST_F(ToolTest, ThumbnailFitsThePageWithinSize)
+{
+    const QString document = MakeDocument(); // a 300 x 350 page
+    const QString renamed = m_dir.path() + u"/sample"_s;
+    ASSERT_TRUE(QFile::copy(document, renamed));
+    const QString picture = m_dir.path() + u"/wide.png"_s;
+    QImage wide(100, 50, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(picture));
+    const struct {
+        QString file;
+        QString size;
+        QSize thumbnail;
+    } cases[] = {
+        {document, u"70"_s, {60, 70}},   {document, u"349"_s, {299, 349}}, {document, u"350"_s, {300, 350}},
+        {document, u"16384"_s, {300, 350}}, {document, u"1"_s, {1, 1}},    {renamed, u"35"_s, {30, 35}},
+        {picture, u"20"_s, {20, 10}},
+    };
+    const QString out = m_dir.path() + u"/thumbnail.tmp"_s;
+    for (const auto& c : cases) {
+        const ToolRun run = Invoke({u"thumbnail"_s, c.file, out, c.size});
+        ASSERT_EQ(run.status, 0) << c.size.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(TestSupport::ReadAll(out).startsWith("\x89PNG"));
+        const QImage thumbnail(out, "png");
+        EXPECT_EQ(thumbnail.size(), c.thumbnail) << c.file.toStdString() << " at " << c.size.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_EQ(QImage(out, "png").pixelColor(5, 5), QColor(Qt::red)); // the last case, the picture
+    ASSERT_EQ(Invoke({u"thumbnail"_s, document, out, u"70"_s}).status, 0);
+    EXPECT_EQ(QImage(out, "png").pixelColor(1, 1), QColor(Qt::white)); // the margin
+
+    const QString notes = Write(u"notes.txt"_s, "hello");
+    const QString nowhere = m_dir.path() + u"/no/such/t.png"_s;
+    const QString badSize = u"zelvio-tool: SIZE attend un nombre entier de pixels de 1 à 16384, et non '%1'\n"_s;
+    const std::tuple<QStringList, int, QString> failures[] = {
+        {{document, out, u"0"_s}, 2, badSize.arg(u"0"_s)},
+        {{document, out, u"16385"_s}, 2, badSize.arg(u"16385"_s)},
+        {{document, out, u"64px"_s}, 2, badSize.arg(u"64px"_s)},
+        {{notes, out, u"64"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u"\n"_s},
+        {{document, nowhere, u"64"_s}, 1, u"zelvio-tool: Impossible d'enregistrer le fichier "_s + nowhere + u"\n"_s},
+    };
+    for (const auto& [arguments, status, message] : failures) {
+        const ToolRun run = Invoke(QStringList{u"thumbnail"_s} + arguments);
+        EXPECT_EQ(run.status, status) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.err, message);
+    }
+}
+
 TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
 {
     const QString path = MakeDocument();

@@ -16,7 +16,7 @@
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"

@@ -7,11 +7,11 @@
 #include "document/CMyImage.h"
 #include "library/LibraryFilter.h"
 #include "library/LibraryView.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 #include "library/ThumbnailCache.h"
 #include "library/ThumbnailLoader.h"
 #include "platform/DibImage.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QBuffer>

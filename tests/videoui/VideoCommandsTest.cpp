@@ -12,7 +12,7 @@
 #include "frame/CStatusBarCtrl.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 #include "video/gst/DeviceWatch.h"
 #include "video/MediaPlayer.h"
 #include "video/gst/SyntheticCameraDevices.h"

@@ -290,8 +290,9 @@ TEST_F(EditingToolsTest, CancelledAndDegenerateShapesLeaveThePageAndTheHistoryAs
         const size_t steps = g_doc.m_undoList.size();
         const CCommand* undone = g_doc.m_redoList.front().get();
         ASSERT_TRUE(Command(c.tool)) << c.what;
-        if (c.tool == Cmd::kToolNewScale)
+        if (c.tool == Cmd::kToolNewScale) {
             ASSERT_TRUE(m_prompts.askedDialogs.size() > 0) << "replacing the scale was asked";
+        }
         c.gesture();
         EXPECT_EQ(g_doc.m_shapes.size(), before.size()) << c.what;
         for (size_t i = 0; i < std::min(before.size(), g_doc.m_shapes.size()); ++i)

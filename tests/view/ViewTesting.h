@@ -1,7 +1,7 @@
 #pragma once
 #include "TestSupport.h"
 #include "document/CDoc.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 
 #include <QFileInfo>
 #include <QImage>
