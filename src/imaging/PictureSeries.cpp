@@ -120,8 +120,9 @@ SeriesJobResult RunPictureSeries(SeriesKind kind, const QStringList& inputs, con
     result.problem = ProblemOf(done.status);
     result.files = QList<int>(done.inputs.begin(), done.inputs.end());
     result.detail = QString::fromStdString(done.detail);
-    // Cancel pressed as the work ended still leaves no file.
-    if (result.problem == SeriesProblem::None && control.cancel && control.cancel->load())
+    // Cancel pressed as the work ended still leaves no file, and work stopped by Cancel
+    // from inside the library (which may report it as a failure of its own) is no failure.
+    if (control.cancel && control.cancel->load())
         result.problem = SeriesProblem::Cancelled;
     if (result.problem != SeriesProblem::None)
         return result;

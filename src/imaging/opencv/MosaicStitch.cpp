@@ -202,6 +202,9 @@ SeriesResult StitchMosaicFields(const std::vector<SeriesPicture>& fields, const 
     } catch (const StitchCancelled&) {
         return SeriesOutcome(SeriesStatus::Cancelled);
     } catch (const cv::Exception& error) {
+        // Thrown from inside OpenCV's parallel loops, the cancel arrives as its exception.
+        if (steps.Cancelled())
+            return SeriesOutcome(SeriesStatus::Cancelled);
         return SeriesOutcome(SeriesStatus::Failed, error.what());
     } catch (const std::bad_alloc&) {
         return SeriesOutcome(SeriesStatus::NoMemory);
