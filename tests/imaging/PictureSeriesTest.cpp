@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -156,6 +157,53 @@ TEST_F(PictureSeriesTest, MosaicIsStitchedAndFieldsWithoutOverlapNamed)
     const SeriesJobResult none = Run(SeriesKind::Mosaic, Save({Texture(300, 200, 1), Texture(300, 200, 2)}, u"apart"_s));
     EXPECT_EQ(none.problem, SeriesProblem::NoOverlap);
     EXPECT_FALSE(m_targetAsked);
+}
+
+// Fields turned a little, placed two steps away from the straight ones the mosaic is
+// built around: chaining the placements in the wrong order puts them pixels off.
+TEST_F(PictureSeriesTest, TurnedFieldsFarFromTheMiddleStillLandWhereTheyBelong)
+{
+    const QImage slide = Texture(1300, 300, 31);
+    const double turns[] = {-2.0, 0, 0, 2.0};
+    std::vector<QImage> fields;
+    for (int i = 0; i < 4; ++i) {
+        QImage field(400, 300, QImage::Format_RGB888);
+        QPainter painter(&field);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Field pixel x shows the slide at R (x - centre) + the field's centre on the slide.
+        painter.setTransform(QTransform().translate(200, 150).rotate(-turns[i]).translate(-(200 + 300 * i), -150));
+        painter.drawImage(0, 0, slide);
+        painter.end();
+        fields.push_back(field);
+    }
+    const SeriesJobResult result = Run(SeriesKind::Mosaic, Save(fields, u"turned"_s));
+    ASSERT_EQ(result.problem, SeriesProblem::None) << result.detail.toStdString();
+    ASSERT_TRUE(result.files.isEmpty());
+    const QImage mosaic = QImage(Out()).convertToFormat(QImage::Format_RGB888);
+    // The mosaic's offset from the slide, found on the straight middle fields.
+    const QRect middle(420, 60, 460, 180);
+    QPoint offset;
+    double best = 0;
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx) {
+            const QRect at = middle.translated(dx, dy);
+            if (!mosaic.rect().contains(at))
+                continue;
+            const double psnr = Psnr(mosaic.copy(at), slide.copy(middle), QRect(QPoint(), middle.size()));
+            if (psnr > best) {
+                best = psnr;
+                offset = QPoint(dx, dy);
+            }
+        }
+    EXPECT_GT(best, 30);
+    // The turned fields' own parts, away from the seams; turned and turned back, they are
+    // blurred a little (about 23 dB). Chained in the wrong order, the far one lands
+    // pixels off and falls to about 15 dB.
+    for (const QRect own : {QRect(60, 90, 160, 120), QRect(1080, 90, 160, 120)}) {
+        const QRect at = own.translated(offset);
+        ASSERT_TRUE(mosaic.rect().contains(at));
+        EXPECT_GT(Psnr(mosaic.copy(at), slide.copy(own), QRect(QPoint(), own.size())), 19) << own.x();
+    }
 }
 
 } // namespace

@@ -167,6 +167,9 @@ SeriesResult StitchMosaicFields(const std::vector<SeriesPicture>& fields, const 
     for (const SeriesPicture& field : fields)
         pictures.push_back(SeriesMat(field));
 
+    // The pairs are matched by random sampling: seeded alike, the same fields always
+    // give the same mosaic, whatever ran before.
+    cv::theRNG().state = 0x5eed;
     cv::Ptr<cv::Stitcher> stitcher = cv::Stitcher::create(cv::Stitcher::SCANS);
     // Placement is found on copies of about two megapixels: finer than the default,
     // so that a field lands within a pixel of where it belongs.
