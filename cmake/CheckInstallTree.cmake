@@ -42,7 +42,8 @@ set(share ${PREFIX}/share)
 
 # The programs, with Images/ and Help/ beside the real executable (links into
 # share/zelvio, which holds what is the same on every architecture), reached from bin/.
-foreach(file lib/zelvio/zelvio lib/zelvio/zelvio-tool lib/zelvio/libzelvio_gst.so lib/zelvio/Images/zelvio.png
+foreach(file lib/zelvio/zelvio lib/zelvio/zelvio-tool lib/zelvio/libzelvio_gst.so lib/zelvio/libzelvio_libav.so
+             lib/zelvio/libzelvio_opencv.so lib/zelvio/Images/zelvio.png
              lib/zelvio/Help/fr/index.htm lib/zelvio/Help/en/index.htm)
   if(NOT EXISTS ${PREFIX}/${file})
     fail("${file} is not installed")

@@ -11,9 +11,10 @@ cmake_policy(SET CMP0057 NEW)
 #                                                    two-part folder such as video/ui
 #                                                    counts apart from video)
 #   -DMODEL_ONLY=prog1,prog2 -DREADELF=...            those programs do not load the
-#                                                    widgets, printing or media libraries
-#   -DLATE_MEDIA=prog3                               those load no GStreamer or GObject
-#                                                    before they start the engine module
+#                                                    widgets, printing or media libraries,
+#                                                    nor OpenCV (the picture-series module's)
+#   -DLATE_MEDIA=prog3                               those load no GStreamer, GObject or
+#                                                    OpenCV before they load its module
 foreach(list MODEL PROMPTS UI MEDIA ENGINE MODEL_ONLY LATE_MEDIA)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
@@ -82,7 +83,7 @@ foreach(program ${MODEL_ONLY})
     string(APPEND failures "  cannot read ${program}\n")
     continue()
   endif()
-  string(REGEX MATCHALL "\\[(libQt6Widgets|libQt6PrintSupport|libgst|libav)[^]]*\\]" upward "${dynamic}")
+  string(REGEX MATCHALL "\\[(libQt6Widgets|libQt6PrintSupport|libgst|libav|libopencv)[^]]*\\]" upward "${dynamic}")
   if(upward)
     string(APPEND failures "  ${program} loads ${upward}\n")
   endif()
@@ -93,7 +94,7 @@ endforeach()
 
 foreach(program ${LATE_MEDIA})
   execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
-  string(REGEX MATCHALL "\\[(libgst|libgobject)[^]]*\\]" early "${dynamic}")
+  string(REGEX MATCHALL "\\[(libgst|libgobject|libopencv)[^]]*\\]" early "${dynamic}")
   if(NOT result EQUAL 0 OR NOT dynamic MATCHES "libQt6Core")
     string(APPEND failures "  cannot read ${program}\n")
   elseif(early)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "imaging/SeriesFixtures.h"
 
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
@@ -340,6 +341,13 @@ TEST_F(ToolTest, BadArgumentsAreNamed)
         {{u"correct"_s, path, u"--grey"_s}, u"zelvio-tool: correct : il manque un argument"_s},
         {{u"correct"_s, path, m_dir.path() + u"/c.txt"_s}, u"extension non prise en charge (attendu : .zelv, .bmp,"_s},
         {{u"measure"_s, path, u"--lang"_s, u"de"_s}, u"zelvio-tool: --lang attend fr ou en, et non 'de'"_s},
+        {{u"stack"_s, png}, u"zelvio-tool: stack : il manque un argument (usage : zelvio-tool stack OUT IN IN...)"_s},
+        {{u"stack"_s, png, path}, u"zelvio-tool: stack attend un nombre d'images de 2 à 50, et non '1'"_s},
+        {{u"stack"_s, png, u"--lang"_s, u"en"_s, u"--fast"_s, path, path}, u"zelvio-tool: unknown option '--fast'"_s},
+        {{u"stitch"_s, gif, u"a.png"_s, u"b.png"_s},
+         u"zelvio-tool: "_s + gif + u" : extension non prise en charge (attendu : .bmp, .jpg, .jpeg, .png, .tif, .tiff)"_s},
+        {{u"stitch"_s, png, path, u"--lang"_s, u"en"_s},
+         u"zelvio-tool: stitch takes a number of pictures from 2 to 200, not '1'"_s},
     };
     for (const auto& [arguments, message] : cases) {
         const ToolRun run = Invoke(arguments);
@@ -434,6 +442,7 @@ TEST_F(ToolTest, CorrectAppliesThePanesCorrections)
 struct ProgramRun {
     int status = -1; // -1: still running at the limit
     QString err;
+    QString out;
 };
 
 ProgramRun RunProgram(const QString& program, const QStringList& arguments)
@@ -449,6 +458,7 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments)
         run.status = shell.exitCode();
     }
     run.err = QString::fromUtf8(shell.readAllStandardError());
+    run.out = QString::fromUtf8(shell.readAllStandardOutput());
     return run;
 }
 
@@ -481,6 +491,7 @@ TEST_F(ToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
         {{u"measure"_s, m_dir.filePath(u"pipe.zelv"_s), u"--lang"_s, fr}, pipe},
         {{u"scales"_s, m_dir.filePath(u"pipe.xml"_s), u"--lang"_s, fr}, pipe},
         {{u"probe"_s, m_dir.filePath(u"pipe.wmv"_s), u"--lang"_s, fr}, pipe},
+        {{u"stack"_s, out, m_dir.filePath(u"pipe.jpg"_s), m_dir.filePath(u"pipe.jpg"_s), u"--lang"_s, fr}, pipe},
         {{u"info"_s, m_dir.filePath(u"album.zelv"_s), u"--lang"_s, fr}, u"C'est un dossier, pas un fichier."_s},
         // A device whose name has no extension: its content is never read, which here would never end.
         {{u"info"_s, u"/dev/zero"_s, u"--lang"_s, en}, u"This is a device, not a regular file: Zelvio opens regular files only."_s},
@@ -546,3 +557,57 @@ TEST_F(ToolTest, NamesThatAreNotUtf8AreRefusedAndNothingIsWrittenInTheirPlace)
 }
 
 } // namespace
+
+TEST_F(ToolTest, StackAndStitchSayWhatTheyWroteAndNameMisfits)
+{
+    QStringList slices;
+    std::vector<QImage> series = FocusSeries(Texture(320, 240, 8), 3);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        slices << m_dir.filePath(u"slice%1.png"_s.arg(i));
+        ASSERT_TRUE(series[i].save(slices.back()));
+    }
+    // The program itself, which finds its module beside it.
+    const QString stacked = m_dir.filePath(u"stacked.tif"_s);
+    const ProgramRun run = RunProgram(u"zelvio-tool"_s, QStringList{u"stack"_s, stacked} + slices);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+    const QJsonObject stack = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(stack.keys(), (QStringList{u"bytes"_s, u"file"_s, u"height"_s, u"pictures"_s, u"seconds"_s, u"width"_s}));
+    EXPECT_EQ(stack[u"file"_s].toString(), stacked);
+    EXPECT_EQ(stack[u"width"_s].toInt(), 320);
+    EXPECT_EQ(stack[u"height"_s].toInt(), 240);
+    EXPECT_EQ(stack[u"bytes"_s].toInteger(), QFileInfo(stacked).size());
+    EXPECT_EQ(stack[u"pictures"_s].toInt(), 3);
+    EXPECT_GE(stack[u"seconds"_s].toDouble(), 0);
+    EXPECT_EQ(QImage(stacked).size(), QSize(320, 240));
+
+    // A field that overlaps nothing is left out of the mosaic and named as given.
+    const QImage slide = Texture(700, 300, 9);
+    QStringList fields;
+    for (const QImage& field : {slide.copy(0, 0, 400, 300), slide.copy(300, 0, 400, 300), Texture(400, 300, 90)}) {
+        fields << u"field%1.png"_s.arg(fields.size());
+        ASSERT_TRUE(field.save(m_dir.filePath(fields.back())));
+    }
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    const ToolRun stitched = Invoke(QStringList{u"stitch"_s, u"mosaic.jpg"_s} + fields);
+    QDir::setCurrent(before);
+    ASSERT_EQ(stitched.status, 0) << stitched.err.toStdString();
+    const QJsonObject mosaic = QJsonDocument::fromJson(stitched.out.toUtf8()).object();
+    EXPECT_EQ(mosaic[u"file"_s].toString(), u"mosaic.jpg"_s);
+    EXPECT_NEAR(mosaic[u"width"_s].toInt(), 700, 4);
+    EXPECT_EQ(mosaic[u"leftOut"_s].toArray(), QJsonArray{u"field2.png"_s});
+
+    // A slice of another field fails the stack, naming it; nothing is written.
+    const QString out = m_dir.filePath(u"out.png"_s);
+    ASSERT_TRUE(Texture(320, 240, 80).save(slices[2]));
+    const ToolRun misfit = Invoke(QStringList{u"stack"_s, out, u"--lang"_s, u"en"_s} + slices);
+    EXPECT_EQ(misfit.status, 1);
+    EXPECT_EQ(misfit.err, u"zelvio-tool: Cannot fuse the focus series. "_s + slices[2]
+                              + u" does not show the same field as the other pictures of the series.\n"_s);
+    EXPECT_TRUE(misfit.out.isEmpty());
+    const ToolRun apart = Invoke({u"stitch"_s, out, slices[0], slices[2]});
+    EXPECT_EQ(apart.status, 1);
+    EXPECT_EQ(apart.err, u"zelvio-tool: Impossible d'assembler la mosaïque. Ces images ne se recouvrent pas assez pour être assemblées.\n"_s);
+    EXPECT_FALSE(QFile::exists(out));
+}

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "imaging/SeriesFixtures.h"
 
 #include "app/CommandLine.h"
 
@@ -27,6 +28,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,7 +300,8 @@ TEST_F(LibraryViewTest, ContextMenuOpensWithTheProgramByDefault)
     for (QAction* action : two.actions())
         if (!action->isSeparator() && action->isEnabled())
             enabled.append(action->text());
-    EXPECT_EQ(enabled, (QStringList{UiString(Str::ShowInFileManager), UiString(Str::Copy), UiString(Str::MoveToTrash)}));
+    EXPECT_EQ(enabled, (QStringList{UiString(Str::ShowInFileManager), UiString(Str::FuseFocusSeries),
+                                    UiString(Str::StitchMosaic), UiString(Str::Copy), UiString(Str::MoveToTrash)}));
 }
 
 TEST_F(LibraryViewTest, DesktopOpeningFailuresAreReported)
@@ -941,6 +946,112 @@ TEST_F(LibraryCacheTest, ANameThatIsNotUtf8ShowsGetsItsThumbnailAndCanBeRenamed)
     QTest::keyClick(&m_view, Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.takeFirst().at(0).toString(), m_dir.filePath(u"fixed.jpg"_s));
+}
+
+} // namespace
+
+namespace {
+
+class LibrarySeriesTest : public LibraryViewTest {
+protected:
+    // Saves the pictures into the library, shows it and selects them all.
+    void ShowSelected(const std::vector<QImage>& pictures)
+    {
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            ASSERT_TRUE(pictures[i].save(m_dir.filePath(u"slice%1.png"_s.arg(i))));
+        Show();
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            ASSERT_TRUE(m_view.SelectFile(u"slice%1.png"_s.arg(i), i == 0 ? QItemSelectionModel::ClearAndSelect
+                                                                          : QItemSelectionModel::Select));
+    }
+    // Runs the menu item; `during` is called from the window's event loop while the
+    // work runs, with the progress dialog shown.
+    void Trigger(int item, const std::function<void(QProgressDialog&)>& during = {})
+    {
+        m_dialogSeen = false;
+        QTimer::singleShot(0, &m_view, [&] {
+            if (auto* dialog = m_view.findChild<QProgressDialog*>(); dialog && dialog->isVisible()) {
+                m_dialogSeen = true;
+                m_dialogLabel = dialog->labelText();
+                if (during)
+                    during(*dialog);
+            }
+        });
+        QMenu menu;
+        m_view.FillContextMenu(menu);
+        for (QAction* action : menu.actions())
+            if (action->text() == UiString(item))
+                action->trigger();
+    }
+    QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    bool m_dialogSeen = false;
+    QString m_dialogLabel;
+};
+
+TEST_F(LibrarySeriesTest, FusesTheSelectionIntoANewPictureOpenedAsADocument)
+{
+    ShowSelected(FocusSeries(Texture(480, 320, 4), 4));
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    const QString name = QDate::currentDate().toString(u"yyyyMMdd"_s) + u"_fusion"_s;
+    // Twice: the second picture takes a name of its own.
+    for (const QString& expected : {name + u".png"_s, name + u" (2).png"_s}) {
+        Trigger(Str::FuseFocusSeries);
+        // The window went on with its events while the work ran.
+        EXPECT_TRUE(m_dialogSeen);
+        EXPECT_EQ(m_dialogLabel, u"Fusion de 4 images..."_s);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.takeFirst().at(0).toString(), m_dir.filePath(expected));
+        EXPECT_EQ(QImage(m_dir.filePath(expected)).size(), QSize(480, 320));
+    }
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+}
+
+TEST_F(LibrarySeriesTest, CancelLeavesNoFileAndSaysNothing)
+{
+    // Large enough that the work is still running when the window's events come round.
+    ShowSelected(FocusSeries(Texture(1000, 750, 4), 6));
+    const QStringList before = Files();
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    Trigger(Str::FuseFocusSeries, [](QProgressDialog& dialog) {
+        QPushButton* cancel = dialog.findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), u"Annuler"_s);
+        cancel->click();
+    });
+    EXPECT_TRUE(m_dialogSeen);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(Files(), before);
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+    EXPECT_EQ(m_view.findChild<QProgressDialog*>(), nullptr);
+}
+
+TEST_F(LibrarySeriesTest, APictureOfAnotherFieldIsNamed)
+{
+    std::vector<QImage> slices = FocusSeries(Texture(320, 240, 4), 3);
+    slices[2] = Texture(320, 240, 40);
+    ShowSelected(slices);
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    Trigger(Str::FuseFocusSeries);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible de fusionner la série de mises au point"_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content, u"slice2.png ne montre pas le même champ que les autres images de la série."_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Error);
+}
+
+TEST_F(LibrarySeriesTest, MosaicIsOpenedAndFieldsLeftOutAreNamed)
+{
+    const QImage slide = Texture(700, 300, 9);
+    ShowSelected({slide.copy(0, 0, 400, 300), slide.copy(300, 0, 400, 300), Texture(400, 300, 90)});
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    Trigger(Str::StitchMosaic);
+    EXPECT_EQ(m_dialogLabel, u"Assemblage de 3 images..."_s);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().at(0).toString().endsWith(u"_mosaique.png"_s));
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction,
+              u"Ces images ne recouvrent pas les autres et ont été laissées de côté : slice2.png"_s);
 }
 
 } // namespace
