@@ -1,5 +1,6 @@
 #include "platform/DibEncoders.h"
 
+#include "platform/ChunkWriter.h"
 #include "platform/DibPixels.h"
 
 #include <QIODevice>
@@ -40,7 +41,7 @@ bool WriteBmpHead(const BitmapInfoHeader& header, QIODevice& device)
            && Put(device, &header + 1, tableBytes);
 }
 
-// Rows are packed this many bytes at a time and handed to the device in one write.
+// Rows are packed this many bytes at a time, while the device takes the ones before.
 constexpr int64_t kChunkBytes = int64_t(1) << 20;
 
 } // namespace
@@ -72,27 +73,18 @@ bool WriteBmp(const DibPixels& pixels, QIODevice& device)
     if (!WriteBmpHead(header, device))
         return false;
     const int chunkRows = int(std::clamp<int64_t>(kChunkBytes / rowBytes, 1, pixels.height));
-    std::vector<uint8_t> chunk(size_t(rowBytes * chunkRows), 0); // the padding stays 0
     DibRowReader reader(pixels);
-    int done = 0;
-    while (done < pixels.height) {
-        const int rows = std::min(chunkRows, pixels.height - done);
-        for (int row = 0; row < rows; ++row) {
-            const int y = pixels.height - 1 - done - row; // bottom row first
-            uint8_t* target = chunk.data() + row * rowBytes;
-            if (!pixels.top && pixels.layout == Layout::Bgr) {
+    return WriteRowChunks(device, pixels.height, chunkRows, rowBytes, [&](int first, int count, uint8_t* chunk) {
+        for (int row = 0; row < count; ++row) {
+            const int y = pixels.height - 1 - first - row; // bottom row first
+            uint8_t* target = chunk + row * rowBytes;
+            std::memset(target + rowBytes - 4, 0, 4); // the padding, and what the row leaves of it
+            if (!pixels.top && pixels.layout == Layout::Bgr)
                 pixels.makeRow(y, target); // made where it is written
-                continue;
-            }
-            const uint8_t* source = reader.Row(y);
-            if (pixels.layout == Layout::Bgr)
-                std::memcpy(target, source, size_t(pixels.width) * 3);
+            else if (pixels.layout == Layout::Bgr)
+                std::memcpy(target, reader.Row(y), size_t(pixels.width) * 3);
             else
-                PackPixels(source, target, pixels.width);
+                PackPixels(reader.Row(y), target, pixels.width);
         }
-        if (!Put(device, chunk.data(), rows * rowBytes))
-            return false;
-        done += rows;
-    }
-    return true;
+    });
 }

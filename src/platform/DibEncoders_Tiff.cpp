@@ -1,5 +1,6 @@
 #include "platform/DibEncoders.h"
 
+#include "platform/ChunkWriter.h"
 #include "platform/DibPixels.h"
 
 #include <QByteArray>
@@ -15,8 +16,9 @@ namespace {
 
 // Strips of about this many bytes: small enough for any reader.
 constexpr qsizetype kStripBytes = qsizetype(1) << 16;
-// Rows are converted this many bytes at a time and handed to the device in one write;
-// the strips follow one another in the file, so a write may span several.
+// Rows are converted this many bytes at a time, while the device takes the ones before,
+// and handed to it in one write; the strips follow one another in the file, so a write
+// may span several.
 constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
 enum FieldType : uint16_t { kShort = 3, kLong = 4, kRational = 5 };
@@ -162,16 +164,11 @@ bool WriteRows(const DibPixels& pixels, QIODevice& device, qsizetype rowBytes)
     if (asStored && pixels.top && pixels.step == rowBytes) // rows already back to back, top first
         return WriteAll(device, pixels.top, rowBytes * pixels.height);
     const int chunkRows = int(std::clamp<qsizetype>(kChunkBytes / rowBytes, 1, pixels.height));
-    std::vector<uint8_t> chunk(size_t(rowBytes * chunkRows));
     DibRowReader reader(pixels);
-    for (int y = 0; y < pixels.height; y += chunkRows) {
-        const int rows = std::min(chunkRows, pixels.height - y);
-        for (int row = 0; row < rows; ++row)
-            CopyRow(pixels, reader.Row(y + row), chunk.data() + row * rowBytes, rowBytes);
-        if (!WriteAll(device, chunk.data(), rows * rowBytes))
-            return false;
-    }
-    return true;
+    return WriteRowChunks(device, pixels.height, chunkRows, rowBytes, [&](int first, int count, uint8_t* chunk) {
+        for (int row = 0; row < count; ++row)
+            CopyRow(pixels, reader.Row(first + row), chunk + row * rowBytes, rowBytes);
+    });
 }
 
 } // namespace
