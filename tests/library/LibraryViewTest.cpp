@@ -791,9 +791,11 @@ TEST_F(LibraryCacheTest, TheCacheIsWrittenOnceTheScreensThumbnailsAreMade)
         return m_view.Loaded() && thumbnails.Busy() == 0 && thumbnails.Holds(m_dir.filePath(names[0]), Modified(names[0]));
     }));
     EXPECT_FALSE(writtenWhileBusy);
-    for (const QString& name : names)
-        if (m_view.viewport()->rect().intersects(m_view.ItemRect(name)))
+    for (const QString& name : names) {
+        if (m_view.viewport()->rect().intersects(m_view.ItemRect(name))) {
             EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(name)); })) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(LibraryCacheTest, ACacheThatCannotBeWrittenStillGivesThumbnails)
