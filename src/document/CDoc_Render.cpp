@@ -118,14 +118,16 @@ DibPixels CDoc::PagePixels(CMyImage& drawn) const
         page.width = m_width;
         page.height = m_height;
         page.dotsPerMeterX = page.dotsPerMeterY = kDefaultDotsPerMeter;
-        std::array<uint8_t, 3 * 256> table{}; // blue, green, red of each index
+        // Blue, green, red of each index, then the same red first.
+        std::array<uint8_t, 6 * 256> table{};
         for (qsizetype i = 0; i < std::min<qsizetype>(source.palette.size(), 256); ++i) {
             const QRgb entry = source.palette[i];
-            table[size_t(3 * i)] = uint8_t(qBlue(entry));
-            table[size_t(3 * i + 1)] = uint8_t(qGreen(entry));
-            table[size_t(3 * i + 2)] = uint8_t(qRed(entry));
+            const uint8_t bgr[3] = {uint8_t(qBlue(entry)), uint8_t(qGreen(entry)), uint8_t(qRed(entry))};
+            std::memcpy(&table[size_t(3 * i)], bgr, 3);
+            const uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
+            std::memcpy(&table[size_t(3 * (256 + i))], rgb, 3);
         }
-        page.makeRow = [source = std::move(source), table](int y, uint8_t* target) {
+        page.makeRow = [source = std::move(source), table](int y, uint8_t* target, bool swapRedBlue) {
             using Layout = DibPixels::Layout;
             const int pageBytes = (source.width + 2 * kMargin) * 3;
             const int imageY = y - kMargin;
@@ -139,18 +141,23 @@ DibPixels CDoc::PagePixels(CMyImage& drawn) const
             uint8_t* into = target + kMargin * 3;
             switch (source.layout) {
             case Layout::Bgr:
-                std::memcpy(into, row, size_t(source.width) * 3);
+                if (swapRedBlue)
+                    SwapRedBlue(row, into, source.width);
+                else
+                    std::memcpy(into, row, size_t(source.width) * 3);
                 break;
             case Layout::Bgrx:
-                PackPixels(row, into, source.width);
+                (swapRedBlue ? PackSwappingRedBlue : PackPixels)(row, into, source.width);
                 break;
             case Layout::Rgbx:
-                PackSwappingRedBlue(row, into, source.width);
+                (swapRedBlue ? PackPixels : PackSwappingRedBlue)(row, into, source.width);
                 break;
-            default:
+            default: {
+                const uint8_t* colours = &table[swapRedBlue ? 3 * 256 : 0];
                 for (int x = 0; x < source.width; ++x, into += 3)
-                    std::memcpy(into, &table[size_t(3 * row[x])], 3);
+                    std::memcpy(into, colours + 3 * row[x], 3);
                 break;
+            }
             }
         };
         return page;

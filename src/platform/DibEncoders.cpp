@@ -80,7 +80,7 @@ bool WriteBmp(const DibPixels& pixels, QIODevice& device)
             uint8_t* target = chunk + row * rowBytes;
             std::memset(target + rowBytes - 4, 0, 4); // the padding, and what the row leaves of it
             if (!pixels.top && pixels.layout == Layout::Bgr)
-                pixels.makeRow(y, target); // made where it is written
+                pixels.makeRow(y, target, false); // made where it is written
             else if (pixels.layout == Layout::Bgr)
                 std::memcpy(target, reader.Row(y), size_t(pixels.width) * 3);
             else

@@ -165,9 +165,15 @@ bool WriteRows(const DibPixels& pixels, QIODevice& device, qsizetype rowBytes)
         return WriteAll(device, pixels.top, rowBytes * pixels.height);
     const int chunkRows = int(std::clamp<qsizetype>(kChunkBytes / rowBytes, 1, pixels.height));
     DibRowReader reader(pixels);
+    // Made rows come in RGB order straight into the chunk.
+    const bool madeHere = !pixels.top && pixels.layout == Layout::Bgr;
     return WriteRowChunks(device, pixels.height, chunkRows, rowBytes, [&](int first, int count, uint8_t* chunk) {
-        for (int row = 0; row < count; ++row)
-            CopyRow(pixels, reader.Row(first + row), chunk + row * rowBytes, rowBytes);
+        for (int row = 0; row < count; ++row) {
+            if (madeHere)
+                pixels.makeRow(first + row, chunk + row * rowBytes, true);
+            else
+                CopyRow(pixels, reader.Row(first + row), chunk + row * rowBytes, rowBytes);
+        }
     });
 }
 

@@ -83,7 +83,7 @@ const uint8_t* DibRowReader::Row(int y)
 {
     if (m_pixels.top)
         return m_pixels.Row(y);
-    m_pixels.makeRow(y, m_row.data());
+    m_pixels.makeRow(y, m_row.data(), false);
     return m_row.data();
 }
 

@@ -34,9 +34,10 @@ struct DibPixels {
     int dotsPerMeterY = 0;
     QImage converted;       // owns the pixels when the bitmap's own layout could not be used
     // Rows made on demand instead of read in place (top is then null): writes row y, top
-    // first, in `layout` without padding. A page made of a picture and its margins is so
-    // written without being put together whole first.
-    std::function<void(int y, uint8_t* target)> makeRow;
+    // first, in `layout` without padding, or with its first and third bytes swapped when
+    // asked (Bgr as RGB, for TIFF), in the same pass. A page made of a picture and its
+    // margins is so written without being put together whole first.
+    std::function<void(int y, uint8_t* target, bool swapRedBlue)> makeRow;
 
     // Row y where it lies; only for rows read in place (see DibRowReader).
     const uint8_t* Row(int y) const { return top + qsizetype(y) * step; }

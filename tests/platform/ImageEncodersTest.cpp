@@ -312,8 +312,12 @@ TEST(ImageEncoders, RowsMadeAsTheyAreWrittenGiveTheFileOfTheBitmap)
     made.width = 1001;
     made.height = 700;
     made.dotsPerMeterX = made.dotsPerMeterY = kDefaultDotsPerMeter;
-    made.makeRow = [&](int y, uint8_t* target) {
-        std::memcpy(target, bitmap.Bits() + int64_t(699 - y) * bitmap.RowBytes(), 1001 * 3);
+    made.makeRow = [&](int y, uint8_t* target, bool swapRedBlue) {
+        const uint8_t* row = bitmap.Bits() + int64_t(699 - y) * bitmap.RowBytes();
+        if (swapRedBlue)
+            SwapRedBlue(row, target, 1001);
+        else
+            std::memcpy(target, row, 1001 * 3);
     };
     const DibPixels inPlace = DibPixelsOf(bitmap.Header(), bitmap.Bits());
     const struct { const char* name; std::function<bool(QIODevice&)> ofRows, ofBitmap; } encoders[] = {
