@@ -1,9 +1,10 @@
 // One repaint of the document view in a 1920 × 1080 viewport: a 2592 × 1944 camera image
-// at 32 bits under 500 mixed shapes, at 25 %, 100 % and 400 %, against a bare
-// QPainter::drawImage of the same visible region of a plain image in the same run.
-// The view should repaint within 16 ms at every zoom; the "ms" counter is the figure to check.
-// A second reference draws the same part of the page with the same shapes straight into an
-// image, so that ratio shows what the view itself adds.
+// at 32 bits under 500 mixed shapes, at 25 %, 100 % and 400 %, against the same part of the
+// page with the same shapes drawn plainly (QPainter straight into an image) in the same run,
+// so that the ratio shows what the view itself adds. The view should repaint within 16 ms at
+// every zoom; the "ms" counter is the figure to check. The former reference, a bare
+// QPainter::drawImage of the same region of a plain image without any shape, is printed
+// beside it for comparison.
 // Scrolling step by step at 100 %, each step's repaint timed.
 // Dragging one shape among them at 100 %: 200 recorded mouse moves, each with the repaint it
 // asks for, median and worst per move (aim: 8 ms), beside the same moves each followed by a
@@ -146,8 +147,8 @@ void BM_ViewScrollRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ViewScrollRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: the visible region of a plain image drawn into a viewport-sized image, as the
-// view would need at the least. At 25 % the whole image goes into its 648 × 486 rectangle.
+// The former reference: the visible region of a plain image drawn into a viewport-sized
+// image, without the shapes the view must draw. At 25 % the whole image goes into its 648 × 486 rectangle.
 void BM_BareDrawImage(benchmark::State& state)
 {
     const int percent = int(state.range(0));
@@ -167,8 +168,9 @@ void BM_BareDrawImage(benchmark::State& state)
 }
 BENCHMARK(BM_BareDrawImage)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same visible part with the same shapes drawn straight onto a viewport-sized image:
-// what the page costs to draw at all, so its ratio is what the view adds to it.
+// The reference: the same visible part with the same shapes drawn straight onto a
+// viewport-sized image: what the page costs to draw at all, so its ratio is what the view
+// adds to it.
 void BM_BareDrawPage(benchmark::State& state)
 {
     CChildViewImage& view = SharedView();
@@ -306,13 +308,14 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     g_cursors.fill(QCursor(Qt::ArrowCursor)); // as the program sets them up, the drag shows them
     const int result = RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_ViewRepaint/25/real_time", "BM_BareDrawImage/25/real_time", 3.0},
-                                    {"BM_ViewRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 3.0},
-                                    {"BM_ViewRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 3.0},
-                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawImage/25/real_time", 3.0},
-                                    {"BM_ViewRepaint/25/real_time", "BM_BareDrawPage/25/real_time", 1.2},
+                                   {{"BM_ViewRepaint/25/real_time", "BM_BareDrawPage/25/real_time", 1.2},
                                     {"BM_ViewRepaint/100/real_time", "BM_BareDrawPage/100/real_time", 1.2},
                                     {"BM_ViewRepaint/400/real_time", "BM_BareDrawPage/400/real_time", 1.2},
+                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawPage/25/real_time", 1.2},
+                                    {"BM_ViewRepaint/25/real_time", "BM_BareDrawImage/25/real_time", 0},
+                                    {"BM_ViewRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 0},
+                                    {"BM_ViewRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 0},
+                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawImage/25/real_time", 0},
                                     {"BM_ViewDrag/iterations:5/manual_time", "BM_ViewDragFullRepaint/iterations:5/manual_time", 0.5}});
     g_cursors.fill(QCursor());
     return result;

@@ -13,6 +13,7 @@
 #include "document/MeasurementsCsv.h"
 #include "document/EffectParams.h"
 #include "document/FileProblems.h"
+#include "document/ImageCorrections.h"
 #include "imaging/PictureSeries.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
@@ -291,7 +292,12 @@ int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
     CDoc doc;
     if (!OpenIntoDocument(doc, files[0]) || !doc.CurrentImage())
         return CannotOpen(err, files[0]);
-    doc.ApplyCorrections(RecordFromControls(controls));
+    // A document keeps the picture and its version; a page exported from a picture alone
+    // shows only the corrected one, made in the picture's own block.
+    if (!document && doc.CurrentImage() == doc.BaseImage())
+        ApplyCorrectionSteps(*doc.CurrentImage(), RecordFromControls(controls));
+    else
+        doc.ApplyCorrections(RecordFromControls(controls));
     if (document ? !doc.Write(target) : !ExportPage(doc, target, mimeType))
         return FileError(err, Str::CannotSaveFile, target);
     return 0;

@@ -2,6 +2,7 @@
 
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
+#include "platform/DibPixels.h"
 #include "platform/ImageEncoders.h"
 #include "platform/RegularFile.h"
 
@@ -96,8 +97,6 @@ QString ExportMimeTypeForPath(const QString& path)
 
 bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType)
 {
-    CMyImage page;
-    if (!doc.RenderToImage(page))
-        return false;
-    return SaveDibAs(page.Header(), page.Bits(), path, mimeType);
+    CMyImage drawn;
+    return SavePixelsAs(doc.PagePixels(drawn), path, mimeType);
 }

@@ -238,13 +238,13 @@ void LibraryView::startDrag(Qt::DropActions supportedActions)
 void LibraryView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
-    m_thumbnails->Postpone();
+    m_thumbnails->Reconsider();
 }
 
 void LibraryView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
-    m_thumbnails->Postpone();
+    m_thumbnails->Reconsider();
 }
 
 bool LibraryView::OnCommand(int)

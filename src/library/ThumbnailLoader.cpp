@@ -9,8 +9,6 @@
 
 namespace {
 
-// Long enough that a scroll or a resize in progress starts nothing, short enough not to be seen.
-constexpr int kPauseMs = 60;
 // About 480 thumbnails of 256 × 192: several screens, whatever the folder holds.
 constexpr int kCacheKiB = 96 * 1024;
 // Below the thumbnails' own jobs (priority 0) in the pool's queue.
@@ -27,9 +25,10 @@ ThumbnailLoader::ThumbnailLoader(QObject* parent)
     : QObject(parent)
     , m_cache(kCacheKiB)
 {
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(kPauseMs);
-    connect(&m_pause, &QTimer::timeout, this, &ThumbnailLoader::StartWanted);
+    // At the end of the event loop's turn: the requests of one paint start together.
+    m_start.setSingleShot(true);
+    m_start.setInterval(0);
+    connect(&m_start, &QTimer::timeout, this, &ThumbnailLoader::StartWanted);
     m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
 }
 
@@ -37,12 +36,15 @@ ThumbnailLoader::~ThumbnailLoader()
 {
     Clear();
     m_pool.waitForDone();
+    StartStores(); // those of the jobs that were running
+    m_pool.waitForDone();
 }
 
 void ThumbnailLoader::Clear()
 {
-    // Cancelled jobs end as they start; the pool is not cleared, so that thumbnails made
-    // but not yet stored still reach the disk cache.
+    // Cancelled jobs end as they start; thumbnails made but not yet stored still reach the
+    // disk cache.
+    StartStores();
     for (const auto& cancelled : std::as_const(m_running))
         *cancelled = true;
     m_running.clear();
@@ -67,9 +69,8 @@ ThumbnailLoader::State ThumbnailLoader::Lookup(const QString& path, qint64 modif
     if (!m_running.contains(key)
         && std::none_of(m_wanted.cbegin(), m_wanted.cend(), [&](const Request& r) { return r.key == key; })) {
         m_wanted.append({path, key});
-        // Started once, not restarted by every paint, so a busy view still gets its pictures.
-        if (!m_pause.isActive())
-            m_pause.start();
+        if (!m_start.isActive())
+            m_start.start();
     }
     return State::Waiting;
 }
@@ -79,10 +80,10 @@ bool ThumbnailLoader::Holds(const QString& path, qint64 modified) const
     return m_cache.contains(KeyOf(path, modified));
 }
 
-void ThumbnailLoader::Postpone()
+void ThumbnailLoader::Reconsider()
 {
-    if (!m_wanted.isEmpty() || !m_running.isEmpty())
-        m_pause.start();
+    if ((!m_wanted.isEmpty() || !m_running.isEmpty()) && !m_start.isActive())
+        m_start.start();
 }
 
 void ThumbnailLoader::StartWanted()
@@ -105,7 +106,7 @@ void ThumbnailLoader::StartWanted()
         auto cancelled = std::make_shared<std::atomic_bool>(false);
         m_running.insert(request.key, cancelled);
         m_runningPath.insert(request.key, request.path);
-        m_pool.start([this, request, cancelled, cache] {
+        m_pool.start([this, request, cancelled, cache, stores = m_stores] {
             if (*cancelled)
                 return;
             const QByteArray native = NativePath(request.path);
@@ -122,28 +123,26 @@ void ThumbnailLoader::StartWanted()
                     made = true;
                 }
             }
+            // Stored once the pictures still to make are made (see StartStores). A file that
+            // changed while it was read (still being written, or copied in) may have given a
+            // picture of half its bytes: shown, but never stored as its own.
+            if (made && (outcome == Outcome::Made || outcome == Outcome::Undecodable)
+                && RegularFileState(native) == before) {
+                const QMutexLocker lock(&stores->mutex);
+                stores->stores.append({request.path, modified, image});
+            }
             QMetaObject::invokeMethod(
                 this, [this, request, image, cancelled] {
                     if (!*cancelled)
                         Finish(request.path, request.key, image);
+                    else if (m_wanted.isEmpty() && m_running.isEmpty())
+                        StartStores();
                 },
                 Qt::QueuedConnection);
-            // Stored once the pictures still to make are made: the screen first. A cache that
-            // cannot be written costs the next visit its speed, nothing more.
-            // A file that changed while it was read (still being written, or copied in) may
-            // have given a picture of half its bytes: shown, but never stored as its own.
-            if (made && (outcome == Outcome::Made || outcome == Outcome::Undecodable)
-                && RegularFileState(native) == before)
-                m_pool.start(
-                    [cache, path = request.path, modified, image] {
-                        if (image.isNull())
-                            cache.WriteFailure(path, modified);
-                        else
-                            cache.Write(path, modified, image);
-                    },
-                    kStorePriority);
         });
     }
+    if (m_running.isEmpty())
+        StartStores(); // everything left was cancelled
 }
 
 void ThumbnailLoader::Finish(const QString& path, const QString& key, const QImage& image)
@@ -155,6 +154,28 @@ void ThumbnailLoader::Finish(const QString& path, const QString& key, const QIma
     else
         m_cache.insert(key, new QImage(image), int(qMax<qsizetype>(1, image.sizeInBytes() / 1024)));
     Q_EMIT Ready(path);
+    if (m_wanted.isEmpty() && m_running.isEmpty())
+        StartStores();
+}
+
+void ThumbnailLoader::StartStores()
+{
+    QList<Store> stores;
+    {
+        const QMutexLocker lock(&m_stores->mutex);
+        stores.swap(m_stores->stores);
+    }
+    // A cache that cannot be written costs the next visit its speed, nothing more.
+    const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+    for (Store& store : stores)
+        m_pool.start(
+            [cache, store = std::move(store)] {
+                if (store.image.isNull())
+                    cache.WriteFailure(store.path, store.modified);
+                else
+                    cache.Write(store.path, store.modified, store.image);
+            },
+            kStorePriority);
 }
 
 QImage ThumbnailLoader::Make(const QString& path, int size, Outcome* outcome)

@@ -436,6 +436,40 @@ TEST_F(ToolTest, CorrectAppliesThePanesCorrections)
     EXPECT_EQ(Invoke({u"correct"_s, input, m_dir.filePath(u"missing/out.zelv"_s)}).status, 1);
 }
 
+// An export corrects the picture in its own block rather than through a version: the file
+// must be the one the document with the pane's version exports, for every kind of step.
+TEST_F(ToolTest, CorrectedExportIsThePageOfThePanesVersion)
+{
+    QImage picture(13, 9, QImage::Format_RGB888);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            picture.setPixel(x, y, qRgb(x * 19, y * 28, (x * y * 37) % 256));
+    const QString input = m_dir.filePath(u"steps.png"_s);
+    ASSERT_TRUE(picture.save(input));
+    const QString out = m_dir.filePath(u"steps.tif"_s), expectedOut = m_dir.filePath(u"expected.tif"_s);
+    struct Case {
+        QStringList options;
+        CorrectionControls controls;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{u"--brightness"_s, u"30"_s, u"--contrast"_s, u"-40"_s}, {30, -40, 0, false, false}},
+        {{u"--sharpness"_s, u"60"_s}, {0, 0, 60, false, false}},  // a filter reading its neighbours
+        {{u"--sharpness"_s, u"-60"_s, u"--grey"_s}, {0, 0, -60, true, false}},
+        {{u"--contrast"_s, u"20"_s, u"--sketch"_s}, {0, 20, 0, false, true}}, // the picture becomes 8-bit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        CDoc expected;
+        ASSERT_TRUE(OpenIntoDocument(expected, input));
+        expected.ApplyCorrections(RecordFromControls(c.controls));
+        ASSERT_TRUE(ExportPage(expected, expectedOut, u"image/tiff"_s));
+        const ToolRun run = Invoke(QStringList{u"correct"_s, input, out} + c.options);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(TestSupport::ReadAll(out), TestSupport::ReadAll(expectedOut));
+    }
+}
+
 // A program beside the tests run with a time limit: an input that makes it wait shows as
 // a run that does not end, or as a trap pipe that had to free it. Through the shell, whose printf turns "\0351" in an argument
 // into that byte, so that a name can hold bytes that are not UTF-8.

@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -604,6 +606,48 @@ TEST_F(LibraryViewTest, MakesThumbnailsOfVisibleItemsAndRemakesChangedOnes)
     EXPECT_TRUE(WaitFor([&] { return thumbnails.Holds(first, after); }));
 }
 
+// A scroll that does not stop still gets the pictures of what it shows: thumbnails of items
+// that came on screen appear while the view keeps moving, a few pixels every few ms.
+TEST_F(LibraryViewTest, ThumbnailsComeWhileTheViewKeepsScrolling)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names.append(QFileInfo(Picture(QString::asprintf("s%02d.jpg", i), 320, 240)).fileName());
+    Show(600, 400);
+    ThumbnailLoader& thumbnails = m_view.Thumbnails();
+    const auto onScreen = [&](const QString& name) {
+        return m_view.viewport()->rect().intersects(m_view.ItemRect(name));
+    };
+    QStringList first;
+    for (const QString& name : names)
+        if (onScreen(name))
+            first.append(name);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return thumbnails.Busy() == 0; }));
+
+    QScrollBar* bar = m_view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    int direction = 1;
+    QElapsedTimer clock;
+    clock.start();
+    const auto cameWhileMoving = [&] {
+        return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+            return !first.contains(name) && onScreen(name) && thumbnails.Holds(m_dir.filePath(name), Modified(name));
+        });
+    };
+    bool came = false;
+    while (!came && clock.elapsed() < kWaitMs) {
+        if (bar->value() >= bar->maximum())
+            direction = -1;
+        else if (bar->value() <= bar->minimum())
+            direction = 1;
+        bar->setValue(bar->value() + 4 * direction);
+        QTest::qWait(5);
+        came = cameWhileMoving();
+    }
+    EXPECT_TRUE(came);
+}
+
 // The shared desktop cache, read and written as file managers do.
 class LibraryCacheTest : public LibraryViewTest {
 protected:
@@ -730,6 +774,33 @@ TEST_F(LibraryCacheTest, ThumbnailsShownAreStoredEvenIfThePageClosesAtOnce)
     }
     for (const QString& name : names)
         EXPECT_TRUE(QFileInfo::exists(EntryOf(name))) << name.toStdString();
+}
+
+// Writing the cache costs as much as decoding: nothing is written while thumbnails of the
+// screen are still to make, and everything once they are made.
+TEST_F(LibraryCacheTest, TheCacheIsWrittenOnceTheScreensThumbnailsAreMade)
+{
+    QStringList names;
+    for (int i = 0; i < 24; ++i)
+        names.append(QFileInfo(Picture(QString::asprintf("w%02d.jpg", i), 1280, 960)).fileName());
+    m_view.resize(1600, 1200);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    m_view.SetFolder(m_dir.path());
+    ThumbnailLoader& thumbnails = m_view.Thumbnails();
+    bool writtenWhileBusy = false;
+    const auto stored = [&] { return !QDir(CacheFolder()).entryList(QDir::Files).isEmpty(); };
+    ASSERT_TRUE(WaitFor([&] {
+        if (thumbnails.Busy() > 0 && stored())
+            writtenWhileBusy = true;
+        return m_view.Loaded() && thumbnails.Busy() == 0 && thumbnails.Holds(m_dir.filePath(names[0]), Modified(names[0]));
+    }));
+    EXPECT_FALSE(writtenWhileBusy);
+    for (const QString& name : names) {
+        if (m_view.viewport()->rect().intersects(m_view.ItemRect(name))) {
+            EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(name)); })) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(LibraryCacheTest, ACacheThatCannotBeWrittenStillGivesThumbnails)
