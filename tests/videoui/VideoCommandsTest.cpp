@@ -110,13 +110,15 @@ TEST(VideoCommands, AFileOpenedAtStartUpStaysInFrontOfTheCameraPreview)
     ASSERT_TRUE(frame.OpenPath(path));
     ASSERT_TRUE(g_mediaPlayer->Create());
     frame.StartPreviewIfCameraAttached();
-    ASSERT_TRUE(PumpEventsUntil(Running));
+    // Behind the Document page the preview plays without sending its frames to the page.
+    ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->State() == PlayerState::Started; }));
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
     EXPECT_EQ(frame.Tabs().currentIndex(), int(CMainFrame::kDocumentPage));
     EXPECT_TRUE(prompts.askedDialogs.empty());
-    // The preview is there on the Video page, with its pane.
+    // The preview is there on the Video page, with its pane and its frames.
     frame.SelectPage(CMainFrame::kVideoPage);
     EXPECT_TRUE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
+    EXPECT_TRUE(PumpEventsUntil(Running));
     g_mediaPlayer->Destroy();
     g_doc.Clear();
 }

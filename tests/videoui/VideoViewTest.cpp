@@ -271,9 +271,10 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a video at all");
     file.close();
-    EXPECT_FALSE(m_view->OpenFile(broken));
-    PumpEventsUntil([] { return false; }, 200);
-    ASSERT_FALSE(m_prompts.askedDialogs.empty());
+    // Whether it plays is known after the call, once it has tried to preroll.
+    m_view->OpenFile(broken);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None && !m_prompts.askedDialogs.empty(); }));
+    EXPECT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs.front().mainInstruction, QStringLiteral("Impossible d'ouvrir le fichier broken.wmv"));
     EXPECT_EQ(m_prompts.askedDialogs.front().content, QStringLiteral("Le fichier est endommagé ou incomplet."));
     EXPECT_FALSE(m_view->OpenFile(m_library.filePath(QStringLiteral("gone.mp4"))));
