@@ -140,11 +140,8 @@ TEST_F(VideoPage, ThePreviewShowsItsButtonsAndTwoCapturesOnOneDayKeepBothPicture
     EXPECT_FALSE(Shown("noCameraText")); // the synthetic camera is there
     ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
     // The camera is opening: only the wait text.
-    if (m_player.State() == PlayerState::Idle) {
-        m_view->UpdateControls();
-        EXPECT_TRUE(Shown("waitText"));
-        EXPECT_FALSE(Shown("videoControlBar"));
-    }
+    EXPECT_TRUE(Shown("waitText"));
+    EXPECT_FALSE(Shown("videoControlBar"));
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
     EXPECT_FALSE(Shown("waitText"));
     EXPECT_TRUE(Shown("videoControlBar"));
@@ -243,6 +240,25 @@ TEST_F(VideoPage, TheCaptureCommandsTakeAPictureAndStartAndStopARecording)
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
     EXPECT_FALSE(query(Cmd::kCaptureVideo).checked);
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// A page out of sight costs the camera's decoding only; back in sight it shows the
+// next frame, not the one it had when it went.
+TEST_F(VideoPage, AHiddenPageTakesNoFramesAndShowsANewOneWhenItComesBack)
+{
+    StartPreview();
+    m_view->hide();
+    PumpEventsUntil([] { return false; }, 300);  // the frames on their way when it went
+    const quint64 hidden = m_player.FrameSerial();
+    PumpEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(m_player.FrameSerial(), hidden);
+    EXPECT_EQ(m_player.State(), PlayerState::Started);
+    const QImage old = m_view->Area().viewport()->grab().toImage();
+
+    m_view->show();
+    EXPECT_NE(m_view->Area().viewport()->grab().toImage(), old);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.FrameSerial() > hidden + 2; }));
+    EXPECT_NE(m_view->Area().viewport()->grab().toImage(), old);
 }
 
 TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
