@@ -38,6 +38,7 @@ bool GstMediaEngine::Create()
         return false;
     }
     m_context = std::make_unique<QObject>();
+    m_frameWakePosted = false;  // a wake-up queued on an earlier context died with it
     m_deviceNotifier = WatchBus(m_watch->Bus());
     m_frames.SetOnStore([this] { OnFrameStored(); });
     EnumerateDevices();
@@ -257,7 +258,13 @@ bool GstMediaEngine::BeginStart()
     EndStart();
     m_startTimer = new QTimer(m_context.get());
     m_startTimer->setSingleShot(true);
-    QObject::connect(m_startTimer, &QTimer::timeout, m_context.get(), [this] { Handle([this] { OnStartTimedOut(); }); });
+    QObject::connect(m_startTimer, &QTimer::timeout, m_context.get(), [this] {
+        // A listener's dialog is open: the start is given up once it has closed.
+        if (m_handling)
+            m_startTimer->start(100);
+        else
+            Handle([this] { OnStartTimedOut(); });
+    });
     m_startTimer->start(kSessionWaitMs);
     return true;
 }
