@@ -1,4 +1,4 @@
-// The pump: device events and pipeline messages turned into session states,
+// What the buses bring: device events and pipeline messages turned into session states,
 // notifications and the steps of a scrub.
 #include "video/gst/GstMediaEngine.h"
 
