@@ -32,7 +32,7 @@ void GstMediaEngine::HandleEvents()
 {
     OnDeviceEvents();
     WatchRecording();
-    // The whole queue each tick: a preroll alone posts dozens of messages.
+    // The whole queue at each wake-up: a preroll alone posts dozens of messages.
     while (m_bus) {
         GstMessage* message = gst_bus_pop(m_bus.get());
         if (!message)
