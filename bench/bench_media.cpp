@@ -8,8 +8,12 @@
 //             the display server's own copy is not counted;
 //   record    recording at 1440 x 1080 while previewing: frames written per second and
 //             frames lost by our branches over the run (aim 15 fps, none lost);
+//   hidden    the same preview with the page hidden, against it shown: a hidden page
+//             costs the decoding only;
 //   latency   from a frame's push into the pipeline to the engine telling the window,
-//             median and worst.
+//             median and worst;
+//   start     the longest time the interface thread's 5 ms timer did not run while a
+//             preview, a recording on it and a file started, until each played (aim 50 ms).
 // bench_media [SECONDS_PER_RUN=10] [RECORD_SECONDS=60]
 #include "video/AsfWriter.h"
 #include "app/CommandIds.h"
@@ -24,10 +28,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <gst/app/gstappsrc.h>
 #include <map>
 #include <mutex>
@@ -52,6 +58,32 @@ void Pump(int ms)
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }
+}
+
+// The longest gap between the ticks of a 5 ms timer on this thread while `start` runs
+// and until `done` holds (at most 10 s); -1 when it did not get there.
+double LongestStallMs(const std::function<bool()>& start, const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    ticks.start();
+    if (!start())
+        return -1;
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return -1;
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return double(std::max(longest, clock.elapsed() - last));
 }
 
 // A second of camera frames, encoded once.
@@ -165,7 +197,7 @@ struct PaintCounter : QObject {
 
 // The engine's preview alone, or with the page showing it (`painted` counts its paints).
 double EngineCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds, std::vector<double>* latencies,
-                 int* painted = nullptr)
+                 int* painted = nullptr, bool hidden = false)
 {
     MediaPlayer player;
     player.Create();
@@ -176,12 +208,16 @@ double EngineCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds, 
         page->resize(1920, 1080);
         page->show();
         page->Area().viewport()->installEventFilter(&paints);
+        if (hidden)
+            page->hide();
     }
     Replay replay(frames);
     GstElement* source = replay.MakeSource();
     replay.Start();  // a live source reaches playing with its first frame
     if (!GstMediaEngine::Of(player).StartPreviewOfSource(source, CameraFormat()))
         return -1;
+    while (player.State() != PlayerState::Started && player.Mode() != PlayerMode::None)
+        Pump(10);
     QObject::connect(&player, &MediaPlayer::FrameReady, [&] {
         const qint64 pushed = replay.PushedAtMs(player.LatestFrameTime());
         if (latencies && pushed >= 0)
@@ -246,9 +282,11 @@ int main(int argc, char** argv)
         return 1;
 
     // Engine and bare pipeline in turns, three times: the machine's load drifts.
-    std::vector<double> latencies, ratios, engines, bares, pages, pageRatios;
+    std::vector<double> latencies, ratios, engines, bares, pages, pageRatios, hiddens, hiddenRatios;
     int shown = 0;
     for (int round = 0; round < 3; ++round) {
+        int unused = 0;
+        hiddens.push_back(EngineCpu(frames, seconds, nullptr, &unused, true));
         std::vector<double> roundLatencies;
         engines.push_back(EngineCpu(frames, seconds, &roundLatencies));
         bares.push_back(BareCpu(frames, seconds));
@@ -257,6 +295,7 @@ int main(int argc, char** argv)
         shown += painted;
         ratios.push_back(engines.back() / bares.back());
         pageRatios.push_back(pages.back() / bares.back());
+        hiddenRatios.push_back(hiddens.back() / pages.back());
         latencies.insert(latencies.end(), roundLatencies.begin(), roundLatencies.end());
     }
     std::printf("preview   engine %.0f %% of a core, bare decoding %.0f %% (medians): ratio median %.2f, spread %.2f-%.2f"
@@ -268,6 +307,11 @@ int main(int argc, char** argv)
                 Median(pages) * 100, shown / (3.0 * seconds), Median(pageRatios),
                 *std::min_element(pageRatios.begin(), pageRatios.end()),
                 *std::max_element(pageRatios.begin(), pageRatios.end()));
+    std::printf("hidden    the page hidden %.0f %% of a core, shown %.0f %%, bare decoding %.0f %% (medians):"
+                " hidden/shown median %.2f, spread %.2f-%.2f\n",
+                Median(hiddens) * 100, Median(pages) * 100, Median(bares) * 100, Median(hiddenRatios),
+                *std::min_element(hiddenRatios.begin(), hiddenRatios.end()),
+                *std::max_element(hiddenRatios.begin(), hiddenRatios.end()));
     std::printf("latency   push to the window's cue: median %.0f ms, worst %.0f ms over %zu frames\n",
                 Median(latencies), latencies.empty() ? -1.0 : *std::max_element(latencies.begin(), latencies.end()),
                 latencies.size());
@@ -279,11 +323,16 @@ int main(int argc, char** argv)
     Replay replay(frames);
     GstElement* source = replay.MakeSource();
     replay.Start();
-    if (!GstMediaEngine::Of(player).StartPreviewOfSource(source, CameraFormat()))
+    const double previewStall = LongestStallMs(
+        [&] { return GstMediaEngine::Of(player).StartPreviewOfSource(source, CameraFormat()); },
+        [&] { return player.State() == PlayerState::Started; });
+    if (previewStall < 0)
         return 1;
     Pump(500);
     const QString path = dir.filePath(QStringLiteral("bench.wmv"));
-    if (!player.StartRecording(-1, 0, path))
+    const double recordingStall = LongestStallMs([&] { return player.StartRecording(-1, 0, path); },
+                                                 [&] { return player.Mode() == PlayerMode::Recording; });
+    if (recordingStall < 0)
         return 1;
     const qint64 pushedBefore = replay.Pushed();
     const double cpuBefore = ProcessCpuSeconds();
@@ -300,11 +349,15 @@ int main(int argc, char** argv)
     player.Destroy();
     MediaPlayer probe;
     probe.Create();
-    probe.PlayFile(path);
+    const double fileStall = LongestStallMs([&] { return probe.PlayFile(path); },
+                                            [&] { return probe.State() == PlayerState::Started; });
     const double duration = probe.GetDuration();
     probe.Destroy();
     std::printf("record    %d s at 1440 x 1080 while previewing: %lld frames pushed, %lld written (%.2f fps over %.2f s),"
                 " %lld counted lost, %.0f %% of a core; the stop took %lld ms\n",
                 recordSeconds, pushed, written, duration > 0 ? written / duration : 0.0, duration, lost, cpu * 100, stopMs);
+    std::printf("start     longest stall of the interface thread: preview %.0f ms, recording %.0f ms, file %.0f ms"
+                " (aim 50 ms or below)\n",
+                previewStall, recordingStall, fileStall);
     return 0;
 }

@@ -394,7 +394,13 @@ void CMainFrame::CreatePages()
         m_commands.RequestUpdate();
     });
     // The video commands follow the engine's mode and state.
-    connect(&*g_mediaPlayer, &MediaPlayer::Notify, this, [this] {
+    connect(&*g_mediaPlayer, &MediaPlayer::Notify, this, [this](int code) {
+        // A preview that never played has no controls to show: its pane goes, as when
+        // it could not be opened at all.
+        if (code == kSessionFailed && g_mediaPlayer->IsStarting() && g_mediaPlayer->Mode() == PlayerMode::Preview) {
+            m_cameraPane->hide();
+            m_videoHost->Layout(m_videoHost->width(), m_videoHost->height());
+        }
         UpdateZoomIndicator();
         m_commands.RequestUpdate();
     });

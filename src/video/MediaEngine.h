@@ -23,7 +23,7 @@ public:
     virtual ~MediaEngineHost() = default;
     // The codes are PlayerNotification's; sent synchronously.
     virtual void EngineNotify(int code) = 0;
-    // A new frame is in the slot (from the pump, at most once per tick).
+    // A new frame is in the slot (coalesced: once per wake-up of the interface thread).
     virtual void EngineFrameReady() = 0;
     // The open camera's controls are read: the program applies what it remembers,
     // before the session says it is ready.
@@ -40,6 +40,9 @@ public:
     virtual void Destroy() = 0;
     virtual bool IsCreated() const = 0;
 
+    // The starts return once the session is built and asked to play: Started (through
+    // kStateChanged) or kSessionFailed follow, and a session that fails to start is
+    // closed after its failure is told.
     virtual bool StartPreview(int deviceIndex, int formatIndex) = 0;
     virtual bool StartRecording(int deviceIndex, int formatIndex, const QString& path) = 0;
     virtual bool StopRecording() = 0;
@@ -59,6 +62,8 @@ public:
 
     virtual PlayerMode Mode() const = 0;
     virtual PlayerState State() const = 0;
+    // A session was started and has not played yet.
+    virtual bool IsStarting() const = 0;
     virtual quint32 LastEventStatus() const = 0;
     virtual QString LastErrorText() const = 0;
     virtual bool IsScrubbing() const = 0;
@@ -88,6 +93,9 @@ public:
     virtual QString CurrentDeviceLink() const = 0;
 
     virtual void HandleEvents() = 0;
+    // Whether the camera's frames go to the display; a hidden page stops them before
+    // their conversion. The recording takes its frames either way.
+    virtual void SetDisplayActive(bool active) = 0;
 };
 
 // What the module hands over.

@@ -82,14 +82,23 @@ bool MediaPlayer::Create(bool syntheticCamera)
     const MediaEngineModule* module = EngineModule(m_loadError);
     if (!module)
         return false;
-    if (!m_engine)
+    if (!m_engine) {
         m_engine.reset(module->createEngine(*this));
+        m_engine->SetDisplayActive(m_displayActive);
+    }
     if (m_engine->IsCreated())
         return true;
     // The camera has to be there before the device watch starts.
     if (syntheticCamera)
         module->enableSyntheticCamera();
     return m_engine->Create();
+}
+
+void MediaPlayer::SetDisplayActive(bool active)
+{
+    m_displayActive = active;
+    if (m_engine)
+        m_engine->SetDisplayActive(active);
 }
 
 void MediaPlayer::Destroy()

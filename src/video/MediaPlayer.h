@@ -26,8 +26,8 @@ public:
     MediaPlayer();
     ~MediaPlayer() override;
 
-    // Loads the engine (once per process), starts GStreamer, the device watch and the
-    // 10 ms pump, and lists the devices; with syntheticCamera the test camera is added
+    // Loads the engine (once per process), starts GStreamer and the device watch, and
+    // lists the devices; with syntheticCamera the test camera is added
     // first. Cheap to call again. False when the media framework cannot start, with
     // LastErrorText() naming the module that could not be loaded.
     bool Create(bool syntheticCamera = false);
@@ -37,7 +37,9 @@ public:
     // The engine, once Create() made it (tests reach the engine's own calls through it).
     MediaEngine* Engine() const { return m_engine.get(); }
 
-    // Sessions. Each closes whatever was open first.
+    // Sessions. Each closes whatever was open first and returns once the session is
+    // asked to play: it says it plays by kStateChanged to Started, or fails by
+    // kSessionFailed, after which it is closed. False when it could not be built.
     bool StartPreview(int deviceIndex, int formatIndex) { return m_engine && m_engine->StartPreview(deviceIndex, formatIndex); }
     // On the running preview of the same camera and format the recording branch is
     // added without interrupting the picture; otherwise the camera is opened for it.
@@ -72,6 +74,8 @@ public:
 
     PlayerMode Mode() const { return m_engine ? m_engine->Mode() : PlayerMode::None; }
     PlayerState State() const { return m_engine ? m_engine->State() : PlayerState::Idle; }
+    // A session was started and has not played yet: the page says to wait.
+    bool IsStarting() const { return m_engine && m_engine->IsStarting(); }
     quint32 LastEventStatus() const { return m_engine ? m_engine->LastEventStatus() : 0; }
     // What the last failure said, for the message that shows its status.
     QString LastErrorText() const { return m_engine ? m_engine->LastErrorText() : m_loadError; }
@@ -120,9 +124,11 @@ public:
     int CurrentFormatIndex() const { return m_engine ? m_engine->CurrentFormatIndex() : -1; }
     QString CurrentDeviceLink() const { return m_engine ? m_engine->CurrentDeviceLink() : QString(); }
 
-    // The timer's work, public for the close loop and tests: handles every queued
-    // device event and pipeline message.
+    // What the buses' wake-ups do, public for the close loop and tests: handles every
+    // queued device event and pipeline message.
     void HandleEvents() { if (m_engine) m_engine->HandleEvents(); }
+    // A hidden page asks for no frames: the camera's are dropped before their conversion.
+    void SetDisplayActive(bool active);
 
     // Tests play files without a sound device.
     static void SetAudioSinkDescription(const QString& description);
@@ -137,7 +143,7 @@ public:
 Q_SIGNALS:
     // Sent synchronously; the codes are PlayerNotification's.
     void Notify(int code);
-    // A new frame is in the slot (emitted from the pump, at most once per tick).
+    // A new frame is in the slot (coalesced: once per wake-up of the interface thread).
     void FrameReady();
 
 private:
@@ -148,6 +154,7 @@ private:
 
     std::unique_ptr<MediaEngine> m_engine;
     QString m_loadError;
+    bool m_displayActive = true;  // kept for an engine made later
 };
 
 extern FirstUse<MediaPlayer> g_mediaPlayer;

@@ -54,7 +54,7 @@ enum class PlayerState { Idle = 0, Ready = 1, Started = 2, Paused = 3, Stopped =
 enum PlayerNotification : int {
     kDeviceListChanged = 0,  // a device arrived, or one that is not open left
     kOpenCameraRemoved = 1,  // the open camera was pulled out; its session is already closed
-    kStateChanged = 2,       // sent after the new state is stored
+    kStateChanged = 2,       // sent after the new state is stored, and when a session starts
     kSessionFailed = 3,      // the last event status says why
     kRecordingStopped = 4,   // the recording ended by itself (the disk filled, a write failed); the preview goes on
     kLowDiskSpace = 5,       // the recording's disk has less than about two minutes of room; once per recording

@@ -63,7 +63,8 @@ TEST_F(CameraSession, PreviewGoesReadyStoppedStartedAndShowsAMovingPicture)
     ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
-    EXPECT_EQ(m_states, (std::vector{PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
+    // The start is told at once, still Idle; the rest as the pipeline gets there.
+    EXPECT_EQ(m_states, (std::vector{PlayerState::Idle, PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
     EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(640, 480));
     const QImage first = m_player.LatestFrame().copy();
     const quint64 serial = m_player.FrameSerial();

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 class FileSession : public ::testing::Test {
@@ -50,7 +51,8 @@ TEST_F(FileSession, ReadyThenStoppedThenStartedThenStoppedAtTheEnd)
     ASSERT_TRUE(m_player.PlayFile(s_video));
     EXPECT_EQ(m_player.Mode(), PlayerMode::File);
     ASSERT_TRUE(WaitForState(PlayerState::Started));
-    EXPECT_EQ(m_states, (std::vector{PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
+    // The start is told at once, still Idle; the rest as the pipeline gets there.
+    EXPECT_EQ(m_states, (std::vector{PlayerState::Idle, PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
     EXPECT_NEAR(m_player.GetDuration(), 3.0, 0.1);
     EXPECT_TRUE(m_player.CanSeek());
     ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestVideoFrame().IsNull(); }));
@@ -148,8 +150,16 @@ TEST_F(FileSession, AFileThatIsNoVideoIsRefused)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is not a video at all\n");
     file.close();
-    EXPECT_FALSE(m_player.PlayFile(path));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::None);
+    // Known once it has tried to preroll: the session fails, then closes.
+    std::vector<int> told;
+    const auto listening = QObject::connect(&m_player, &MediaPlayer::Notify, [&](int code) { told.push_back(code); });
+    ASSERT_TRUE(m_player.PlayFile(path));
+    EXPECT_TRUE(m_player.IsStarting());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }));
+    QObject::disconnect(listening);
+    EXPECT_NE(std::find(told.begin(), told.end(), int(kSessionFailed)), told.end());
     EXPECT_EQ(m_player.State(), PlayerState::Idle);
+    EXPECT_FALSE(m_player.IsStarting());
+    EXPECT_NE(m_player.LastEventStatus(), 0u);
     EXPECT_FALSE(m_player.PlayFile(s_dir->filePath(QStringLiteral("missing.mp4"))));
 }

@@ -14,12 +14,14 @@
 #include "frame/Pane.h"
 #include "prompts/ScriptedPrompts.h"
 #include "video/gst/DeviceWatch.h"
+#include "video/gst/GstMediaEngine.h"
 #include "video/MediaPlayer.h"
 #include "video/gst/SyntheticCameraDevices.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 
 #include <QImage>
+#include <gst/app/gstappsrc.h>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,13 +110,15 @@ TEST(VideoCommands, AFileOpenedAtStartUpStaysInFrontOfTheCameraPreview)
     ASSERT_TRUE(frame.OpenPath(path));
     ASSERT_TRUE(g_mediaPlayer->Create());
     frame.StartPreviewIfCameraAttached();
-    ASSERT_TRUE(PumpEventsUntil(Running));
+    // Behind the Document page the preview plays without sending its frames to the page.
+    ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->State() == PlayerState::Started; }));
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
     EXPECT_EQ(frame.Tabs().currentIndex(), int(CMainFrame::kDocumentPage));
     EXPECT_TRUE(prompts.askedDialogs.empty());
-    // The preview is there on the Video page, with its pane.
+    // The preview is there on the Video page, with its pane and its frames.
     frame.SelectPage(CMainFrame::kVideoPage);
     EXPECT_TRUE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
+    EXPECT_TRUE(PumpEventsUntil(Running));
     g_mediaPlayer->Destroy();
 }
 
@@ -143,5 +147,38 @@ TEST(VideoCommands, WhileRecordingThePreviewCommandCannotOpenTheCameraAgain)
     ASSERT_EQ(g_mediaPlayer->Mode(), PlayerMode::Preview);
     frame.Commands().UpdateAll();
     EXPECT_TRUE(frame.Commands().Query(Cmd::kVideoPreview).enabled);
+    g_mediaPlayer->Destroy();
+}
+
+// A camera whose pictures do not fit the format asked for fails once it is asked for
+// them: the page says so, and the pane of a camera that never played goes.
+TEST(VideoCommands, APreviewThatFailsToStartSaysSoAndTakesItsPaneAway)
+{
+    InterfaceLanguage french(false);
+    ScriptedPrompts prompts;
+    g_doc.Clear();
+    CMainFrame frame;
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(g_mediaPlayer->Create());
+    frame.SelectPage(CMainFrame::kVideoPage);
+    frame.CameraPane().show();  // as the preview command shows it
+
+    GstElement* source = gst_element_factory_make("appsrc", "misfit");
+    GstMiniRef<GstCaps> caps(gst_caps_from_string("video/x-raw,format=I420,width=320,height=240,framerate=30/1"));
+    g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "caps", caps.get(), nullptr);
+    gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_new_allocate(nullptr, 320 * 240 * 3 / 2, nullptr));
+    VideoFormat format;
+    format.mediaTypeIndex = 0;
+    format.width = 640;
+    format.height = 480;
+    format.fpsNumerator = 30;
+    format.pixelFormat = QStringLiteral("I420");
+    ASSERT_TRUE(GstMediaEngine::Of(*g_mediaPlayer).StartPreviewOfSource(source, format));
+    EXPECT_TRUE(frame.VideoView().findChild<QWidget*>(QStringLiteral("waitText"))->isVisibleTo(&frame.VideoView()));
+    ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->Mode() == PlayerMode::None; }));
+    EXPECT_FALSE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
+    ASSERT_EQ(prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(prompts.askedDialogs.front().mainInstruction, UiString(Str::CannotPreviewVideo));
     g_mediaPlayer->Destroy();
 }

@@ -140,11 +140,8 @@ TEST_F(VideoPage, ThePreviewShowsItsButtonsAndTwoCapturesOnOneDayKeepBothPicture
     EXPECT_FALSE(Shown("noCameraText")); // the synthetic camera is there
     ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
     // The camera is opening: only the wait text.
-    if (m_player.State() == PlayerState::Idle) {
-        m_view->UpdateControls();
-        EXPECT_TRUE(Shown("waitText"));
-        EXPECT_FALSE(Shown("videoControlBar"));
-    }
+    EXPECT_TRUE(Shown("waitText"));
+    EXPECT_FALSE(Shown("videoControlBar"));
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
     EXPECT_FALSE(Shown("waitText"));
     EXPECT_TRUE(Shown("videoControlBar"));
@@ -245,6 +242,25 @@ TEST_F(VideoPage, TheCaptureCommandsTakeAPictureAndStartAndStopARecording)
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+// A page out of sight costs the camera's decoding only; back in sight it shows the
+// next frame, not the one it had when it went.
+TEST_F(VideoPage, AHiddenPageTakesNoFramesAndShowsANewOneWhenItComesBack)
+{
+    StartPreview();
+    m_view->hide();
+    PumpEventsUntil([] { return false; }, 300);  // the frames on their way when it went
+    const quint64 hidden = m_player.FrameSerial();
+    PumpEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(m_player.FrameSerial(), hidden);
+    EXPECT_EQ(m_player.State(), PlayerState::Started);
+    const QImage old = m_view->Area().viewport()->grab().toImage();
+
+    m_view->show();
+    EXPECT_NE(m_view->Area().viewport()->grab().toImage(), old);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.FrameSerial() > hidden + 2; }));
+    EXPECT_NE(m_view->Area().viewport()->grab().toImage(), old);
+}
+
 TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
 {
     const QString clip = m_library.filePath(QStringLiteral("clip.mp4"));
@@ -271,9 +287,10 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a video at all");
     file.close();
-    EXPECT_FALSE(m_view->OpenFile(broken));
-    PumpEventsUntil([] { return false; }, 200);
-    ASSERT_FALSE(m_prompts.askedDialogs.empty());
+    // Whether it plays is known after the call, once it has tried to preroll.
+    m_view->OpenFile(broken);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None && !m_prompts.askedDialogs.empty(); }));
+    EXPECT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs.front().mainInstruction, QStringLiteral("Impossible d'ouvrir le fichier broken.wmv"));
     EXPECT_EQ(m_prompts.askedDialogs.front().content, QStringLiteral("Le fichier est endommagé ou incomplet."));
     EXPECT_FALSE(m_view->OpenFile(m_library.filePath(QStringLiteral("gone.mp4"))));

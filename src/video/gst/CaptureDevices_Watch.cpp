@@ -206,6 +206,11 @@ std::vector<DeviceWatch::Event> DeviceWatch::Poll()
     return events;
 }
 
+GstBus* DeviceWatch::Bus() const
+{
+    return m_impl->bus.get();
+}
+
 std::vector<CaptureDevice> DeviceWatch::Devices() const
 {
     std::vector<CaptureDevice> devices;

@@ -26,8 +26,8 @@ std::vector<VideoFormat> FormatsFromCaps(const GstCaps* caps);
 // The caps a source is held to for a format: name, format, size and rate only.
 GstMiniRef<GstCaps> CapsForFormat(const VideoFormat& format);
 
-// Watches video capture devices. Poll() is called from the engine's 10 ms timer on the
-// interface thread; no GLib main loop is needed.
+// Watches video capture devices. Poll() is called on the interface thread when the
+// monitor's bus holds messages; no GLib main loop is needed.
 class DeviceWatch {
 public:
     struct Event {
@@ -46,6 +46,8 @@ public:
     // Drains the arrivals and removals queued since the last call, in order, keeping
     // the table current.
     std::vector<Event> Poll();
+    // The bus the monitor posts its events on; null when not watching.
+    GstBus* Bus() const;
 
     // The device table, at most kMaxCaptureDevices entries, in arrival order.
     std::vector<CaptureDevice> Devices() const;

@@ -90,6 +90,8 @@ void FrameSlot::Store(GstSample* sample)
         m_latestTime = time;
     }
     m_serial.fetch_add(1, std::memory_order_release);
+    if (m_onStore)
+        m_onStore();
     // The previous frame goes back to its pool outside the lock.
 }
 

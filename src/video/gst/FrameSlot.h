@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMutex>
 #include <atomic>
+#include <functional>
 
 // A BGRx or I420 sample as a frame that keeps the sample mapped; a null frame for
 // any other format. Takes the sample's reference.
@@ -26,10 +27,14 @@ public:
 
     // Connects an appsink's new-sample and new-preroll callbacks to this slot.
     void Attach(GstAppSink* sink);
+    // Called on the streaming thread after each frame is stored; set while no sink
+    // is attached.
+    void SetOnStore(std::function<void()> onStore) { m_onStore = std::move(onStore); }
 
 private:
     mutable QMutex m_mutex;
     VideoFrame m_latest;
     qint64 m_latestTime = -1;
     std::atomic<quint64> m_serial{0};
+    std::function<void()> m_onStore;
 };

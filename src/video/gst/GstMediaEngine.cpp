@@ -4,26 +4,11 @@
 #include "video/gst/SyntheticCameraDevices.h"
 #include "video/CameraControl.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QThread>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 #include <gst/app/gstappsink.h>
-
-namespace {
-// A pipeline whose start or stop takes longer than this is given up.
-constexpr int kSessionWaitMs = 5000;
-
-// Marks a pipeline failed as soon as an element posts an error, from whatever thread,
-// so that a start waiting for the picture gives up at once.
-GstBusSyncReply WatchForErrors(GstBus*, GstMessage* message, gpointer failed)
-{
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
-        static_cast<std::atomic<bool>*>(failed)->store(true);
-    return GST_BUS_PASS;
-}
-}
 
 GstMediaEngine::GstMediaEngine(MediaEngineHost& host) : m_host(host) {}
 
@@ -43,7 +28,7 @@ const MediaEngineModule* GstMediaEngine::Module()
 
 bool GstMediaEngine::Create()
 {
-    if (m_timer)
+    if (m_context)
         return true;
     if (!EnsureGStreamer())
         return false;
@@ -52,31 +37,103 @@ bool GstMediaEngine::Create()
         m_watch.reset();
         return false;
     }
-    m_timer = std::make_unique<QTimer>();
-    m_timer->setInterval(10);
-    QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
-        if (!m_pumpEnabled)
-            return;
-        // A listener that opens a modal dialog must not see the pump run again inside it.
-        m_pumpEnabled = false;
-        HandleEvents();
-        m_pumpEnabled = true;
-    });
-    m_timer->start();
+    m_context = std::make_unique<QObject>();
+    m_frameWakePosted = false;  // a wake-up queued on an earlier context died with it
+    m_deviceNotifier = WatchBus(m_watch->Bus());
+    m_frames.SetOnStore([this] { OnFrameStored(); });
     EnumerateDevices();
     return true;
 }
 
 void GstMediaEngine::Destroy()
 {
-    if (!m_timer)
+    if (!m_context)
         return;
-    m_timer.reset();
     Close();
+    m_frames.SetOnStore(nullptr);
+    m_deviceNotifier = nullptr;
+    m_context.reset();
     if (m_watch)
         m_watch->Stop();
     m_watch.reset();
     m_devices.clear();
+}
+
+QSocketNotifier* GstMediaEngine::WatchBus(GstBus* bus)
+{
+    GPollFD pollFd{};
+    if (!bus || !m_context)
+        return nullptr;
+    gst_bus_get_pollfd(bus, &pollFd);
+    if (pollFd.fd < 0)
+        return nullptr;
+    // The descriptor is readable while the bus holds messages: reading them all quiets it.
+    auto* notifier = new QSocketNotifier(pollFd.fd, QSocketNotifier::Read, m_context.get());
+    notifier->setEnabled(!m_handling);
+    QObject::connect(notifier, &QSocketNotifier::activated, m_context.get(), [this] { Handle([this] { HandleEvents(); }); });
+    return notifier;
+}
+
+void GstMediaEngine::DropNotifier(QSocketNotifier*& notifier)
+{
+    if (!notifier)
+        return;
+    // It may be the one whose signal is being delivered.
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    notifier = nullptr;
+}
+
+void GstMediaEngine::SetNotifiersEnabled(bool enabled)
+{
+    for (QSocketNotifier* notifier : {m_deviceNotifier, m_busNotifier})
+        if (notifier)
+            notifier->setEnabled(enabled);
+}
+
+void GstMediaEngine::Handle(const std::function<void()>& work)
+{
+    if (m_handling) {
+        SetNotifiersEnabled(false);
+        return;
+    }
+    // While a listener's dialog runs its own loop, the buses wait: their descriptors
+    // would otherwise wake that loop again and again.
+    m_handling = true;
+    SetNotifiersEnabled(false);
+    work();
+    m_handling = false;
+    SetNotifiersEnabled(true);
+}
+
+void GstMediaEngine::OnFrameStored()
+{
+    // From the streaming thread: one queued call until the interface has taken it.
+    if (m_frameWakePosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this] {
+            m_frameWakePosted = false;
+            NotifyFrame();
+        },
+        Qt::QueuedConnection);
+}
+
+void GstMediaEngine::NotifyFrame()
+{
+    const quint64 serial = m_frames.Serial();
+    if (serial != m_lastNotifiedFrame) {
+        m_lastNotifiedFrame = serial;
+        m_host.EngineFrameReady();
+    }
+}
+
+void GstMediaEngine::SetDisplayActive(bool active)
+{
+    m_displayActive = active;
+    if (m_displayGate)
+        g_object_set(m_displayGate.get(), "drop", gboolean(!active), nullptr);
 }
 
 void GstMediaEngine::Send(int code)
@@ -105,7 +162,6 @@ void GstMediaEngine::ResetState()
     m_stopPending = false;
     m_lastEventStatus = 0;
     m_lastErrorText.clear();
-    m_pumpEnabled = true;
     m_currentDevice = -1;
     m_currentFormat = -1;
     m_currentLink.clear();
@@ -113,12 +169,11 @@ void GstMediaEngine::ResetState()
 
 bool GstMediaEngine::StartPreview(int deviceIndex, int formatIndex)
 {
-    if (!OpenDevice(deviceIndex, formatIndex, QString()) || !StartAt(0)) {
+    if (!OpenDevice(deviceIndex, formatIndex, QString()) || !BeginStart()) {
         Close();
         return false;
     }
-    m_mode = PlayerMode::Preview;
-    return true;
+    return Starting(PlayerMode::Preview);
 }
 
 bool GstMediaEngine::StartRecording(int deviceIndex, int formatIndex, const QString& path)
@@ -131,12 +186,11 @@ bool GstMediaEngine::StartRecording(int deviceIndex, int formatIndex, const QStr
         m_mode = PlayerMode::Recording;
         return true;
     }
-    if (!OpenDevice(deviceIndex, formatIndex, path) || !StartAt(0)) {
+    if (!OpenDevice(deviceIndex, formatIndex, path) || !BeginStart()) {
         Close();
         return false;
     }
-    m_mode = PlayerMode::Recording;
-    return true;
+    return Starting(PlayerMode::Recording);
 }
 
 bool GstMediaEngine::StopRecording()
@@ -153,7 +207,9 @@ bool GstMediaEngine::PlayFile(const QString& path, const QString& audioSinkDescr
     Close();
     ClearFormats();
     ClearCameraProperties();
-    if (!EnsureGStreamer())
+    // What cannot be read is known now; what cannot be played, once it has prerolled.
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable() || !EnsureGStreamer())
         return false;
     GstElement* playbin = gst_element_factory_make("playbin", "file");
     GstElement* videoSink = gst_element_factory_make("appsink", "display");
@@ -173,54 +229,61 @@ bool GstMediaEngine::PlayFile(const QString& path, const QString& audioSinkDescr
     m_frames.Attach(GST_APP_SINK(videoSink));
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
     g_object_set(playbin, "uri", uri.constData(), "video-sink", videoSink, "audio-sink", audioSink, nullptr);
-    // A file that cannot be played leaves nothing open behind it.
-    auto FailStart = [this] {
-        Close();
-        return false;
-    };
     m_pipeline = AdoptFloating(playbin);
     m_filePath = path;
-    if (!StartSession(QString()))
-        return FailStart();
-    // Preroll now, so that an unplayable file is known before the page shows it.
-    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
-    const QDeadlineTimer deadline(kSessionWaitMs);
-    GstState current = GST_STATE_NULL;
-    while (true) {
-        const GstStateChangeReturn result = gst_element_get_state(m_pipeline.get(), &current, nullptr, 10 * GST_MSECOND);
-        if (result == GST_STATE_CHANGE_FAILURE || m_pipelineFlags->failed || deadline.hasExpired())
-            return FailStart();
-        if (result == GST_STATE_CHANGE_SUCCESS && current == GST_STATE_PAUSED)
-            break;
+    // Whether it plays is known once it has prerolled: a file that cannot be played
+    // fails then and leaves nothing open behind it.
+    if (!StartSession(QString()) || !BeginStart()) {
+        Close();
+        return false;
     }
-    if (!StartAt(0))
-        return FailStart();
-    m_mode = PlayerMode::File;
-    return true;
+    return Starting(PlayerMode::File);
 }
 
 bool GstMediaEngine::StartSession(const QString& outputPath)
 {
     m_bus.reset(gst_element_get_bus(m_pipeline.get()));
-    m_pipelineFlags = std::make_unique<Pipeline>();
-    gst_bus_set_sync_handler(m_bus.get(), WatchForErrors, &m_pipelineFlags->failed, nullptr);
+    m_busNotifier = WatchBus(m_bus.get());
     if (!outputPath.isEmpty() && !AddRecordingBranch(outputPath))
         return false;
     return gst_element_set_state(m_pipeline.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
 }
 
-bool GstMediaEngine::WaitForPlaying()
+bool GstMediaEngine::BeginStart()
 {
-    const QDeadlineTimer deadline(kSessionWaitMs);
-    while (!deadline.hasExpired()) {
-        GstState current = GST_STATE_NULL;
-        const GstStateChangeReturn result = gst_element_get_state(m_pipeline.get(), &current, nullptr, 10 * GST_MSECOND);
-        if (result == GST_STATE_CHANGE_FAILURE || m_pipelineFlags->failed)
-            return false;
-        if (result == GST_STATE_CHANGE_SUCCESS && current == GST_STATE_PLAYING)
-            return true;
-    }
-    return false;
+    // A camera that cannot give the chosen format, or a file that cannot be played,
+    // fails only once frames are asked for: that comes as an error on the bus.
+    if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return false;
+    EndStart();
+    m_startTimer = new QTimer(m_context.get());
+    m_startTimer->setSingleShot(true);
+    QObject::connect(m_startTimer, &QTimer::timeout, m_context.get(), [this] {
+        // A listener's dialog is open: the start is given up once it has closed.
+        if (m_handling)
+            m_startTimer->start(100);
+        else
+            Handle([this] { OnStartTimedOut(); });
+    });
+    m_startTimer->start(kSessionWaitMs);
+    return true;
+}
+
+bool GstMediaEngine::Starting(PlayerMode mode)
+{
+    m_mode = mode;
+    // The page shows that the session is on its way.
+    Send(kStateChanged);
+    return true;
+}
+
+void GstMediaEngine::EndStart()
+{
+    if (!m_startTimer)
+        return;
+    m_startTimer->stop();
+    m_startTimer->deleteLater();
+    m_startTimer = nullptr;
 }
 
 bool GstMediaEngine::StartAt(double seconds)
@@ -233,10 +296,7 @@ bool GstMediaEngine::StartAt(double seconds)
         m_atEnd = false;
         return gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
     }
-    // A camera that cannot give the chosen format fails only once frames are asked for.
-    if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return false;
-    return WaitForPlaying();
+    return m_state == PlayerState::Started || BeginStart();
 }
 
 void GstMediaEngine::Resume()
@@ -295,12 +355,14 @@ bool GstMediaEngine::Close()
         closed = gst_element_set_state(m_pipeline.get(), GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
         SetState(PlayerState::Closed);
     }
+    EndStart();
+    DropNotifier(m_busNotifier);
     m_cameraControl.reset();
     m_frames.Clear();
     m_tee.reset();
+    m_displayGate.reset();
     m_pipeline.reset();
     m_bus.reset();
-    m_pipelineFlags.reset();
     m_filePath.clear();
     m_videoCodec.clear();
     ResetState();

@@ -1,7 +1,7 @@
 #pragma once
 // The media engine on GStreamer: runs a pipeline per session, turns the pipeline's
-// messages into session states on a 10 ms timer of the interface thread, and tells
-// its host.
+// messages into session states on the interface thread when its bus wakes it, and
+// tells its host. Nothing runs while nothing happens: no timer polls the buses.
 #include "video/MediaEngine.h"
 #include "video/MediaPlayer.h"
 #include "video/gst/DeviceWatch.h"
@@ -9,10 +9,14 @@
 #include "video/gst/GstSupport.h"
 
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CameraControl;
+class QObject;
+class QSocketNotifier;
 class QTimer;
 
 class GstMediaEngine : public MediaEngine {
@@ -27,7 +31,7 @@ public:
 
     bool Create() override;
     void Destroy() override;
-    bool IsCreated() const override { return m_timer != nullptr; }
+    bool IsCreated() const override { return m_context != nullptr; }
 
     bool StartPreview(int deviceIndex, int formatIndex) override;
     bool StartRecording(int deviceIndex, int formatIndex, const QString& path) override;
@@ -35,6 +39,7 @@ public:
     bool PlayFile(const QString& path, const QString& audioSinkDescription) override;
     // Shows a source that is not a capture device (a stream replayed for measurement)
     // as a camera with the one format given; StartRecording(-1, 0, path) records it.
+    // Returns at once, as the other starts do.
     bool StartPreviewOfSource(GstElement* source, const VideoFormat& format);
 
     bool StartAt(double seconds) override;
@@ -51,6 +56,7 @@ public:
 
     PlayerMode Mode() const override { return m_mode; }
     PlayerState State() const override { return m_state; }
+    bool IsStarting() const override { return m_startTimer != nullptr; }
     quint32 LastEventStatus() const override { return m_lastEventStatus; }
     QString LastErrorText() const override { return m_lastErrorText; }
     bool IsScrubbing() const override { return m_scrubStep != -1; }
@@ -79,11 +85,14 @@ public:
     QString CurrentDeviceLink() const override { return m_currentLink; }
 
     void HandleEvents() override;
+    void SetDisplayActive(bool active) override;
 
 private:
-    struct Pipeline;
     struct Recording;
     friend struct Recording;
+
+    // A session that has not played after this long is given up.
+    static constexpr int kSessionWaitMs = 5000;
 
     // A file is played exactly when its path is kept; every other session is a camera's.
     bool IsFileSession() const { return !m_filePath.isEmpty(); }
@@ -92,7 +101,22 @@ private:
     void ResetState();
     bool StartSession(const QString& outputPath);
     bool BuildCameraPipeline(GstElement* source);
-    bool WaitForPlaying();
+    // Asks the session to play and returns: Started or kSessionFailed come later.
+    bool BeginStart();
+    // The session started in `mode` is on its way; true.
+    bool Starting(PlayerMode mode);
+    void EndStart();
+    void OnStartTimedOut();
+    // Closes a session that failed to start, keeping what its failure said.
+    void CloseFailedStart();
+    // Runs work that may tell listeners, with the buses quiet until it is done.
+    void Handle(const std::function<void()>& work);
+    void OnFrameStored();
+    void NotifyFrame();
+    // Reads the bus whenever it holds messages; the notifier belongs to m_context.
+    QSocketNotifier* WatchBus(GstBus* bus);
+    void DropNotifier(QSocketNotifier*& notifier);
+    void SetNotifiersEnabled(bool enabled);
     void HandleMessage(GstMessage* message);
     void HandleError(GstMessage* message);
     void OnReady();
@@ -108,8 +132,15 @@ private:
     void WatchRecording();
 
     MediaEngineHost& m_host;
-    std::unique_ptr<QTimer> m_timer;
-    bool m_pumpEnabled = true;
+    // Owns the notifiers and the start's deadline; queued wake-ups die with it.
+    std::unique_ptr<QObject> m_context;
+    QSocketNotifier* m_deviceNotifier = nullptr;
+    QSocketNotifier* m_busNotifier = nullptr;
+    QTimer* m_startTimer = nullptr;  // while a session starts
+    // A listener that opens a modal dialog must not see the events handled again inside it.
+    bool m_handling = false;
+    std::atomic<bool> m_frameWakePosted{false};
+    bool m_displayActive = true;
     std::unique_ptr<DeviceWatch> m_watch;
     std::vector<CaptureDevice> m_devices;
     std::vector<VideoFormat> m_formats;
@@ -119,9 +150,9 @@ private:
     PlayerMode m_mode = PlayerMode::None;
     PlayerState m_state = PlayerState::Idle;
     GstRef<GstElement> m_pipeline;
-    std::unique_ptr<Pipeline> m_pipelineFlags;
     GstRef<GstBus> m_bus;
     GstRef<GstElement> m_tee;
+    GstRef<GstElement> m_displayGate;  // the camera's display branch opens and closes here
     std::unique_ptr<Recording> m_recording;
     QString m_recordingPath;
     qint64 m_lastRecordingDropped = 0;

@@ -62,12 +62,11 @@ bool GstMediaEngine::StartPreviewOfSource(GstElement* source, const VideoFormat&
     Close();
     m_formats = {format};
     m_currentFormat = 0;
-    if (!BuildCameraPipeline(source) || !StartSession(QString()) || !StartAt(0)) {
+    if (!BuildCameraPipeline(source) || !StartSession(QString()) || !BeginStart()) {
         Close();
         return false;
     }
-    m_mode = PlayerMode::Preview;
-    return true;
+    return Starting(PlayerMode::Preview);
 }
 
 bool GstMediaEngine::BuildCameraPipeline(GstElement* floatingSource)
@@ -88,7 +87,8 @@ bool GstMediaEngine::BuildCameraPipeline(GstElement* floatingSource)
     // conversion here): the window converts only the part it shows, at its scale.
     GError* error = nullptr;
     GstElement* display = gst_parse_bin_from_description(
-        "queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0"
+        "valve name=gate drop-mode=transform-to-gap"
+        " ! queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0"
         " ! videoconvert n-threads=2 ! video/x-raw,format=I420"
         " ! appsink name=display max-buffers=1 drop=true sync=false",
         TRUE, &error);
@@ -112,6 +112,10 @@ bool GstMediaEngine::BuildCameraPipeline(GstElement* floatingSource)
     linked = linked && gst_element_link(tee, display);
     if (!linked)
         return false;
+    // A hidden page takes no frames: they stop at the gate, before their conversion,
+    // as gaps, so that the sink still reaches playing.
+    m_displayGate.reset(gst_bin_get_by_name(GST_BIN(display), "gate"));
+    g_object_set(m_displayGate.get(), "drop", gboolean(!m_displayActive), nullptr);
     GstRef<GstElement> sink(gst_bin_get_by_name(GST_BIN(display), "display"));
     m_frames.Attach(GST_APP_SINK(sink.get()));
     m_tee.reset(GST_ELEMENT(gst_object_ref(tee)));

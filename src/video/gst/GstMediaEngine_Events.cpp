@@ -1,4 +1,4 @@
-// The pump: device events and pipeline messages turned into session states,
+// What the buses bring: device events and pipeline messages turned into session states,
 // notifications and the steps of a scrub.
 #include "video/gst/GstMediaEngine.h"
 
@@ -32,7 +32,7 @@ void GstMediaEngine::HandleEvents()
 {
     OnDeviceEvents();
     WatchRecording();
-    // The whole queue each tick: a preroll alone posts dozens of messages.
+    // The whole queue at each wake-up: a preroll alone posts dozens of messages.
     while (m_bus) {
         GstMessage* message = gst_bus_pop(m_bus.get());
         if (!message)
@@ -48,11 +48,7 @@ void GstMediaEngine::HandleEvents()
             SetState(PlayerState::Stopped);
         }
     }
-    const quint64 serial = m_frames.Serial();
-    if (serial != m_lastNotifiedFrame) {
-        m_lastNotifiedFrame = serial;
-        m_host.EngineFrameReady();
-    }
+    NotifyFrame();
 }
 
 void GstMediaEngine::HandleMessage(GstMessage* message)
@@ -66,6 +62,7 @@ void GstMediaEngine::HandleMessage(GstMessage* message)
         if (oldState == GST_STATE_READY && newState == GST_STATE_PAUSED) {
             OnReady();
         } else if (newState == GST_STATE_PLAYING) {
+            EndStart();
             SetState(PlayerState::Started);
             if (m_scrubStep == 6)
                 SetScrubStep(-1);
@@ -118,10 +115,37 @@ void GstMediaEngine::HandleError(GstMessage* message)
         if (!m_pipeline)
             return;
     }
+    const bool starting = IsStarting();
     // The pipeline has stopped feeding the recording: finish the file with what it got.
     if (m_recording)
         RemoveRecordingBranch(RecordingCut::CameraLost);
     Send(kSessionFailed);
+    // A session that never played has nothing to show: it goes, once its listeners know why.
+    if (starting && m_pipeline)
+        CloseFailedStart();
+}
+
+void GstMediaEngine::CloseFailedStart()
+{
+    const quint32 status = m_lastEventStatus;
+    const QString text = m_lastErrorText;
+    Close();
+    m_lastEventStatus = status;
+    m_lastErrorText = text;
+}
+
+void GstMediaEngine::OnStartTimedOut()
+{
+    if (!m_pipeline || !IsStarting())
+        return;
+    EndStart();
+    GError* error = g_error_new(GST_CORE_ERROR, GST_CORE_ERROR_STATE_CHANGE, "The session did not start within %d s",
+                                kSessionWaitMs / 1000);
+    m_lastEventStatus = StatusOf(error);
+    m_lastErrorText = QString::fromUtf8(error->message);
+    g_clear_error(&error);
+    Send(kSessionFailed);
+    CloseFailedStart();
 }
 
 // The coded format of a file's video as a short name ("h264", "wmv2", "mpeg4" ...),

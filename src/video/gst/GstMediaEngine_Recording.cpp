@@ -52,8 +52,15 @@ GstFlowReturn GstMediaEngine::Recording::OnSample(GstAppSink* sink, gpointer dat
     const qint64 pts = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
     const qint64 dts = GST_BUFFER_DTS_IS_VALID(buffer) ? qint64(GST_BUFFER_DTS(buffer)) : pts;
     const bool key = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-    recording->writer->Write(map.data, qsizetype(map.size), pts, dts, key);
+    const bool written = recording->writer->Write(map.data, qsizetype(map.size), pts, dts, key);
     gst_buffer_unmap(buffer, &map);
+    // The interface thread hears of the writer's news through the bus.
+    bool news = !written && recording->writer->Outcome().end == RecordingEnd::CutShort
+                && !recording->cutShortPosted.exchange(true);
+    news = (recording->writer->LowOnSpace() && !recording->lowSpacePosted.exchange(true)) || news;
+    if (news)
+        gst_element_post_message(GST_ELEMENT(sink),
+                                 gst_message_new_application(GST_OBJECT(sink), gst_structure_new_empty("recording")));
     return GST_FLOW_OK;
 }
 

@@ -1,16 +1,11 @@
 #pragma once
-// The parts of a session the engine's files share: the pipeline's flags and the
-// recording branch with its writer.
+// The part of a session the engine's files share: the recording branch with its writer.
 #include "video/AsfBackend.h"
 #include "video/gst/GstMediaEngine.h"
 
 #include <atomic>
 #include <memory>
 #include <gst/app/gstappsink.h>
-
-struct GstMediaEngine::Pipeline {
-    std::atomic<bool> failed{false};
-};
 
 struct GstMediaEngine::Recording {
     std::unique_ptr<AsfWriterBackend> writer;
@@ -30,6 +25,9 @@ struct GstMediaEngine::Recording {
     std::atomic<qint64> queuedOut{0};
     GstRef<GstElement> queue;
     bool lowSpaceTold = false;
+    // Set by the streaming thread once it has woken the interface for the writer's news.
+    std::atomic<bool> cutShortPosted{false};
+    std::atomic<bool> lowSpacePosted{false};
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data);
     static void OnEos(GstAppSink*, gpointer data) { static_cast<Recording*>(data)->ended = true; }

@@ -221,13 +221,14 @@ int OpenCamera(const Options& options, MediaPlayer& player, int& device, int& fo
     if (format < 0 || format >= count)
         return ToolError(err, 1, Str::ToolNoSuchFormat, {options.format, count - 1});
     quint64 settled = 0;
+    // A session that fails to start is closed: its mode goes back to None.
     const bool shown = player.StartPreview(device, format) && PumpUntil([&] {
         if (player.State() != PlayerState::Started)
-            return false;
+            return player.Mode() == PlayerMode::None;
         if (settled == 0)
             settled = player.FrameSerial() + kFramesInFlight;
         return player.FrameSerial() >= settled && !player.LatestVideoFrame().IsNull();
-    }, kFirstFrameWaitMs);
+    }, kFirstFrameWaitMs) && player.Mode() != PlayerMode::None;
     if (StopAsked())
         return Interrupted(err);
     if (!shown)
@@ -381,8 +382,11 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
     const bool regular = NatureOf(path) == FileNature::Regular;
     const bool still = regular && IsStillPicture(path);
     const bool opened = regular && player.PlayFile(path)
-                        && PumpUntil([&] { return player.State() != PlayerState::Idle && !player.LatestVideoFrame().IsNull(); },
-                                     kFirstFrameWaitMs);
+                        && PumpUntil([&] {
+                               return player.Mode() == PlayerMode::None
+                                      || (player.State() != PlayerState::Idle && !player.LatestVideoFrame().IsNull());
+                           }, kFirstFrameWaitMs)
+                        && player.Mode() != PlayerMode::None;
     if (StopAsked())
         return Interrupted(err);
     const bool playable = opened && !still;

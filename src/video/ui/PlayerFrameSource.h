@@ -7,10 +7,17 @@ class PlayerFrameSource final : public VideoFrameSource {
 public:
     explicit PlayerFrameSource(MediaPlayer& player) : m_player(player) {}
     std::optional<QSize> NativeSize() const override { return m_player.GetNativeVideoSize(); }
-    VideoFrame Frame() const override { return m_player.LatestVideoFrame(); }
+    // Nothing while the frame in the slot is one held back before the page showed again.
+    VideoFrame Frame() const override
+    {
+        return m_player.FrameSerial() > m_staleUpTo ? m_player.LatestVideoFrame() : VideoFrame();
+    }
+    // The frames up to `serial` are old news: the next one is shown, not those.
+    void SkipFramesUpTo(quint64 serial) { m_staleUpTo = serial; }
     PlayerState State() const override { return m_player.State(); }
     void TogglePlayPause() override { m_player.TogglePlayPause(); }
 
 private:
     MediaPlayer& m_player;
+    quint64 m_staleUpTo = 0;
 };

@@ -91,7 +91,30 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
     UpdateControls();
 }
 
-VideoView::~VideoView() = default;
+VideoView::~VideoView()
+{
+    // The engine outlives the page: whoever shows frames next gets them.
+    m_player.SetDisplayActive(true);
+}
+
+// A hidden page costs the camera's decoding only; once shown it waits for the newest
+// frame rather than show the one held from before.
+void VideoView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const PlayerMode mode = m_player.Mode();
+    if (m_displayHidden && (mode == PlayerMode::Preview || mode == PlayerMode::Recording))
+        m_source.SkipFramesUpTo(m_player.FrameSerial());
+    m_displayHidden = false;
+    m_player.SetDisplayActive(true);
+}
+
+void VideoView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_displayHidden = true;
+    m_player.SetDisplayActive(false);
+}
 
 // The bar is built the first time something plays: until then it has nothing to show,
 // and its widgets are no part of the window's first picture.
@@ -181,7 +204,7 @@ void VideoView::UpdateControls()
     const bool running = state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped;
     const double duration = m_player.GetDuration();
     const double position = m_player.GetPosition();
-    m_waitText->setVisible(camera && state == PlayerState::Idle);
+    m_waitText->setVisible((camera || file) && (state == PlayerState::Idle || m_player.IsStarting()));
     // Only once the engine has looked: before that, nothing is known of the cameras.
     m_noCameraText->setVisible(mode == PlayerMode::None && m_player.IsCreated() && m_player.FindSupportedCamera() < 0);
     if (m_waitText->isVisible())

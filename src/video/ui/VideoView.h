@@ -31,7 +31,8 @@ public:
     ~VideoView() override;
 
     MediaPlayerView& Area() const { return *m_area; }
-    // Plays a video file; on failure says so. Either way the zoom goes back to 100 %.
+    // Plays a video file: true once it is on its way (one that turns out unplayable is
+    // told when its session fails); else says why. Either way the zoom goes back to 100 %.
     bool OpenFile(const QString& path);
     // Shows, hides and fills the controls after the engine's mode and state.
     void UpdateControls();
@@ -54,6 +55,8 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
@@ -96,4 +99,5 @@ private:
     QString m_currentFile;
     bool m_recordingOn = false;  // a recording started here whose end is not told yet
     bool m_updating = false;
+    bool m_displayHidden = false;  // hidden since the frames last went to the display
 };

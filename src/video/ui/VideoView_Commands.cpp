@@ -109,7 +109,8 @@ bool VideoView::OpenFile(const QString& path)
 {
     m_currentFile.clear();
     // A file named on the command line can come before the engine's start after the
-    // first paint; the session needs the engine's pump.
+    // first paint; the session needs the engine's bus watch. Whether the file plays is
+    // known once it has prerolled: a failure then is told by OnNotify.
     const bool playing = WithWaitCursor([&] { return m_player.Create() && m_player.PlayFile(path); });
     ReportRecording();  // a recording going on was closed for the file
     if (playing)
@@ -158,6 +159,13 @@ void VideoView::OnNotify(int code)
         break;
     }
     case kSessionFailed: {
+        // A file that does not play is told as one that cannot be opened; its session
+        // closes after this.
+        if (m_player.Mode() == PlayerMode::File && m_player.IsStarting()) {
+            const QString path = std::exchange(m_currentFile, QString());
+            ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}), WhyCannotOpen(path));
+            break;
+        }
         const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())});
         if (m_player.Mode() == PlayerMode::Recording && m_recordingOn) {
             UpdateControls();
