@@ -156,7 +156,6 @@ TEST(VideoCommands, APreviewThatFailsToStartSaysSoAndTakesItsPaneAway)
 {
     InterfaceLanguage french(false);
     ScriptedPrompts prompts;
-    g_doc.Clear();
     CMainFrame frame;
     frame.resize(1000, 700);
     frame.show();
