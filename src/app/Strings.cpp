@@ -286,6 +286,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"impossible de lancer %s : %s", // 278
     u"%s a été arrêté par le signal %s", // 279
     u"impossible d'écrire sur la sortie standard : %s", // 280
+    u"L'image fait %d × %d pixels : il faut %s Mo de mémoire pour l'ouvrir et il n'en reste que %s Mo de libres.", // 281
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -570,6 +571,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"cannot start %s: %s", // 278
     u"%s was ended by signal %s", // 279
     u"cannot write to standard output: %s", // 280
+    u"The picture is %d × %d pixels: opening it takes %s MB of memory and only %s MB are free.", // 281
 };
 
 constinit StringTable g_strings = kFrenchStrings;

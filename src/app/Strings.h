@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 281;
+inline constexpr int kStringCount = 282;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -248,6 +248,7 @@ enum Slot : int {
     ToolCannotStartProgram = 278,
     ToolProgramKilled = 279,
     ToolCannotWriteOutput = 280,
+    PictureNeedsMemory = 281,
 };
 } // namespace Str
 

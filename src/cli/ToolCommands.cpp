@@ -64,6 +64,12 @@ int CannotOpen(QTextStream& err, const QString& path)
     return ToolError(err, 1, Str::CannotOpenFile, {path}, reason);
 }
 
+// A document or picture that could not be opened, with the reason the window gives.
+int CannotOpenDocument(QTextStream& err, const QString& path)
+{
+    return ToolError(err, 1, Str::CannotOpenFile, {path}, WhyCannotOpen(path));
+}
+
 int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     RecentScales recent{QString()};
@@ -114,7 +120,7 @@ int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpen(err, arguments[0]);
+        return CannotOpenDocument(err, arguments[0]);
     JsonWriter json;
     json.BeginObject();
     json.Key(QStringLiteral("file"));
@@ -179,7 +185,7 @@ int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
         return ToolError(err, 2, Str::ToolWrongExtension, {arguments[1], kPictureExtensions});
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpen(err, arguments[0]);
+        return CannotOpenDocument(err, arguments[0]);
     if (!ExportPage(doc, arguments[1], mimeType))
         return FileError(err, Str::CannotSaveFile, arguments[1]);
     return 0;
@@ -192,7 +198,7 @@ int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
         return ToolError(err, 2, Str::ToolWrongExtension, {arguments[1], QStringLiteral(".zelv")});
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpen(err, arguments[0]);
+        return CannotOpenDocument(err, arguments[0]);
     if (!doc.Write(arguments[1]))
         return FileError(err, Str::CannotSaveFile, arguments[1]);
     return 0;
@@ -202,7 +208,7 @@ int RunMeasure(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpen(err, arguments[0]);
+        return CannotOpenDocument(err, arguments[0]);
     out << MeasurementsCsv(doc);
     return 0;
 }
@@ -283,7 +289,7 @@ int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
                          {target, QStringLiteral(".zelv, ") + QString::fromUtf16(kPictureExtensions)});
     CDoc doc;
     if (!OpenIntoDocument(doc, files[0]) || !doc.CurrentImage())
-        return CannotOpen(err, files[0]);
+        return CannotOpenDocument(err, files[0]);
     doc.ApplyCorrections(RecordFromControls(controls));
     if (document ? !doc.Write(target) : !ExportPage(doc, target, mimeType))
         return FileError(err, Str::CannotSaveFile, target);

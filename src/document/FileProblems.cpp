@@ -4,6 +4,7 @@
 #include "app/Strings.h"
 #include "document/CMyImage.h"
 #include "document/DocumentFiles.h"
+#include "platform/MemoryInfo.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,9 +31,20 @@ QString WhyPictureFails(const QString& path)
         return UiString(Str::NotAPictureOrDocument);
     const QSize size = reader.size();
     const int64_t width = std::abs(int64_t(size.width())), height = std::abs(int64_t(size.height()));
-    if (size.isValid() && !CMyImage::WithinLimits(width, height, 32)) {
+    switch (size.isValid() ? CMyImage::CheckSize(width, height, 32) : CMyImage::SizeCheck::Fits) {
+    case CMyImage::SizeCheck::PastLimits: {
         const int megapixels = int(CMyImage::kMaxRowBytes / 4 / 1000000);
         return FormatText(UiString(Str::PictureTooLarge), {int(width), int(height), CMyImage::kMaxDimension, megapixels});
+    }
+    case CMyImage::SizeCheck::PastMemory: {
+        constexpr int64_t kMega = 1 << 20;
+        const int64_t needed = CMyImage::MemoryNeeded(width, height, 32);
+        return FormatText(UiString(Str::PictureNeedsMemory),
+                          {int(width), int(height), QString::number((needed + kMega - 1) / kMega),
+                           QString::number(std::max<int64_t>(AvailableMemory(), 0) / kMega)});
+    }
+    case CMyImage::SizeCheck::Fits:
+        break;
     }
     return UiString(Str::FileDamaged);
 }

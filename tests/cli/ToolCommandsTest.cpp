@@ -4,6 +4,7 @@
 #include "app/Strings.h"
 #include "cli/ToolCommands.h"
 #include "document/CDoc.h"
+#include "document/DocTesting.h"
 #include "document/DocumentFiles.h"
 #include "document/EffectParams.h"
 #include "shapes/CCounter.h"
@@ -151,7 +152,7 @@ TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
     const QString notes = Write(u"notes.txt"_s, "hello");
     const QString missing = m_dir.path() + u"/no/such/out.zelv"_s;
     const std::tuple<QStringList, QString> failures[] = {
-        {{u"info"_s, notes}, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u"\n"_s},
+        {{u"info"_s, notes}, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u". Zelvio n'ouvre pas ce type de fichier.\n"_s},
         {{u"convert"_s, path, missing, u"--lang"_s, u"en"_s}, u"zelvio-tool: Cannot save the file "_s + missing + u"\n"_s},
     };
     for (const auto& [arguments, message] : failures) {
@@ -178,7 +179,7 @@ TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
     }
 
     const std::tuple<QStringList, int, QString> failures[] = {
-        {{u"measure"_s, u"notes.txt"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier notes.txt\n"_s},
+        {{u"measure"_s, u"notes.txt"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier notes.txt. Zelvio n'ouvre pas ce type de fichier.\n"_s},
         {{u"measure"_s}, 2, u"zelvio-tool: measure : il manque un argument (usage : zelvio-tool measure FILE [--lang fr|en])\n"_s},
         {{u"measure"_s, path, u"b.zelv"_s}, 2,
          u"zelvio-tool: measure : un argument de trop, 'b.zelv' (usage : zelvio-tool measure FILE [--lang fr|en])\n"_s},
@@ -287,8 +288,9 @@ TEST_F(ToolTest, MessagesFollowTheSettingsLanguage)
     const ToolRun english = Invoke({u"info"_s, u"none.zelv"_s});
     settings.remove(u"language"_s);
     settings.sync();
-    EXPECT_EQ(english.err, u"zelvio-tool: Cannot open the file none.zelv\n"_s);
-    EXPECT_EQ(Invoke({u"info"_s, u"none.zelv"_s}).err, u"zelvio-tool: Impossible d'ouvrir le fichier none.zelv\n"_s);
+    EXPECT_EQ(english.err, u"zelvio-tool: Cannot open the file none.zelv. The file does not exist or has been moved.\n"_s);
+    EXPECT_EQ(Invoke({u"info"_s, u"none.zelv"_s}).err,
+              u"zelvio-tool: Impossible d'ouvrir le fichier none.zelv. Le fichier n'existe pas ou plus à cet endroit.\n"_s);
 }
 
 // The command corrects as the pane would with the same slider positions: the saved picture
@@ -317,8 +319,7 @@ TEST_F(ToolTest, CorrectAppliesThePanesCorrections)
     CDoc reread;
     ASSERT_TRUE(reread.Read(saved));
     const CMyImage& image = *reread.CurrentImage();
-    ASSERT_EQ(image.PackedBytes(), version.PackedBytes());
-    EXPECT_EQ(std::memcmp(image.PackedData(), version.PackedData(), size_t(image.PackedBytes())), 0);
+    EXPECT_EQ(QByteArrayView(image.PackedData(), image.PackedBytes()), DocTesting::StoredPacked(version));
     const QImage page(exported);
     for (const QPoint at : {QPoint(0, 0), QPoint(5, 3), QPoint(11, 7)}) {
         const int color = version.GetPixel(at.x(), at.y());

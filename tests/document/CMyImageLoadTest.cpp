@@ -1,4 +1,5 @@
 #include "document/CMyImage.h"
+#include "platform/MemoryInfo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -48,8 +49,8 @@ int FlattenedRef(QRgb argb)
     if (image.Width() != reference.width() || image.Height() != reference.height())
         return ::testing::AssertionFailure() << "size " << image.Width() << "x" << image.Height() << " instead of "
                                              << reference.width() << "x" << reference.height();
-    if (image.BitsPerPixel() != 32 || image.Header()->height <= 0)
-        return ::testing::AssertionFailure() << "not a bottom-up 32-bit bitmap";
+    if (image.BitsPerPixel() != 32 || image.Header()->height >= 0)
+        return ::testing::AssertionFailure() << "not a top-down 32-bit bitmap";
     const QImage argb = reference.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
@@ -64,7 +65,7 @@ int FlattenedRef(QRgb argb)
     return ::testing::AssertionSuccess();
 }
 
-TEST(CMyImageLoad, LosslessFormatsLoadUprightAndBottomUp)
+TEST(CMyImageLoad, LosslessFormatsLoadUprightAndTopDown)
 {
     QImage source(5, 3, QImage::Format_RGB32);
     for (int y = 0; y < 3; ++y)
@@ -74,7 +75,7 @@ TEST(CMyImageLoad, LosslessFormatsLoadUprightAndBottomUp)
         CMyImage image;
         ASSERT_TRUE(image.LoadFromBytes(Encode(source, format))) << format;
         EXPECT_TRUE(SamePicture(image, source, 0)) << format;
-        EXPECT_EQ(image.Header()->height, 3) << format; // positive: rows bottom-up
+        EXPECT_EQ(image.Header()->height, -3) << format; // negative: rows top-down
         EXPECT_EQ(image.Header()->compression, kDibRgb) << format;
     }
 
@@ -188,7 +189,7 @@ TEST(CMyImageLoad, AnnouncedSizeIsCheckedBeforeDecoding)
     EXPECT_EQ(image.Width(), CMyImage::kMaxDimension);
 
     const struct { int width, height; } refused[] = {
-        {CMyImage::kMaxDimension + 1, 16}, {16, 65535}, {9000, 9000}, // the last within the sides, past the bytes
+        {CMyImage::kMaxDimension + 1, 16}, {16, 65535}, {40000, 12501}, // the last within the sides, past the bytes
     };
     for (const auto& size : refused) {
         EXPECT_FALSE(image.LoadFromBytes(JpegAnnouncing(size.width, size.height))) << size.width << "x" << size.height;
@@ -205,6 +206,36 @@ TEST(CMyImageLoad, AnnouncedSizeIsCheckedBeforeDecoding)
         EXPECT_EQ(image.LoadFromBytes(bmp), height == -4) << height;
     }
     EXPECT_TRUE(image.IsEmpty());
+    QLoggingCategory::setFilterRules(QString());
+}
+
+// What the memory left can hold decides, with the reduced copies a view makes (a third more):
+// the picture that just fits opens, one row more is refused before anything is allocated.
+TEST(CMyImageLoad, APictureOpensOnlyWhenTheMemoryLeftHoldsIt)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    const int64_t needed = CMyImage::MemoryNeeded(640, 480, 32);
+    EXPECT_EQ(needed, 640 * 480 * 4 * 4 / 3);
+    const struct { int64_t available; int rows; bool opens; } cases[] = {
+        {needed, 480, true}, {needed - 1, 480, false}, {needed, 481, false}, {-1, 480, true}, // -1: unknown
+    };
+    QImage png(640, 481, QImage::Format_RGB32);
+    png.fill(Qt::darkCyan);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.available << " bytes free, " << c.rows << " rows");
+        const AvailableMemoryOverride available(c.available);
+        EXPECT_EQ(CMyImage::CheckSize(640, c.rows, 32),
+                  c.opens ? CMyImage::SizeCheck::Fits : CMyImage::SizeCheck::PastMemory);
+        for (const QByteArray& bytes : {JpegAnnouncing(640, c.rows), Encode(png.copy(0, 0, 640, c.rows), "png")}) {
+            CMyImage image;
+            EXPECT_EQ(image.LoadFromBytes(bytes), c.opens) << bytes.left(4).toHex().constData();
+            EXPECT_EQ(image.IsEmpty(), !c.opens);
+        }
+    }
+    // Past the limits whatever the memory.
+    const AvailableMemoryOverride plenty(int64_t(1) << 40);
+    EXPECT_EQ(CMyImage::CheckSize(25000, 20001, 32), CMyImage::SizeCheck::PastLimits);
+    EXPECT_EQ(CMyImage::CheckSize(25000, 20000, 32), CMyImage::SizeCheck::Fits); // 500 megapixels
     QLoggingCategory::setFilterRules(QString());
 }
 
