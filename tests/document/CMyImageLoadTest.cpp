@@ -12,8 +12,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <jpeglib.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -163,6 +168,117 @@ TEST(CMyImageLoad, JpegIsTurnedUprightByItsOrientation)
                 << p.x() << "," << p.y() << ": " << std::hex << image.GetPixel(p.x(), p.y());
         }
     }
+}
+
+// A picture without symmetry, its sides no multiple of the JPEG blocks: a wrong turn,
+// mirror or edge block shows.
+QImage Asymmetric(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, x < width / 3 && y < height / 2 ? 230 : 20));
+    return picture;
+}
+
+QByteArray ProgressiveJpeg(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(picture));
+    return bytes;
+}
+
+// A four-channel JPEG as print software writes it (Adobe marker, inverted channels), stored as
+// CMYK or as YCCK; libjpeg, since Qt writes no such file.
+QByteArray CmykJpeg(const QImage& picture, J_COLOR_SPACE stored)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(picture.width());
+    info.image_height = JDIMENSION(picture.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, stored);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(picture.width()) * 4);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            const int k = std::max({qRed(rgb), qGreen(rgb), qBlue(rgb), 1});
+            row[4 * x] = uint8_t(qRed(rgb) * 255 / k);
+            row[4 * x + 1] = uint8_t(qGreen(rgb) * 255 / k);
+            row[4 * x + 2] = uint8_t(qBlue(rgb) * 255 / k);
+            row[4 * x + 3] = uint8_t(k);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// The file cut halfway through its last scan (a progressive file's first scans stay whole).
+QByteArray CutHalfwayThroughItsData(const QByteArray& jpeg)
+{
+    const qsizetype scan = jpeg.lastIndexOf("\xFF\xDA");
+    EXPECT_GT(scan, 0);
+    return jpeg.left(scan + (jpeg.size() - scan) / 2);
+}
+
+// Every kind of JPEG the loader decodes itself gives Qt's reader's picture, turned as Qt turns
+// it, pixel for pixel: the same library at the same settings. A cut file keeps what it holds
+// and ends in grey.
+TEST(CMyImageLoad, JpegDecodesAsQtsReaderDoes)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    const QImage stored = Asymmetric(45, 22);
+    const QByteArray baseline = Encode(stored, "jpeg");
+    const QByteArray progressive = ProgressiveJpeg(Asymmetric(45, 22));
+    struct Case {
+        std::string what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {
+        {"baseline", baseline},
+        {"progressive", progressive},
+        {"grey", Encode(stored.convertToFormat(QImage::Format_Grayscale8), "jpeg")},
+        {"CMYK", CmykJpeg(stored, JCS_CMYK)},
+        {"YCCK", CmykJpeg(stored, JCS_YCCK)},
+        {"baseline cut", CutHalfwayThroughItsData(baseline)},
+        {"progressive cut", CutHalfwayThroughItsData(progressive)},
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        cases.push_back({"orientation " + std::to_string(orientation), JpegWithOrientation(stored, orientation)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage reference = reader.read();
+        ASSERT_FALSE(reference.isNull());
+        CMyImage image;
+        ASSERT_TRUE(image.LoadFromBytes(c.bytes));
+        EXPECT_TRUE(SamePicture(image, reference, 0));
+    }
+    // The cut baseline file: its last rows are the decoder's grey.
+    CMyImage cut;
+    ASSERT_TRUE(cut.LoadFromBytes(cases[5].bytes));
+    EXPECT_EQ(cut.GetPixel(40, 21), 0x808080);
+    QLoggingCategory::setFilterRules(QString());
 }
 
 // A small baseline JPEG whose frame header announces width x height. The JPEG decoder
