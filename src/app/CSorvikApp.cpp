@@ -12,6 +12,7 @@
 #include "platform/DrawnIcons.h"
 #include "platform/FontSetup.h"
 #include "scales/RecentScales.h"
+#include "view/CChildViewImage.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CounterColors.h"
 #include "video/AsfWriter.h"
@@ -66,7 +67,8 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
 
     m_pMainFrame = std::make_unique<CMainFrame>();
-    FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
+    if (file.isEmpty())
+        FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
     m_prompts.SetOwner(m_pMainFrame.get());
     SetPrompts(&m_prompts);
     if (g_album->frameMaximized != 0)
@@ -76,7 +78,14 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     m_pMainFrame->repaint();
     if (!file.isEmpty()) {
         CMainFrame* frame = m_pMainFrame.get();
-        QTimer::singleShot(0, frame, [frame, file] { frame->OpenPath(file); });
+        QTimer::singleShot(0, frame, [frame, file] {
+            // Timed to the first paint that shows the picture or document opened.
+            const bool shown = frame->OpenPath(file) && frame->ImageView().isVisible();
+            if (shown)
+                FirstPaintExit::InstallOnPartIfAsked(frame->ImageView().viewport());
+            else
+                FirstPaintExit::InstallIfAsked(frame);
+        });
     }
     // The media framework and the device scan start once the window has painted.
     const bool synthetic = syntheticCamera || SyntheticCamera::Requested(0, nullptr);

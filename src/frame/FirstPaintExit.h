@@ -38,13 +38,23 @@ private:
 // engine's start) runs; the settings are still written as at any exit. With
 // ZELVIO_FIRST_PAINT_CLOCK_FILE naming a file as well, the moment the paint was
 // done (CLOCK_MONOTONIC, in nanoseconds) is written there, so that a measurement
-// can leave out the time the program takes to end.
+// can leave out the time the program takes to end. With a file on the command line the
+// paint that counts is the document view's first once the file has opened: the time
+// from the command to the picture on screen.
 class FirstPaintExit : public QObject {
 public:
     static void InstallIfAsked(QWidget* window)
     {
         if (qEnvironmentVariableIsSet("ZELVIO_QUIT_AFTER_FIRST_PAINT"))
-            window->installEventFilter(new FirstPaintExit(window));
+            window->installEventFilter(new FirstPaintExit(window, true));
+    }
+    // The same for the first paint of one of the window's parts (the document view), after
+    // which the event loop ends without closing the window: a picture just opened counts
+    // as unsaved, and closing would ask what to do with it.
+    static void InstallOnPartIfAsked(QWidget* part)
+    {
+        if (qEnvironmentVariableIsSet("ZELVIO_QUIT_AFTER_FIRST_PAINT"))
+            part->installEventFilter(new FirstPaintExit(part, false));
     }
 
 protected:
@@ -54,13 +64,16 @@ protected:
             m_seen = true;
             // The loop ends once this paint, children included, is done.
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &WritePaintClock);
-            QCoreApplication::quit();
+            if (m_closeWindows)
+                QCoreApplication::quit();
+            else
+                QCoreApplication::exit(0);
         }
         return false;
     }
 
 private:
-    explicit FirstPaintExit(QObject* parent) : QObject(parent) {}
+    FirstPaintExit(QObject* parent, bool closeWindows) : QObject(parent), m_closeWindows(closeWindows) {}
 
     static void WritePaintClock()
     {
@@ -76,4 +89,5 @@ private:
     }
 
     bool m_seen = false;
+    bool m_closeWindows;
 };
