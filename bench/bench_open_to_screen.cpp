@@ -170,6 +170,7 @@ void OpenBenchmark(benchmark::State& state, const Size& size, bool window)
     state.counters["spread_s"] = times.back() - times.front();
     state.counters["peak_MB"] = peak;
     state.counters["picture_MB"] = pictureMB;
+    state.counters["file_MB"] = double(std::filesystem::file_size(file)) / (1 << 20);
     state.counters["peak_of_aim"] = peak / (pictureMB * 1.5 + pictureMB / 3);
 }
 

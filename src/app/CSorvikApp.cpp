@@ -5,6 +5,8 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "document/CDoc.h"
+#include "document/DocumentFiles.h"
+#include "document/FileProblems.h"
 #include "frame/FirstPaintExit.h"
 #include "frame/CMainFrame.h"
 #include "frame/ProgramImages.h"
@@ -43,6 +45,9 @@ CSorvikApp::~CSorvikApp() = default;
 
 bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
 {
+    // A picture named on the command line decodes while the window is made.
+    if (!file.isEmpty() && WhyNotARegularFile(file).isEmpty())
+        ReadPictureAhead(file);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         g_dpiScaleX = screen->logicalDotsPerInchX() / 96.0;
         g_dpiScaleY = screen->logicalDotsPerInchY() / 96.0;
