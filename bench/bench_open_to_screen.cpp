@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <jpeglib.h>
 #include <spawn.h>
 #include <string>
@@ -103,7 +104,7 @@ Run Spawn(const std::filesystem::path& program, std::vector<std::string> argumen
         "XDG_RUNTIME_DIR=" + g_scratch.string(),
     };
     if (toPaint) {
-        env.push_back("ZELVIO_QUIT_AFTER_FIRST_PAINT=1");
+        env.push_back("ZELVIO_QUIT_AFTER_PICTURE_PAINT=1");
         env.push_back("ZELVIO_FIRST_PAINT_CLOCK_FILE=" + clockFile.string());
     }
     if (const char* path = std::getenv("PATH"))
@@ -128,9 +129,20 @@ Run Spawn(const std::filesystem::path& program, std::vector<std::string> argumen
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return run;
+    // A program that cannot open the picture shows a message and waits: it is ended after
+    // a time no run here comes near.
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const long long deadline = start + 300'000'000'000LL;
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        if (MonotonicNanoseconds() > deadline) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            break;
+        }
+        timespec pause{0, 100'000};
+        nanosleep(&pause, nullptr);
+    }
     const long long end = MonotonicNanoseconds();
     long long painted = end;
     if (toPaint) {

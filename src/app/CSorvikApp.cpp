@@ -72,8 +72,7 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
 
     m_pMainFrame = std::make_unique<CMainFrame>();
-    if (file.isEmpty())
-        FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
+    FirstPaintExit::InstallIfAsked(m_pMainFrame.get());
     m_prompts.SetOwner(m_pMainFrame.get());
     SetPrompts(&m_prompts);
     if (g_album->frameMaximized != 0)
@@ -84,12 +83,8 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     if (!file.isEmpty()) {
         CMainFrame* frame = m_pMainFrame.get();
         QTimer::singleShot(0, frame, [frame, file] {
-            // Timed to the first paint that shows the picture or document opened.
-            const bool shown = frame->OpenPath(file) && frame->ImageView().isVisible();
-            if (shown)
-                FirstPaintExit::InstallOnPartIfAsked(frame->ImageView().viewport());
-            else
-                FirstPaintExit::InstallIfAsked(frame);
+            if (frame->OpenPath(file) && frame->ImageView().isVisible())
+                FirstPaintExit::InstallOnPictureIfAsked(frame->ImageView().viewport());
         });
     }
     // The media framework and the device scan start once the window has painted.

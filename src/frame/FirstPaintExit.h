@@ -38,9 +38,7 @@ private:
 // engine's start) runs; the settings are still written as at any exit. With
 // ZELVIO_FIRST_PAINT_CLOCK_FILE naming a file as well, the moment the paint was
 // done (CLOCK_MONOTONIC, in nanoseconds) is written there, so that a measurement
-// can leave out the time the program takes to end. With a file on the command line the
-// paint that counts is the document view's first once the file has opened: the time
-// from the command to the picture on screen.
+// can leave out the time the program takes to end.
 class FirstPaintExit : public QObject {
 public:
     static void InstallIfAsked(QWidget* window)
@@ -48,13 +46,14 @@ public:
         if (qEnvironmentVariableIsSet("ZELVIO_QUIT_AFTER_FIRST_PAINT"))
             window->installEventFilter(new FirstPaintExit(window, true));
     }
-    // The same for the first paint of one of the window's parts (the document view), after
-    // which the event loop ends without closing the window: a picture just opened counts
-    // as unsaved, and closing would ask what to do with it.
-    static void InstallOnPartIfAsked(QWidget* part)
+    // With ZELVIO_QUIT_AFTER_PICTURE_PAINT set instead, the paint that counts is the
+    // document view's first once the file named on the command line has opened: how long
+    // a picture takes to reach the screen. The event loop then ends without closing the
+    // window (a picture just opened counts as unsaved, and closing would ask about it).
+    static void InstallOnPictureIfAsked(QWidget* view)
     {
-        if (qEnvironmentVariableIsSet("ZELVIO_QUIT_AFTER_FIRST_PAINT"))
-            part->installEventFilter(new FirstPaintExit(part, false));
+        if (qEnvironmentVariableIsSet("ZELVIO_QUIT_AFTER_PICTURE_PAINT"))
+            view->installEventFilter(new FirstPaintExit(view, false));
     }
 
 protected:
