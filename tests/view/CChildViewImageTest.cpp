@@ -356,7 +356,7 @@ TEST_F(ImageViewTest, TopDownAndBottomUpRowsPaintAlike)
     m_view.resize(640, 480);
     m_view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
-    const int width = 301, height = 203;
+    const int width = 701, height = 503; // larger than the view from 100 % up
     std::map<int, QImage> shots[2];
     for (const int rowOrder : {1, -1}) {
         g_doc.Clear();
@@ -369,6 +369,9 @@ TEST_F(ImageViewTest, TopDownAndBottomUpRowsPaintAlike)
         g_doc.m_empty = false;
         for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom75, Cmd::kZoom50, Cmd::kZoom25}) {
             m_view.OnCommand(command);
+            // Scrolled into the middle, where only a part of the rows is shown.
+            m_view.horizontalScrollBar()->setValue(m_view.horizontalScrollBar()->maximum() / 2 + 3);
+            m_view.verticalScrollBar()->setValue(m_view.verticalScrollBar()->maximum() / 2 + 5);
             shots[rowOrder > 0][command] = m_view.viewport()->grab().toImage();
         }
     }
