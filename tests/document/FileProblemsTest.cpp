@@ -1,5 +1,6 @@
 #include "DocTesting.h"
 
+#include "document/DocumentFiles.h"
 #include "document/FileProblems.h"
 #include "platform/MemoryInfo.h"
 
@@ -140,6 +141,13 @@ TEST(FileProblems, APictureTooLargeForTheMemoryLeftSaysHowMuchItTakes)
     picture.fill(Qt::blue);
     const QString path = dir.filePath(u"large.png"_s);
     ASSERT_TRUE(picture.save(path));
+    // The same picture in a document.
+    const QString document = dir.filePath(u"large.zelv"_s);
+    {
+        CDoc doc;
+        ASSERT_TRUE(doc.PushImage(DocTesting::MakeImage(2000, 1000)));
+        ASSERT_TRUE(doc.Write(document));
+    }
     const AvailableMemoryOverride available(int64_t(5) << 20 | 1);
     const struct {
         bool english;
@@ -148,9 +156,13 @@ TEST(FileProblems, APictureTooLargeForTheMemoryLeftSaysHowMuchItTakes)
         {false, u"L'image fait 2000 × 1000 pixels : il faut 11 Mo de mémoire pour l'ouvrir et il n'en reste que 5 Mo de libres."_s},
         {true, u"The picture is 2000 × 1000 pixels: opening it takes 11 MB of memory and only 5 MB are free."_s},
     };
-    for (const auto& c : cases) {
-        InterfaceLanguage language(c.english);
-        EXPECT_EQ(WhyCannotOpen(path), c.reason);
+    for (const QString& file : {path, document}) {
+        CDoc doc;
+        EXPECT_FALSE(OpenIntoDocument(doc, file));
+        for (const auto& c : cases) {
+            InterfaceLanguage language(c.english);
+            EXPECT_EQ(WhyCannotOpen(file), c.reason) << file.toStdString();
+        }
     }
 }
 
