@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 // Qt's other plug-ins (icons, TGA, WebP ...) stay out of reach of whatever bytes a file holds.
 bool CMyImage::IsOfferedFormat(const QByteArray& format)
@@ -73,10 +72,6 @@ QImage BlankCanvas(QSize size, QImage::Format format)
     std::memset(canvas.bits(), indexed || alpha ? 0 : 0xFF, size_t(canvas.sizeInBytes()));
     return canvas;
 }
-
-} // namespace
-
-namespace {
 
 // What Qt's JPEG plug-in takes for its kind of file.
 bool StartsAsJpeg(const uint8_t* data, qint64 size)
