@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdint>
 
-void MakeCameraPicture(CMyImage& picture)
+void MakeCameraPicture(CMyImage& picture, int width, int height)
 {
-    picture.Create(kCameraWidth, kCameraHeight, 24);
+    picture.Create(width, height, 24);
     uint32_t noise = 12345;
-    for (int y = 0; y < kCameraHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         uint8_t* row = picture.Bits() + int64_t(y) * picture.RowBytes();
-        for (int x = 0; x < kCameraWidth; ++x) {
+        for (int x = 0; x < width; ++x) {
             noise = noise * 1664525u + 1013904223u;
             const int grain = int(noise >> 28) - 8;
             const int shade = int(120 + 60 * std::sin(x * 0.004) * std::cos(y * 0.005));

@@ -2,7 +2,11 @@
 // operation that does the same work, with the same number of threads: brightness-contrast
 // against convertTo, blur radius 3.3 against GaussianBlur, sharpen 100 against an unsharp
 // mask of GaussianBlur and addWeighted, grey against cvtColor, the edge magnitude against
-// Sobel and magnitude, and the whole pane at its heaviest against all of those in a row.
+// OpenCV's 8-bit Sobel (16-bit gradients, their absolute values added), and the whole pane
+// at its heaviest against all of those in a row. What OpenCV runs on one thread (Sobel,
+// addWeighted) runs here in bands on its threads. The references once were two float Sobels
+// and their magnitude, and addWeighted on one thread, slower than OpenCV's best; those
+// ratios are printed beside the new ones for comparison.
 #include "BenchPicture.h"
 #include "BenchPictureCv.h"
 #include "BenchRatio.h"
@@ -14,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <cstdio>
 
 
 namespace {
@@ -82,10 +88,35 @@ void BM_OurSharpen(benchmark::State& state)
     RunOurs(state, params);
 }
 
+// OpenCV's operations that run on one thread run here in bands of rows on the threads
+// OpenCV is given, as ours run: a band's filter reads the rows beyond it as the whole
+// picture's would, so the result is the same.
+template <typename Operation>
+void InBands(const cv::Mat& in, cv::Mat& out, int type, Operation operation)
+{
+    out.create(in.size(), type);
+    const int bands = 4 * cv::getNumThreads();
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band) {
+            const int top = in.rows * band / bands, bottom = in.rows * (band + 1) / bands;
+            cv::Mat target = out.rowRange(top, bottom);
+            operation(in.rowRange(top, bottom), target);
+        }
+    });
+}
+
 void CvUnsharpMask(const cv::Mat& in, cv::Mat& blurred, cv::Mat& out)
 {
-    cv::GaussianBlur(in, blurred, cv::Size(), 2.0);
-    cv::addWeighted(in, 2.0, blurred, -1.0, 0, out);
+    cv::GaussianBlur(in, blurred, cv::Size(), 2.0); // OpenCV threads it itself
+    out.create(in.size(), in.type());
+    const int bands = 4 * cv::getNumThreads();
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band) {
+            const cv::Range rows(in.rows * band / bands, in.rows * (band + 1) / bands);
+            cv::Mat target = out.rowRange(rows);
+            cv::addWeighted(in.rowRange(rows), 2.0, blurred.rowRange(rows), -1.0, 0, target);
+        }
+    });
 }
 
 void BM_CvUnsharpMask(benchmark::State& state)
@@ -93,6 +124,17 @@ void BM_CvUnsharpMask(benchmark::State& state)
     cv::Mat blurred, out;
     for (auto _ : state) {
         CvUnsharpMask(g_mat, blurred, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+// The reference as it was: addWeighted on one thread.
+void BM_CvUnsharpMaskOneThread(benchmark::State& state)
+{
+    cv::Mat blurred, out;
+    for (auto _ : state) {
+        cv::GaussianBlur(g_mat, blurred, cv::Size(), 2.0);
+        cv::addWeighted(g_mat, 2.0, blurred, -1.0, 0, out);
         benchmark::DoNotOptimize(out.data);
     }
 }
@@ -130,6 +172,28 @@ void CvEdgeMagnitude(const cv::Mat& in, cv::Mat& gx, cv::Mat& gy, cv::Mat& magni
     magnitude.convertTo(out, CV_8U);
 }
 
+// |gx| / 4 + |gy| / 4 of each channel, saturated, in bands.
+void CvEdgeAbsolute(const cv::Mat& in, cv::Mat& out)
+{
+    InBands(in, out, in.type(), [](const cv::Mat& band, cv::Mat& target) {
+        cv::Mat gx, gy, absX, absY;
+        cv::Sobel(band, gx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
+        cv::Sobel(band, gy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
+        cv::convertScaleAbs(gx, absX, 0.25);
+        cv::convertScaleAbs(gy, absY, 0.25);
+        cv::add(absX, absY, target);
+    });
+}
+
+void BM_CvSobelAbsolute(benchmark::State& state)
+{
+    cv::Mat out;
+    for (auto _ : state) {
+        CvEdgeAbsolute(g_mat, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
 void BM_CvSobelMagnitude(benchmark::State& state)
 {
     cv::Mat gx, gy, magnitude, out;
@@ -157,19 +221,31 @@ void BM_OurWholePane(benchmark::State& state)
     }
 }
 
-void BM_CvWholePane(benchmark::State& state)
+template <typename Edges>
+void RunCvWholePane(benchmark::State& state, Edges edgesOf)
 {
-    cv::Mat adjusted, blurred, grey, grey3, gx, gy, magnitude, edges, inverted, out;
+    cv::Mat adjusted, blurred, grey, grey3, edges, inverted, out;
     for (auto _ : state) {
         g_mat.convertTo(adjusted, -1, 100.0 / 82.0, (102 - 128) * 100.0 / 82.0 + 128);
         cv::GaussianBlur(adjusted, blurred, cv::Size(), 5.0);
         cv::cvtColor(blurred, grey, cv::COLOR_BGR2GRAY);
         cv::cvtColor(grey, grey3, cv::COLOR_GRAY2BGR);
-        CvEdgeMagnitude(grey3, gx, gy, magnitude, edges);
+        edgesOf(grey3, edges);
         cv::bitwise_not(edges, inverted);
         cv::cvtColor(inverted.reshape(3), out, cv::COLOR_BGR2GRAY);
         benchmark::DoNotOptimize(out.data);
     }
+}
+
+void BM_CvWholePane(benchmark::State& state)
+{
+    RunCvWholePane(state, CvEdgeAbsolute);
+}
+
+void BM_CvWholePaneMagnitude(benchmark::State& state)
+{
+    cv::Mat gx, gy, magnitude;
+    RunCvWholePane(state, [&](const cv::Mat& in, cv::Mat& out) { CvEdgeMagnitude(in, gx, gy, magnitude, out); });
 }
 
 } // namespace
@@ -180,12 +256,15 @@ BENCHMARK(BM_OurBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvGaussianBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OurSharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvUnsharpMask)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvUnsharpMaskOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OurGrey)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvCvtColor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OurEdgeMagnitude)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvSobelAbsolute)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvSobelMagnitude)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OurWholePane)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvWholePane)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvWholePaneMagnitude)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -194,11 +273,28 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     cv::setNumThreads(QThreadPool::globalInstance()->maxThreadCount());
     MakePicture();
+    {
+        // Bands must give what one call over the whole picture gives.
+        cv::Mat banded, gx, gy, absX, absY, whole;
+        CvEdgeAbsolute(g_mat, banded);
+        cv::Sobel(g_mat, gx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
+        cv::Sobel(g_mat, gy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
+        cv::convertScaleAbs(gx, absX, 0.25);
+        cv::convertScaleAbs(gy, absY, 0.25);
+        cv::add(absX, absY, whole);
+        if (cv::norm(banded, whole, cv::NORM_INF) != 0) {
+            std::fprintf(stderr, "the edges made in bands differ from the whole picture's\n");
+            return 1;
+        }
+    }
     return RunBenchmarksWithRatios(argc, argv,
                                    {{"BM_OurBrightnessContrast/real_time", "BM_CvConvertTo/real_time", 1.0},
                                     {"BM_OurBlur/real_time", "BM_CvGaussianBlur/real_time", 1.0},
                                     {"BM_OurSharpen/real_time", "BM_CvUnsharpMask/real_time", 1.0},
+                                    {"BM_OurSharpen/real_time", "BM_CvUnsharpMaskOneThread/real_time", 0},
                                     {"BM_OurGrey/real_time", "BM_CvCvtColor/real_time", 1.0},
-                                    {"BM_OurEdgeMagnitude/real_time", "BM_CvSobelMagnitude/real_time", 1.0},
-                                    {"BM_OurWholePane/real_time", "BM_CvWholePane/real_time", 1.0}});
+                                    {"BM_OurEdgeMagnitude/real_time", "BM_CvSobelAbsolute/real_time", 1.0},
+                                    {"BM_OurEdgeMagnitude/real_time", "BM_CvSobelMagnitude/real_time", 0},
+                                    {"BM_OurWholePane/real_time", "BM_CvWholePane/real_time", 1.0},
+                                    {"BM_OurWholePane/real_time", "BM_CvWholePaneMagnitude/real_time", 0}});
 }

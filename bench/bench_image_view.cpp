@@ -1,9 +1,10 @@
 // One repaint of the document view in a 1920 × 1080 viewport: a 2592 × 1944 camera image
-// at 32 bits under 500 mixed shapes, at 25 %, 100 % and 400 %, against a bare
-// QPainter::drawImage of the same visible region of a plain image in the same run.
-// The view should repaint within 16 ms at every zoom; the "ms" counter is the figure to check.
-// A second reference draws the same part of the page with the same shapes straight into an
-// image, so that ratio shows what the view itself adds.
+// at 32 bits under 500 mixed shapes, at 25 %, 100 % and 400 %, against the same part of the
+// page with the same shapes drawn plainly (QPainter straight into an image) in the same run,
+// so that the ratio shows what the view itself adds. The view should repaint within 16 ms at
+// every zoom; the "ms" counter is the figure to check. The former reference, a bare
+// QPainter::drawImage of the same region of a plain image without any shape, is printed
+// beside it for comparison.
 // Scrolling step by step at 100 %, each step's repaint timed.
 // Dragging one shape among them at 100 %: 200 recorded mouse moves, each with the repaint it
 // asks for, median and worst per move (aim: 8 ms), beside the same moves each followed by a
@@ -43,19 +44,20 @@ void FillPattern(uint8_t* bits, int64_t size)
         bits[i] = uint8_t(i * 7 + (i >> 12));
 }
 
-// The view is made once and never deleted, as it must not outlive the application.
-// Its constructor clears g_doc, so the page is filled after it.
+// The view and its document are made once and never deleted, as the view must not
+// outlive the application. Its constructor clears the document, so the page is filled after it.
 CChildViewImage& SharedView()
 {
     static CChildViewImage* view = [] {
-        auto* made = new CChildViewImage;
+        auto* made = new CChildViewImage(*new CDoc);
+        CDoc& doc = made->Document();
         auto image = std::make_unique<CMyImage>();
         image->Create(kWidth, kHeight, 32);
         FillPattern(image->Bits(), int64_t(image->RowBytes()) * kHeight);
-        g_doc.PushImage(std::move(image));
+        doc.PushImage(std::move(image));
         for (auto& shape : MakeShapeMix(kShapes, QRect(CDoc::kMargin, CDoc::kMargin, kWidth, kHeight)))
-            g_doc.AddShape(std::move(shape));
-        g_doc.MarkLoaded(false);
+            doc.AddShape(std::move(shape));
+        doc.MarkLoaded(false);
         made->resize(kViewport);
         made->show();
         QCoreApplication::processEvents();
@@ -145,8 +147,8 @@ void BM_ViewScrollRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ViewScrollRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: the visible region of a plain image drawn into a viewport-sized image, as the
-// view would need at the least. At 25 % the whole image goes into its 648 × 486 rectangle.
+// The former reference: the visible region of a plain image drawn into a viewport-sized
+// image, without the shapes the view must draw. At 25 % the whole image goes into its 648 × 486 rectangle.
 void BM_BareDrawImage(benchmark::State& state)
 {
     const int percent = int(state.range(0));
@@ -166,14 +168,16 @@ void BM_BareDrawImage(benchmark::State& state)
 }
 BENCHMARK(BM_BareDrawImage)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same visible part with the same shapes drawn straight onto a viewport-sized image:
-// what the page costs to draw at all, so its ratio is what the view adds to it.
+// The reference: the same visible part with the same shapes drawn straight onto a
+// viewport-sized image: what the page costs to draw at all, so its ratio is what the view
+// adds to it.
 void BM_BareDrawPage(benchmark::State& state)
 {
     CChildViewImage& view = SharedView();
+    CDoc& doc = view.Document();
     if (!SetZoom(view, int(state.range(0))))
         return state.SkipWithError("viewport is not 1920 x 1080");
-    const QImage source = DibToImage(g_doc.CurrentImage()->Header(), g_doc.CurrentImage()->Bits());
+    const QImage source = DibToImage(doc.CurrentImage()->Header(), doc.CurrentImage()->Bits());
     QImage target(kViewport, QImage::Format_RGB32);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -181,11 +185,11 @@ void BM_BareDrawPage(benchmark::State& state)
         painter.fillRect(target.rect(), Qt::darkGray);
         painter.translate(view.Mapping().pageLeft, view.Mapping().pageTop);
         painter.scale(view.Mapping().zoom, view.Mapping().zoom);
-        painter.fillRect(QRect(0, 0, g_doc.m_width, g_doc.m_height), Qt::white);
+        painter.fillRect(QRect(0, 0, doc.m_width, doc.m_height), Qt::white);
         painter.drawImage(QPoint(CDoc::kMargin, CDoc::kMargin), source);
         Graphics graphics(painter);
         graphics.SetAntiAlias(true);
-        for (const auto& shape : g_doc.m_shapes)
+        for (const auto& shape : doc.m_shapes)
             shape->Draw(graphics);
     }
     Report(state, std::chrono::steady_clock::now() - start);
@@ -227,6 +231,7 @@ void SendMouse(QWidget* port, QEvent::Type type, QPoint client, Qt::MouseButtons
 void DragOneShape(benchmark::State& state, bool fullRepaint)
 {
     CChildViewImage& view = SharedView();
+    CDoc& doc = view.Document();
     if (!SetZoom(view, 100))
         return state.SkipWithError("viewport is not 1920 x 1080");
     QWidget* port = view.viewport();
@@ -237,8 +242,8 @@ void DragOneShape(benchmark::State& state, bool fullRepaint)
     // Grabbed on its top edge, away from the handles there.
     rectangle->SetPoints(corner - QPoint(30, 0), corner + QPoint(90, 80));
     rectangle->completed = 1;
-    CShape* dragged = g_doc.AdoptShape(std::move(rectangle));
-    g_doc.AddShape(dragged);
+    CShape* dragged = doc.AdoptShape(std::move(rectangle));
+    doc.AddShape(dragged);
     std::vector<QPoint> moves;
     for (int i = 1; i <= 200; ++i)
         moves.push_back(grab + QPoint(int(150 * std::sin(i * 0.05)) + i, int(90 * std::sin(i * 0.08))));
@@ -272,7 +277,7 @@ void DragOneShape(benchmark::State& state, bool fullRepaint)
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     }
     port->removeEventFilter(&catcher);
-    g_doc.RemoveShape(dragged);
+    doc.RemoveShape(dragged);
     std::sort(perMove.begin(), perMove.end());
     if (perMove.empty())
         return;
@@ -303,13 +308,14 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     g_cursors.fill(QCursor(Qt::ArrowCursor)); // as the program sets them up, the drag shows them
     const int result = RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_ViewRepaint/25/real_time", "BM_BareDrawImage/25/real_time", 3.0},
-                                    {"BM_ViewRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 3.0},
-                                    {"BM_ViewRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 3.0},
-                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawImage/25/real_time", 3.0},
-                                    {"BM_ViewRepaint/25/real_time", "BM_BareDrawPage/25/real_time", 1.2},
+                                   {{"BM_ViewRepaint/25/real_time", "BM_BareDrawPage/25/real_time", 1.2},
                                     {"BM_ViewRepaint/100/real_time", "BM_BareDrawPage/100/real_time", 1.2},
                                     {"BM_ViewRepaint/400/real_time", "BM_BareDrawPage/400/real_time", 1.2},
+                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawPage/25/real_time", 1.2},
+                                    {"BM_ViewRepaint/25/real_time", "BM_BareDrawImage/25/real_time", 0},
+                                    {"BM_ViewRepaint/100/real_time", "BM_BareDrawImage/100/real_time", 0},
+                                    {"BM_ViewRepaint/400/real_time", "BM_BareDrawImage/400/real_time", 0},
+                                    {"BM_ViewRepaintAfterZoom/real_time", "BM_BareDrawImage/25/real_time", 0},
                                     {"BM_ViewDrag/iterations:5/manual_time", "BM_ViewDragFullRepaint/iterations:5/manual_time", 0.5}});
     g_cursors.fill(QCursor());
     return result;

@@ -24,20 +24,21 @@ namespace {
 constexpr int kWidth = 2592, kHeight = 1944;
 constexpr QSize kViewport(1920, 1080);
 
-// The view is made once and never deleted, as it must not outlive the application.
-// Its constructor clears g_doc, so the picture is put in after it.
+// The view and its document are made once and never deleted, as the view must not
+// outlive the application. Its constructor clears the document, so the picture is put in after it.
 CChildViewImage& SharedView()
 {
     static CChildViewImage* view = [] {
-        auto* made = new CChildViewImage;
+        auto* made = new CChildViewImage(*new CDoc);
+        CDoc& doc = made->Document();
         auto image = std::make_unique<CMyImage>();
         image->Create(kWidth, kHeight, 24);
         uint8_t* bits = image->Bits();
         const int64_t size = image->RowBytes() * kHeight;
         for (int64_t i = 0; i < size; ++i)
             bits[i] = uint8_t(i * 7 + (i >> 12)); // not blank, so edges and blur have work
-        g_doc.PushImage(std::move(image));
-        g_doc.MarkLoaded(false);
+        doc.PushImage(std::move(image));
+        doc.MarkLoaded(false);
         made->resize(kViewport);
         made->show();
         QCoreApplication::processEvents();

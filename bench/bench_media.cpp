@@ -84,6 +84,10 @@ public:
         GstElement* source = gst_element_factory_make("appsrc", "camera");
         GstMiniRef<GstCaps> caps(gst_caps_from_string("image/jpeg,width=2592,height=1944,framerate=15/1"));
         g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", FALSE, "caps", caps.get(), nullptr);
+        // As a camera's driver: a few buffers, and a frame that finds them all full is lost.
+        g_object_set(source, "max-bytes", guint64(0), "max-time", guint64(0), nullptr);
+        gst_app_src_set_max_buffers(GST_APP_SRC(source), 4);
+        gst_app_src_set_leaky_type(GST_APP_SRC(source), GST_APP_LEAKY_TYPE_UPSTREAM);
         m_source = source;
         return source;
     }
@@ -102,12 +106,9 @@ public:
                 GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
                 GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
                 // Times on the pipeline's clock, so that they are the frames' running times.
-                GstClock* clockOfPipeline = gst_element_get_clock(m_source);
-                if (clockOfPipeline) {
-                    const GstClockTime now = gst_clock_get_time(clockOfPipeline) - gst_element_get_base_time(m_source);
+                if (const GstClockTime now = RunningTimeNow(m_source); GST_CLOCK_TIME_IS_VALID(now)) {
                     GST_BUFFER_PTS(buffer) = now;
                     GST_BUFFER_DURATION(buffer) = GST_SECOND / kFps;
-                    gst_object_unref(clockOfPipeline);
                     std::lock_guard lock(m_mutex);
                     m_pushed[qint64(now)] = QDateTime::currentMSecsSinceEpoch();
                 }
@@ -289,8 +290,12 @@ int main(int argc, char** argv)
     Pump(recordSeconds * 1000);
     const qint64 pushed = replay.Pushed() - pushedBefore;
     const double cpu = (ProcessCpuSeconds() - cpuBefore) / recordSeconds;
+    QElapsedTimer stopping;
+    stopping.start();
     player.StopRecording();
+    const qint64 stopMs = stopping.elapsed();
     const qint64 written = player.LastRecordingOutcome().frames;
+    const qint64 lost = player.DroppedFrames();
     replay.Stop();
     player.Destroy();
     MediaPlayer probe;
@@ -299,7 +304,7 @@ int main(int argc, char** argv)
     const double duration = probe.GetDuration();
     probe.Destroy();
     std::printf("record    %d s at 1440 x 1080 while previewing: %lld frames pushed, %lld written (%.2f fps over %.2f s),"
-                " %.0f %% of a core\n",
-                recordSeconds, pushed, written, duration > 0 ? written / duration : 0.0, duration, cpu * 100);
+                " %lld counted lost, %.0f %% of a core; the stop took %lld ms\n",
+                recordSeconds, pushed, written, duration > 0 ? written / duration : 0.0, duration, lost, cpu * 100, stopMs);
     return 0;
 }

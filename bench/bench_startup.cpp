@@ -1,14 +1,15 @@
 // Start-up time: the program from launch to its first painted window, against a
-// bare Qt program that shows an empty main window at Qt's default size, both
-// started as processes the same way (offscreen platform, private settings
-// folders). The time runs from just before the process is spawned to the moment
-// its first paint is done, which the program itself writes down.
+// bare Qt program that shows a main window of the program's size with one line of
+// text, both started as processes the same way (offscreen platform, private
+// settings folders). The time runs from just before the process is spawned to the
+// moment its first paint is done, which the program itself writes down. That window
+// pays what any window of this size with text pays: the first touch of its pixels
+// (about 10 ms here, where a fresh page of memory costs ~14 us) and the font set-up;
+// it is the nearest a bare window comes to what the program must show.
 //
-// For comparison: the bare window at the program's own size, which adds the first
-// touch of a large window's pixels (about 10 ms here, where a fresh page of memory
-// costs ~14 us); the same with one line of text, which adds the font set-up any
-// window with text pays, the nearest a bare window comes to what the program must
-// show; and the times to the end of each process, which add the way out.
+// For comparison: the bare window at Qt's default size, empty (the reference this
+// figure was once measured against) and at the program's size, and the times to
+// the end of each process, which add the way out.
 #include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -124,11 +125,11 @@ int main(int argc, char** argv)
     g_scratch = scratchTemplate;
     const int status = RunBenchmarksWithRatios(argc, argv,
         {{"StartupBenchmark/zelvio/iterations:20/manual_time",
-          "StartupBenchmark/bare_qt_window/iterations:20/manual_time", 1.5},
+          "StartupBenchmark/bare_qt_window_program_size_text/iterations:20/manual_time", 1.3},
+         {"StartupBenchmark/zelvio/iterations:20/manual_time",
+          "StartupBenchmark/bare_qt_window/iterations:20/manual_time", 0},
          {"StartupBenchmark/zelvio/iterations:20/manual_time",
           "StartupBenchmark/bare_qt_window_program_size/iterations:20/manual_time", 0},
-         {"StartupBenchmark/zelvio/iterations:20/manual_time",
-          "StartupBenchmark/bare_qt_window_program_size_text/iterations:20/manual_time", 0},
          {"StartupBenchmark/bare_qt_window_program_size_text/iterations:20/manual_time",
           "StartupBenchmark/bare_qt_window/iterations:20/manual_time", 0},
          {"StartupBenchmark/zelvio_to_exit/iterations:20/manual_time",

@@ -5,10 +5,12 @@
 // (the "ms" counter), so that a 15 fps preview leaves the machine most of its time.
 // The view is timed both through its window's repaint and through QWidget::render into
 // an image, the latter drawing into the same kind of target as the reference.
-// A camera's frame comes as YUV and is converted where it is painted, only the part shown:
-// that repaint is measured against what a 32-bit display needs per frame, the whole frame
-// converted by GStreamer's converter (as a videoconvert to BGRx would, one thread) and then
-// the bare draw (aim: at most 1.0 ×).
+// A camera's frame comes as YUV and is converted where it is painted, only the part shown,
+// on the interface thread: that repaint is measured against GStreamer's converter doing the
+// same, on one thread, converting only the part the view shows (at fit scaled as it converts,
+// nearest neighbour, as the view samples it; at 400 % the frame pixels shown, then enlarged
+// by the bare draw), then the bare draw (aim: at most 1.0 ×). The former reference, the
+// whole frame converted at every paint, is printed beside it for comparison.
 #include "BenchRatio.h"
 #include "BenchViewport.h"
 #include "app/CommandIds.h"
@@ -167,13 +169,52 @@ BENCHMARK_CAPTURE(BM_VideoAreaRender, 400, 400)->Unit(benchmark::kMillisecond)->
 // of a viewport-sized image. Worked out here rather than taken from the view, centred as the
 // view centres it: at fit the whole frame into 1440 × 1080 in the middle, at 100 % and 400 %
 // the frame's middle 1920 × 1080 and 480 × 270 over the whole image.
-void BareDraw(benchmark::State& state, int percent, bool convertFirst)
+enum class Convert { None, WholeFrame, PartShown };
+
+// The part `from` (even left and top) of the YUV frame as a frame of its own, its planes
+// read in place: GStreamer's converter then takes its fast path, which it leaves for a
+// cropping of its own.
+struct FramePart {
+    explicit FramePart(const QRect& from)
+    {
+        const GstVideoFrame& whole = SharedYuv().mapped;
+        info = whole.info;
+        info.width = from.width();
+        info.height = from.height();
+        frame = whole;
+        frame.info = info;
+        for (int plane = 0; plane < 3; ++plane) {
+            const int shift = plane == 0 ? 0 : 1;
+            frame.data[plane] = static_cast<uint8_t*>(whole.data[plane]) + (from.y() >> shift) * info.stride[plane]
+                                + (from.x() >> shift);
+        }
+    }
+    GstVideoInfo info;
+    GstVideoFrame frame;
+};
+
+// A converter of `in` to BGRx of `size`, by the nearest pixel when scaled, on one thread.
+GstVideoConverter* Converter(const GstVideoInfo& in, const QSize& size, GstVideoInfo& bgrx)
+{
+    gst_video_info_set_format(&bgrx, GST_VIDEO_FORMAT_BGRx, size.width(), size.height());
+    GstStructure* options =
+        gst_structure_new("GstVideoConverter", GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 1u, nullptr);
+    if (QSize(in.width, in.height) != size)
+        gst_structure_set(options, GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
+                          GST_VIDEO_RESAMPLER_METHOD_NEAREST, GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD,
+                          GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_NEAREST, nullptr);
+    return gst_video_converter_new(const_cast<GstVideoInfo*>(&in), &bgrx, options);
+}
+
+void BareDraw(benchmark::State& state, int percent, Convert convert)
 {
     const QImage pattern = PatternFrame();
     QImage source = pattern;
     GstVideoInfo bgrx;
     gst_video_info_set_format(&bgrx, GST_VIDEO_FORMAT_BGRx, kFrameSize.width(), kFrameSize.height());
-    GstVideoConverter* converter = convertFirst ? gst_video_converter_new(&SharedYuv().info, &bgrx, nullptr) : nullptr;
+    GstVideoConverter* converter = convert == Convert::WholeFrame
+                                       ? gst_video_converter_new(const_cast<GstVideoInfo*>(&SharedYuv().info), &bgrx, nullptr)
+                                       : nullptr;
     QImage target(kViewport, QImage::Format_RGB32);
     target.fill(Qt::darkGray);
     QRect to(QPoint(), kViewport);
@@ -188,6 +229,23 @@ void BareDraw(benchmark::State& state, int percent, bool convertFirst)
                             (kFrameSize.height() * percent / 100 - kViewport.height() + 1) / 2);
         from = QRectF(QPointF(offset) * 100.0 / percent, part);
     }
+    // The frame pixels shown (from an even row and column, as 4:2:0 chroma goes), converted
+    // at the size they are drawn at unless enlarged.
+    QRect pixels = from.toAlignedRect() & QRect(QPoint(), kFrameSize);
+    pixels.setLeft(pixels.left() & ~1);
+    pixels.setTop(pixels.top() & ~1);
+    const FramePart part(pixels);
+    const GstVideoFrame* yuv = &SharedYuv().mapped;
+    if (convert == Convert::PartShown) {
+        const QSize size = percent == 400 ? pixels.size() : to.size();
+        source = QImage(size, QImage::Format_RGB32);
+        converter = Converter(part.info, size, bgrx);
+        yuv = &part.frame;
+        if (percent == 400)
+            from.translate(-pixels.topLeft());
+        else
+            from = QRectF(QPointF(), QSizeF(size));
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (converter) {
@@ -195,7 +253,7 @@ void BareDraw(benchmark::State& state, int percent, bool convertFirst)
                                                                0, gsize(source.sizeInBytes()), nullptr, nullptr);
             GstVideoFrame out;
             gst_video_frame_map(&out, &bgrx, converted, GST_MAP_WRITE);
-            gst_video_converter_frame(converter, &SharedYuv().mapped, &out);
+            gst_video_converter_frame(converter, yuv, &out);
             gst_video_frame_unmap(&out);
             gst_buffer_unref(converted);
         }
@@ -210,15 +268,23 @@ void BareDraw(benchmark::State& state, int percent, bool convertFirst)
 
 void BM_BareDrawImage(benchmark::State& state, int percent)
 {
-    BareDraw(state, percent, false);
+    BareDraw(state, percent, Convert::None);
 }
 BENCHMARK_CAPTURE(BM_BareDrawImage, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BareDrawImage, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BareDrawImage, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_BareConvertShownAndDraw(benchmark::State& state, int percent)
+{
+    BareDraw(state, percent, Convert::PartShown);
+}
+BENCHMARK_CAPTURE(BM_BareConvertShownAndDraw, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareConvertShownAndDraw, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareConvertShownAndDraw, 400, 400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_BareConvertAndDraw(benchmark::State& state, int percent)
 {
-    BareDraw(state, percent, true);
+    BareDraw(state, percent, Convert::WholeFrame);
 }
 BENCHMARK_CAPTURE(BM_BareConvertAndDraw, fit, kFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BareConvertAndDraw, 100, 100)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -240,7 +306,10 @@ int main(int argc, char** argv)
                                     {"BM_VideoAreaRender/fit/real_time", "BM_BareDrawImage/fit/real_time", 1.5},
                                     {"BM_VideoAreaRender/100/real_time", "BM_BareDrawImage/100/real_time", 1.5},
                                     {"BM_VideoAreaRender/400/real_time", "BM_BareDrawImage/400/real_time", 1.5},
-                                    {"BM_VideoAreaRepaintYuv/fit/real_time", "BM_BareConvertAndDraw/fit/real_time", 1.0},
-                                    {"BM_VideoAreaRepaintYuv/100/real_time", "BM_BareConvertAndDraw/100/real_time", 1.0},
-                                    {"BM_VideoAreaRepaintYuv/400/real_time", "BM_BareConvertAndDraw/400/real_time", 1.0}});
+                                    {"BM_VideoAreaRepaintYuv/fit/real_time", "BM_BareConvertShownAndDraw/fit/real_time", 1.0},
+                                    {"BM_VideoAreaRepaintYuv/100/real_time", "BM_BareConvertShownAndDraw/100/real_time", 1.0},
+                                    {"BM_VideoAreaRepaintYuv/400/real_time", "BM_BareConvertShownAndDraw/400/real_time", 1.0},
+                                    {"BM_VideoAreaRepaintYuv/fit/real_time", "BM_BareConvertAndDraw/fit/real_time", 0},
+                                    {"BM_VideoAreaRepaintYuv/100/real_time", "BM_BareConvertAndDraw/100/real_time", 0},
+                                    {"BM_VideoAreaRepaintYuv/400/real_time", "BM_BareConvertAndDraw/400/real_time", 0}});
 }

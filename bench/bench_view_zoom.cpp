@@ -28,24 +28,26 @@ void FillPattern(uint8_t* bits, int64_t size)
         bits[i] = uint8_t(i * 7 + (i >> 12));
 }
 
-// The view is made once and never deleted, as it must not outlive the application; each
-// benchmark puts in the picture it needs, top-down at 32 bits as a file opens.
+// The view and its document are made once and never deleted, as the view must not outlive
+// the application; each benchmark puts in the picture it needs, top-down at 32 bits as a
+// file opens.
 CChildViewImage& ViewWithPicture(int width)
 {
     static CChildViewImage* view = [] {
-        auto* made = new CChildViewImage;
+        auto* made = new CChildViewImage(*new CDoc);
         made->resize(kViewport);
         made->show();
         return made;
     }();
-    const CMyImage* current = g_doc.CurrentImage();
+    CDoc& doc = view->Document();
+    const CMyImage* current = doc.CurrentImage();
     if (!current || current->Width() != width) {
-        g_doc.Clear();
+        doc.Clear();
         auto image = std::make_unique<CMyImage>();
         image->Create(width, -(width * 3 / 4), 32);
         FillPattern(image->Bits(), image->RowBytes() * image->Height());
-        g_doc.PushImage(std::move(image));
-        g_doc.MarkLoaded(false);
+        doc.PushImage(std::move(image));
+        doc.MarkLoaded(false);
     }
     view->SetZoomCommand(Cmd::kZoom100);
     QCoreApplication::processEvents();
@@ -93,7 +95,7 @@ void BM_FirstReducedStep(benchmark::State& state)
     CChildViewImage& view = ViewWithPicture(int(state.range(0)));
     for (auto _ : state) {
         view.SetZoomCommand(Cmd::kZoom100);
-        g_doc.Changed(DocChange::Image);
+        view.Document().Changed(DocChange::Image);
         QCoreApplication::processEvents();
         state.SetIterationTime(TimedStep(view, -8) / 1000);
     }

@@ -1,15 +1,15 @@
 cmake_minimum_required(VERSION 3.25)
 # Run by ctest: installs the build into a scratch prefix and checks it as a desktop
 # would see it.
-#   -DBUILD_DIR=build -DPREFIX=scratch -DVERSION=x.y
+#   -DBUILD_DIR=build -DPREFIX=scratch -DVERSION=x.y -DSOURCE_DIR=checkout
 # Prints "SKIPPED:" and stops when a checking tool is missing (they come with
 # scripts/setup.sh).
-foreach(var BUILD_DIR PREFIX VERSION)
+foreach(var BUILD_DIR PREFIX VERSION SOURCE_DIR)
   if(NOT ${var})
     message(FATAL_ERROR "Install tree check: ${var} is not given")
   endif()
 endforeach()
-foreach(tool desktop-file-validate xmllint update-mime-database)
+foreach(tool desktop-file-validate xmllint update-mime-database appstreamcli gzip)
   string(MAKE_C_IDENTIFIER ${tool} var)
   find_program(${var} ${tool})
   if(NOT ${var})
@@ -40,8 +40,10 @@ if(failures)
 endif()
 set(share ${PREFIX}/share)
 
-# The programs, with Images/ and Help/ beside the real executable, reached from bin/.
-foreach(file lib/zelvio/zelvio lib/zelvio/zelvio-tool lib/zelvio/libzelvio_gst.so lib/zelvio/Images/zelvio.png
+# The programs, with Images/ and Help/ beside the real executable (links into
+# share/zelvio, which holds what is the same on every architecture), reached from bin/.
+foreach(file lib/zelvio/zelvio lib/zelvio/zelvio-tool lib/zelvio/libzelvio_gst.so lib/zelvio/libzelvio_libav.so
+             lib/zelvio/libzelvio_opencv.so lib/zelvio/Images/zelvio.png
              lib/zelvio/Help/fr/index.htm lib/zelvio/Help/en/index.htm)
   if(NOT EXISTS ${PREFIX}/${file})
     fail("${file} is not installed")
@@ -75,7 +77,8 @@ run(out ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ZELVIO_QUIT_AFTER_FIRS
         ${PREFIX}/bin/zelvio)
 
 # The menu entry, valid, naming only types the MIME database knows.
-set(entry ${share}/applications/zelvio.desktop)
+set(app_id io.torvane.zelvio)
+set(entry ${share}/applications/${app_id}.desktop)
 run(out ${desktop_file_validate} ${entry})
 if(out)
   message("desktop-file-validate: ${out}")
@@ -109,19 +112,177 @@ foreach(type ${entry_types})
 endforeach()
 
 # A document is known by its name and, renamed, by its first bytes, where GIO is
-# there to ask.
+# there to ask; an older document too.
 find_program(gio gio)
 if(gio)
-  foreach(name probe.zelv probe-without-extension)
-    file(WRITE ${PREFIX}/${name} "<Zelvio>\n<image><size>4</size></image>\n</Zelvio>\n")
+  file(COPY_FILE ${SOURCE_DIR}/tests/data/legacy_scale.tvi ${PREFIX}/older-without-extension)
+  foreach(probe "probe.zelv:zelvio-document" "probe-without-extension:zelvio-document"
+                "older-without-extension:zelvio-legacy-document")
+    string(REPLACE ":" ";" probe "${probe}")
+    list(GET probe 0 name)
+    list(GET probe 1 type)
+    if(NOT EXISTS ${PREFIX}/${name})
+      file(WRITE ${PREFIX}/${name} "<Zelvio>\n<image><size>4</size></image>\n</Zelvio>\n")
+    endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${share}:/usr/share
                             ${gio} info -a standard::content-type ${PREFIX}/${name}
                     OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT out MATCHES "content-type: application/x-zelvio-document")
-      fail("GIO does not take ${name} for a Zelvio document: ${out}")
+    if(NOT out MATCHES "content-type: application/x-${type}\n")
+      fail("GIO does not take ${name} for application/x-${type}: ${out}")
     endif()
   endforeach()
 endif()
+
+# The software centres' description: valid, named after the menu entry, offering
+# the types the entry opens, at this version.
+set(metainfo ${share}/metainfo/${app_id}.metainfo.xml)
+run(out ${appstreamcli} validate --pedantic --no-net ${metainfo})
+if(NOT out MATCHES "Validation was successful" OR out MATCHES "\n[EWIP]: ")
+  fail("appstreamcli validate --pedantic: ${out}")
+endif()
+file(READ ${metainfo} metainfo_text)
+foreach(element "<id>${app_id}</id>" "<launchable type=\"desktop-id\">${app_id}.desktop</launchable>"
+                "<release version=\"${VERSION}\"")
+  string(FIND "${metainfo_text}" "${element}" at)
+  if(at LESS 0)
+    fail("the metainfo has no ${element}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "<mediatype>[^<]+</mediatype>" mediatypes "${metainfo_text}")
+list(TRANSFORM mediatypes REPLACE "</?mediatype>" "")
+set(opened ${entry_types})
+list(REMOVE_ITEM opened "")
+if(NOT mediatypes STREQUAL opened)
+  fail("the metainfo offers ${mediatypes}, the menu entry opens ${opened}")
+endif()
+
+# The package's documents; its changelog at this version.
+foreach(file doc/zelvio/copyright doc/zelvio/changelog.gz man/man1/zelvio.1.gz man/man1/zelvio-tool.1.gz)
+  if(NOT EXISTS ${share}/${file})
+    fail("share/${file} is not installed")
+  endif()
+endforeach()
+run(changelog ${gzip} -dc ${share}/doc/zelvio/changelog.gz)
+if(NOT changelog MATCHES "^zelvio \\(${VERSION}\\) ")
+  string(REGEX MATCH "^[^\n]*" first "${changelog}")
+  fail("the changelog starts with ${first}, not version ${VERSION}")
+endif()
+
+# The thumbnailer as a file manager runs it, on an older document and on a
+# document: a PNG within the size asked for.
+set(thumbnailer ${share}/thumbnailers/zelvio.thumbnailer)
+file(STRINGS ${thumbnailer} exec_line REGEX "^Exec=")
+file(STRINGS ${thumbnailer} try_line REGEX "^TryExec=")
+file(STRINGS ${thumbnailer} types_line REGEX "^MimeType=")
+string(REGEX REPLACE "^TryExec=" "" try_exec "${try_line}")
+if(NOT EXISTS ${PREFIX}/bin/${try_exec})
+  fail("the thumbnailer tries ${try_exec}, which is not in bin/")
+endif()
+string(REGEX REPLACE "^MimeType=" "" thumbnail_types "${types_line}")
+string(REPLACE "\\;" ";" thumbnail_types "${thumbnail_types}")
+foreach(type application/x-zelvio-document application/x-zelvio-legacy-document)
+  if(NOT "${thumbnail_types};" MATCHES "(^|;)${type};")
+    fail("the thumbnailer does not take ${type}")
+  endif()
+endforeach()
+set(document ${PREFIX}/slide.zelv)
+run(out ${PREFIX}/bin/zelvio-tool convert ${SOURCE_DIR}/tests/data/legacy_scale.tvi ${document})
+string(REGEX REPLACE "^Exec=" "" exec "${exec_line}")
+separate_arguments(exec UNIX_COMMAND "${exec}")
+foreach(input ${SOURCE_DIR}/tests/data/legacy_scale.tvi ${document})
+  set(png ${PREFIX}/thumbnail.png)
+  file(REMOVE ${png})
+  set(command ${exec})
+  list(TRANSFORM command REPLACE "^zelvio-tool$" "${PREFIX}/bin/zelvio-tool")
+  list(TRANSFORM command REPLACE "^%i$" "${input}")
+  list(TRANSFORM command REPLACE "^%o$" "${png}")
+  list(TRANSFORM command REPLACE "^%s$" "64")
+  run(out ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM= ${command})
+  if(NOT EXISTS ${png})
+    fail("the thumbnailer wrote no ${png} for ${input}")
+    continue()
+  endif()
+  file(READ ${png} head LIMIT 24 HEX)
+  string(SUBSTRING "${head}" 32 8 width_hex)
+  string(SUBSTRING "${head}" 40 8 height_hex)
+  math(EXPR width "0x${width_hex}")
+  math(EXPR height "0x${height_hex}")
+  if(NOT head MATCHES "^89504e470d0a1a0a" OR width LESS 1 OR height LESS 1 OR width GREATER 64 OR height GREATER 64
+     OR NOT (width EQUAL 64 OR height EQUAL 64))
+    fail("the thumbnail of ${input} is not a PNG fitted within 64 pixels: ${head} (${width} x ${height})")
+  endif()
+endforeach()
+
+# The manual pages name every option of the programs' --help and every command's
+# usage line as the command prints it. Compared with the page's text, font changes
+# and escaped dashes taken out.
+function(page_text out page)
+  run(text ${gzip} -dc ${share}/man/man1/${page}.1.gz)
+  string(REGEX REPLACE "\\\\f[BIRP]" "" text "${text}")
+  string(REGEX REPLACE "\\\\-" "-" text "${text}")
+  string(REGEX REPLACE "\\\\\\(mu" "x" text "${text}")
+  string(REGEX REPLACE "\\\\&" "" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+# The options a help text names: words starting with one or two dashes. Brackets
+# go first, as a list would hold together what they enclose.
+function(options_of out text)
+  string(REGEX REPLACE "[][]" " " text "${text}")
+  string(REGEX MATCHALL "[^A-Za-z0-9-]--?[a-z][a-z-]*" found " ${text}")
+  list(TRANSFORM found REPLACE "^[^-]" "")
+  list(REMOVE_DUPLICATES found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+macro(expect_in_page page what)
+  string(FIND "${${page}_page}" "${what}" at)
+  if(at LESS 0)
+    fail("the manual page of ${page} lacks ${what}")
+  endif()
+endmacro()
+# An option as a word of its own: -v is not the start of --version.
+macro(expect_option_in_page page option)
+  if(NOT "${${page}_page}" MATCHES "(^|[^A-Za-z0-9-])${option}([^A-Za-z0-9-]|$)")
+    fail("the manual page of ${page} lacks the option ${option}")
+  endif()
+endmacro()
+
+page_text(zelvio_page zelvio)
+page_text(zelvio-tool_page zelvio-tool)
+foreach(page zelvio zelvio-tool)
+  if(NOT "${${page}_page}" MATCHES "(^|\n)\\.TH [^\n]* \"Zelvio ${VERSION}\"")
+    fail("the manual page of ${page} is not headed with version ${VERSION}")
+  endif()
+endforeach()
+run(help ${PREFIX}/bin/zelvio --help)
+options_of(options "${help}")
+foreach(option ${options})
+  expect_option_in_page(zelvio "${option}")
+endforeach()
+
+run(help ${PREFIX}/bin/zelvio-tool --help)
+options_of(options "${help}")
+string(REGEX MATCH "\ncommands:\n(([ ][ ][^\n]+\n)+)" listed "${help}")
+string(REGEX MATCHALL "\n  [a-z]+" commands "\n${CMAKE_MATCH_1}")
+list(TRANSFORM commands REPLACE "^\n  " "")
+if(NOT commands)
+  fail("zelvio-tool --help lists no commands: ${help}")
+endif()
+foreach(command ${commands})
+  run(command_help ${PREFIX}/bin/zelvio-tool ${command} --help)
+  string(REGEX MATCH "^usage: zelvio-tool ([^\n]+)" usage "${command_help}")
+  if(NOT usage)
+    fail("zelvio-tool ${command} --help prints no usage line: ${command_help}")
+    continue()
+  endif()
+  expect_in_page(zelvio-tool "${CMAKE_MATCH_1}")
+  options_of(command_options "${command_help}")
+  list(APPEND options ${command_options})
+endforeach()
+list(REMOVE_DUPLICATES options)
+foreach(option ${options})
+  expect_option_in_page(zelvio-tool "${option}")
+endforeach()
 
 # Every size of the icon, each a PNG of that many pixels.
 foreach(size 16 22 24 32 48 64 128 256)

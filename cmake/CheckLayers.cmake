@@ -1,20 +1,24 @@
 cmake_policy(SET CMP0057 NEW)
 # Run by ctest: proves the layers hold.
-#   -DSOURCE_DIR=src -DMODEL=a,b -DUI=c,d -DMEDIA=e   each folder includes only its own
-#   -DENGINE=f                                       layer and the ones below it (the
-#                                                    windows sit above the media engine's
+#   -DSOURCE_DIR=src -DMODEL=a,b -DPROMPTS=p         each folder includes only its own
+#   -DUI=c,d -DMEDIA=e                               layer and the ones below it (the
+#                                                    prompts sit on the model, under the
+#                                                    windows, so only the windows and the
+#                                                    application object ask the user;
+#   -DENGINE=f                                       the windows sit above the media engine's
 #                                                    GStreamer-free side, the engine on
 #                                                    GStreamer beside them; a listed
 #                                                    two-part folder such as video/ui
 #                                                    counts apart from video)
 #   -DMODEL_ONLY=prog1,prog2 -DREADELF=...            those programs do not load the
-#                                                    widgets, printing or media libraries
-#   -DLATE_MEDIA=prog3                               those load no GStreamer or GObject
-#                                                    before they start the engine module
-foreach(list MODEL UI MEDIA ENGINE MODEL_ONLY LATE_MEDIA)
+#                                                    widgets, printing or media libraries,
+#                                                    nor OpenCV (the picture-series module's)
+#   -DLATE_MEDIA=prog3                               those load no GStreamer, GObject or
+#                                                    OpenCV before they load its module
+foreach(list MODEL PROMPTS UI MEDIA ENGINE MODEL_ONLY LATE_MEDIA)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
-if(NOT MODEL OR NOT UI OR NOT MODEL_ONLY)
+if(NOT MODEL OR NOT PROMPTS OR NOT UI OR NOT MODEL_ONLY)
   message(FATAL_ERROR "Layering check: the layers' folders and programs are not given")
 endif()
 set(failures "")
@@ -22,8 +26,10 @@ set(failures "")
 function(allowed_for folder out)
   if(folder IN_LIST MODEL)
     set(${out} ${MODEL} PARENT_SCOPE)
+  elseif(folder IN_LIST PROMPTS)
+    set(${out} ${MODEL} ${PROMPTS} PARENT_SCOPE)
   elseif(folder IN_LIST UI)
-    set(${out} ${MODEL} ${MEDIA} ${UI} PARENT_SCOPE)
+    set(${out} ${MODEL} ${MEDIA} ${PROMPTS} ${UI} PARENT_SCOPE)
   elseif(folder IN_LIST MEDIA)
     set(${out} ${MODEL} ${MEDIA} PARENT_SCOPE)
   elseif(folder IN_LIST ENGINE)
@@ -77,7 +83,7 @@ foreach(program ${MODEL_ONLY})
     string(APPEND failures "  cannot read ${program}\n")
     continue()
   endif()
-  string(REGEX MATCHALL "\\[(libQt6Widgets|libQt6PrintSupport|libgst|libav)[^]]*\\]" upward "${dynamic}")
+  string(REGEX MATCHALL "\\[(libQt6Widgets|libQt6PrintSupport|libgst|libav|libopencv)[^]]*\\]" upward "${dynamic}")
   if(upward)
     string(APPEND failures "  ${program} loads ${upward}\n")
   endif()
@@ -88,7 +94,7 @@ endforeach()
 
 foreach(program ${LATE_MEDIA})
   execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
-  string(REGEX MATCHALL "\\[(libgst|libgobject)[^]]*\\]" early "${dynamic}")
+  string(REGEX MATCHALL "\\[(libgst|libgobject|libopencv)[^]]*\\]" early "${dynamic}")
   if(NOT result EQUAL 0 OR NOT dynamic MATCHES "libQt6Core")
     string(APPEND failures "  cannot read ${program}\n")
   elseif(early)

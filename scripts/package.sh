@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a Release tree and the Debian package zelvio_VERSION_ARCH.deb from it
 # (CPack, dependencies from dpkg-shlibdeps), then checks the package: its control
-# fields and file list, lintian when it is installed, and the unpacked programs
-# answering --version. The package lands in build-package/.
+# fields and file list, lintian when it is installed (any finding fails), and the
+# unpacked programs answering --version. The package lands in build-package/.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 zelvio_install_packages
@@ -13,7 +13,7 @@ if [ ! -f "$release/build.ninja" ]; then
   cmake -S "$ZELVIO_ROOT" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIO_TESTS=OFF -DZELVIO_BENCH=OFF
 fi
 # Only what the package holds; the fuzz targets and tools stay unbuilt.
-cmake --build "$release" --target zelvio zelvio-tool
+cmake --build "$release" --target zelvio zelvio-tool compressed_docs
 rm -rf "$out"
 cpack --config "$release/CPackConfig.cmake" -B "$out"
 deb="$(ls "$out"/zelvio_*.deb)"
@@ -21,8 +21,16 @@ deb="$(ls "$out"/zelvio_*.deb)"
 echo "== $deb"
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+# Every tag lintian reports fails the package: errors, warnings, and at this level
+# information and pedantic notes too.
 if command -v lintian >/dev/null; then
-  lintian "$deb" || true
+  findings="$(lintian -I -E --pedantic --tag-display-limit 0 "$deb" || true)"
+  if [ -n "$findings" ]; then
+    echo "$findings"
+    echo "lintian: the package has findings" >&2
+    exit 1
+  fi
+  echo "lintian: no findings"
 fi
 
 # Unpacked, not installed: the programs run from the package's own tree.
@@ -31,5 +39,6 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb --extract "$deb" "$unpacked"
 "$unpacked/usr/bin/zelvio" --version
 "$unpacked/usr/bin/zelvio-tool" --version
-desktop-file-validate "$unpacked/usr/share/applications/zelvio.desktop"
+appstreamcli validate --pedantic --no-net "$unpacked/usr/share/metainfo/io.torvane.zelvio.metainfo.xml"
+desktop-file-validate "$unpacked/usr/share/applications/io.torvane.zelvio.desktop"
 echo "Package: $deb"

@@ -12,8 +12,10 @@ ZELVIO_PACKAGES=(
   libavformat-dev libavcodec-dev linux-libc-dev
   libgtest-dev libbenchmark-dev libexpat1-dev clang-14 libclang-rt-14-dev
   libopencv-imgproc-dev libopencv-imgcodecs-dev
+  libopencv-video-dev libopencv-features2d-dev libopencv-stitching-dev
   libpng-dev libjpeg62-turbo-dev
-  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev
+  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev appstream lintian
+  weston qt6-wayland
 )
 
 # Installs whatever is missing of ZELVIO_PACKAGES, through sudo when not root.

@@ -1,6 +1,7 @@
 #include "app/CSorvikApp.h"
 #include "app/CommandLine.h"
 #include "platform/FontSetup.h"
+#include "platform/PlatformNotices.h"
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
 
     // Read while the application object and its display plug-in load.
     StartFontSetup();
+    const PlatformNoticeFilter quietPlugins;
     CSorvikApp app(argc, argv);
     app.InitInstance(line.file, line.syntheticCamera);
     const int exitCode = app.exec();

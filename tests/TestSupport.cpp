@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,26 @@ QByteArray ReadAll(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+bool SetWrittenTime(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+QString CsvWithoutDates(const QString& table, const QDateTime& written)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
+    QStringList lines = table.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const qsizetype comma = lines[i].lastIndexOf(u',');
+        const QString date = lines[i].mid(comma + 1);
+        EXPECT_TRUE(iso.match(date).hasMatch()) << date.toStdString();
+        EXPECT_EQ(QDateTime::fromString(date, Qt::ISODate), written) << date.toStdString();
+        lines[i] = lines[i].left(comma + 1) + QStringLiteral("DATE");
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 std::unique_ptr<CScale> MakeScale(int objective, double size)

@@ -5,6 +5,7 @@
 #include "shapes/CScale.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,13 @@ QString DataPath(const QString& relative);
 
 // Whole content of a file; empty when it cannot be read.
 QByteArray ReadAll(const QString& path);
+
+// Sets the file's modification time; false when it cannot.
+bool SetWrittenTime(const QString& path, const QDateTime& time);
+
+// A measurements table with the date cell, the last of each row, replaced by "DATE" once
+// it was checked to be `written` in ISO 8601 (with the local offset, or Z).
+QString CsvWithoutDates(const QString& table, const QDateTime& written);
 
 // A scale of that objective and size in µm, 100 pixels long, its labels made.
 std::unique_ptr<CScale> MakeScale(int objective, double size);

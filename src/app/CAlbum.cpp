@@ -46,6 +46,20 @@ constexpr std::array<FolderSetting, 3> kFolderSettings = {{
     {"scalesFolder", &CAlbum::scalesFolder},
 }};
 
+// "counterGroupName1" to "counterGroupName5".
+QString CounterGroupNameSetting(size_t group)
+{
+    return QStringLiteral("counterGroupName%1").arg(group + 1);
+}
+
+CounterGroupNames ReadCounterGroupNames(const SettingsStore& store)
+{
+    CounterGroupNames names;
+    for (size_t group = 0; group < names.size(); ++group)
+        names[group] = store.ReadText(CounterGroupNameSetting(group)).value_or(QString());
+    return names;
+}
+
 SettingsStore OpenStore()
 {
     return SettingsStore(UiString(Str::MakerName), UiString(Str::ProductName));
@@ -79,12 +93,18 @@ void CAlbum::Load()
     for (const FolderSetting& setting : kFolderSettings)
         if (std::optional<QString> path = store.ReadPath(QString::fromLatin1(setting.name)))
             this->*setting.field = *path;
+    counterGroupNames = ReadCounterGroupNames(store);
     modified = 0;
 }
 
 int32_t CAlbum::StoredLanguage()
 {
     return OpenStore().ReadInt32(QStringLiteral("language")).value_or(0);
+}
+
+CounterGroupNames CAlbum::StoredCounterGroupNames()
+{
+    return ReadCounterGroupNames(OpenStore());
 }
 
 void CAlbum::Save()
@@ -102,6 +122,12 @@ void CAlbum::Save()
             store.Remove(name);
         else
             store.WritePath(name, this->*setting.field);
+    }
+    for (size_t group = 0; group < counterGroupNames.size(); ++group) {
+        if (counterGroupNames[group].isEmpty())
+            store.Remove(CounterGroupNameSetting(group));
+        else
+            store.WriteText(CounterGroupNameSetting(group), counterGroupNames[group]);
     }
     store.Sync();
     modified = 0;

@@ -1,11 +1,12 @@
 #pragma once
 #include "app/FirstUse.h"
+#include "shapes/CounterColors.h"
 
 #include <QString>
 #include <cstdint>
 
 // The user's preferences: library folder, main window placement, the three
-// message switches and the interface language. Read once at start-up, written
+// message switches, the interface language and the counter groups' names. Read once at start-up, written
 // at exit when some field changed; whoever changes a field sets `modified`.
 class CAlbum {
 public:
@@ -19,6 +20,8 @@ public:
     // The stored interface language alone (0 when none is stored), for programs that
     // only speak the user's language.
     static int32_t StoredLanguage();
+    // The stored names of the counter groups alone, for the same programs.
+    static CounterGroupNames StoredCounterGroupNames();
 
     QString defaultLibraryPath;
     QString libraryPath;
@@ -35,6 +38,8 @@ public:
     QString openFolder;
     QString saveFolder;
     QString scalesFolder;
+    // What the user called the five counter groups; empty for a group not named.
+    CounterGroupNames counterGroupNames;
     int32_t modified = 0;
 };
 

@@ -4,7 +4,6 @@
 #include "app/NumberFormat.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
-#include "document/CDoc.h"
 #include "document/DocumentFiles.h"
 #include "document/FileProblems.h"
 #include "frame/FirstPaintExit.h"
@@ -57,19 +56,20 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     // included; the application owns it.
     setStyle(new ProgramStyle(style()->name()));
     // Lets the desktop match the window with its menu entry and icon.
-    setDesktopFileName(QStringLiteral("zelvio"));
+    setDesktopFileName(QStringLiteral("io.torvane.zelvio"));
 
     g_album->Load();
     LoadScales(g_recentScales->filePath);
     ApplyInterfaceLanguage(g_album->language);
-    g_doc.Clear(); // the untitled name in the chosen language
     InstallQtTranslations();
 
     // The first use of fonts: as late as may be, while the font configuration is read.
     WaitForFontSetup();
     g_messageFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     g_largeMessageFont = g_messageFont;
-    g_largeMessageFont.setPixelSize(LargeFontHeight(QFontInfo(g_messageFont).pixelSize()));
+    // A plug-in without a font system (minimal) knows no size to enlarge.
+    if (const int pixels = QFontInfo(g_messageFont).pixelSize(); pixels > 0)
+        g_largeMessageFont.setPixelSize(LargeFontHeight(pixels));
 
     m_pMainFrame = std::make_unique<CMainFrame>();
     FirstPaintExit::InstallIfAsked(m_pMainFrame.get());

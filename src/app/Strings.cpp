@@ -286,7 +286,29 @@ extern constexpr StringTable kFrenchStrings = {
     u"impossible de lancer %s : %s", // 278
     u"%s a été arrêté par le signal %s", // 279
     u"impossible d'écrire sur la sortie standard : %s", // 280
-    u"L'image fait %d × %d pixels : il faut %s Mo de mémoire pour l'ouvrir et il n'en reste que %s Mo de libres.", // 281
+    u"Il n'y a pas assez de mémoire libre pour afficher cette version de l'image : l'historique est resté où il était.", // 281
+    u"un nombre entier de pixels de 1 à %d", // 282
+    u"Périmètre :", // 283
+    u"Longueur :", // 284
+    u"Nom du groupe", // 285
+    u"Fusionner la série de mises au point", // 286
+    u"Assembler une mosaïque", // 287
+    u"Fusion de %s images...", // 288
+    u"Assemblage de %s images...", // 289
+    u"%d%02d%02d_fusion.png", // 290
+    u"%d%02d%02d_mosaique.png", // 291
+    u"Impossible de fusionner la série de mises au point", // 292
+    u"Impossible d'assembler la mosaïque", // 293
+    u"Une série compte de %s à %s images, et non %s.", // 294
+    u"%s ne montre pas le même champ que les autres images de la série.", // 295
+    u"%s n'a pas la taille de la première image de la série.", // 296
+    u"Ces images ne se recouvrent pas assez pour être assemblées.", // 297
+    u"Ces images ne recouvrent pas les autres et ont été laissées de côté : %s", // 298
+    u"Il n'y a pas assez de mémoire pour le résultat.", // 299
+    u"Le module de traitement des séries d'images ne peut pas être chargé : %s", // 300
+    u"Le traitement a échoué : %s", // 301
+    u"un nombre d'images de %s à %s", // 302
+    u"L'image fait %d × %d pixels : il faut %s Mo de mémoire pour l'ouvrir et il n'en reste que %s Mo de libres.", // 303
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -571,7 +593,29 @@ extern constexpr StringTable kEnglishStrings = {
     u"cannot start %s: %s", // 278
     u"%s was ended by signal %s", // 279
     u"cannot write to standard output: %s", // 280
-    u"The picture is %d × %d pixels: opening it takes %s MB of memory and only %s MB are free.", // 281
+    u"There is not enough free memory to show that version of the picture: the history stayed where it was.", // 281
+    u"a whole number of pixels from 1 to %d", // 282
+    u"Perimeter:", // 283
+    u"Length:", // 284
+    u"Group name", // 285
+    u"Fuse focus series", // 286
+    u"Stitch mosaic", // 287
+    u"Fusing %s pictures...", // 288
+    u"Stitching %s pictures...", // 289
+    u"%d%02d%02d_focus_stack.png", // 290
+    u"%d%02d%02d_mosaic.png", // 291
+    u"Cannot fuse the focus series", // 292
+    u"Cannot stitch the mosaic", // 293
+    u"A series has %s to %s pictures, not %s.", // 294
+    u"%s does not show the same field as the other pictures of the series.", // 295
+    u"%s is not the size of the first picture of the series.", // 296
+    u"These pictures do not overlap enough to be stitched.", // 297
+    u"These pictures do not overlap the others and were left out: %s", // 298
+    u"There is not enough memory for the result.", // 299
+    u"The picture-series module cannot be loaded: %s", // 300
+    u"The work failed: %s", // 301
+    u"a number of pictures from %s to %s", // 302
+    u"The picture is %d × %d pixels: opening it takes %s MB of memory and only %s MB are free.", // 303
 };
 
 constinit StringTable g_strings = kFrenchStrings;

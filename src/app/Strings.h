@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 282;
+inline constexpr int kStringCount = 304;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -248,7 +248,29 @@ enum Slot : int {
     ToolCannotStartProgram = 278,
     ToolProgramKilled = 279,
     ToolCannotWriteOutput = 280,
-    PictureNeedsMemory = 281,
+    NoMemoryForVersion = 281,
+    ToolSizeValue = 282,
+    PerimeterLabel = 283,
+    LengthLabel = 284,
+    CounterGroupNameHint = 285,
+    FuseFocusSeries = 286,
+    StitchMosaic = 287,
+    FusingFocusSeries = 288,
+    StitchingMosaic = 289,
+    FocusStackFileName = 290,
+    MosaicFileName = 291,
+    CannotFuseSeries = 292,
+    CannotStitchMosaic = 293,
+    SeriesSize = 294,
+    NotSameField = 295,
+    SizesDiffer = 296,
+    NoOverlap = 297,
+    LeftOutOfMosaic = 298,
+    NoMemoryForResult = 299,
+    SeriesModuleMissing = 300,
+    SeriesFailed = 301,
+    ToolPictureCount = 302,
+    PictureNeedsMemory = 303,
 };
 } // namespace Str
 

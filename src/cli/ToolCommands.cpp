@@ -1,5 +1,8 @@
 #include "cli/ToolCommands.h"
 
+#include "cli/ThumbnailCommand.h"
+
+#include "app/CAlbum.h"
 #include "app/CommandLine.h"
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
@@ -10,6 +13,8 @@
 #include "document/MeasurementsCsv.h"
 #include "document/EffectParams.h"
 #include "document/FileProblems.h"
+#include "document/ImageCorrections.h"
+#include "imaging/PictureSeries.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CScale.h"
@@ -209,9 +214,12 @@ int RunMeasure(const QStringList& arguments, QTextStream& out, QTextStream& err)
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
         return CannotOpenDocument(err, arguments[0]);
-    out << MeasurementsCsv(doc);
+    out << MeasurementsCsv(doc, CAlbum::StoredCounterGroupNames());
     return 0;
 }
+
+const QString kStackUsage = QStringLiteral("stack OUT IN IN...");
+const QString kStitchUsage = QStringLiteral("stitch OUT IN IN...");
 
 const QString kCorrectUsage = QStringLiteral(
     "correct FILE OUT [--brightness S] [--contrast S] [--sharpness S] [--grey] [--sketch]");
@@ -290,10 +298,69 @@ int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
     CDoc doc;
     if (!OpenIntoDocument(doc, files[0]) || !doc.CurrentImage())
         return CannotOpenDocument(err, files[0]);
-    doc.ApplyCorrections(RecordFromControls(controls));
+    // A document keeps the picture and its version; a page exported from a picture alone
+    // shows only the corrected one, made in the picture's own block.
+    if (!document && doc.CurrentImage() == doc.BaseImage())
+        ApplyCorrectionSteps(*doc.CurrentImage(), RecordFromControls(controls));
+    else
+        doc.ApplyCorrections(RecordFromControls(controls));
     if (document ? !doc.Write(target) : !ExportPage(doc, target, mimeType))
         return FileError(err, Str::CannotSaveFile, target);
     return 0;
+}
+
+// A picture made from a series: OUT's extension and the number of pictures are checked
+// before any file is read; the JSON names what was written and how long it took.
+std::function<int(const QStringList&, QTextStream&, QTextStream&)> SeriesCommand(SeriesKind kind, QString name,
+                                                                                 QString usage)
+{
+    return [=](const QStringList& arguments, QTextStream& out, QTextStream& err) {
+        for (const QString& argument : arguments)
+            if (argument.startsWith(u'-') && argument.size() > 1)
+                return ToolError(err, 2, Str::ToolUnknownOption, {argument});
+        if (arguments.size() < 2)
+            return ToolError(err, 2, Str::ToolMissingArgument, {name, usage});
+        const QString& target = arguments[0];
+        if (ExportMimeTypeForPath(target).isEmpty())
+            return ToolError(err, 2, Str::ToolWrongExtension, {target, kPictureExtensions});
+        const QStringList inputs = arguments.mid(1);
+        if (inputs.size() < kMinSeriesPictures || inputs.size() > MaxSeriesPictures(kind))
+            return ToolError(err, 2, Str::ToolBadValue,
+                             {name, FormatText(UiString(Str::ToolPictureCount), {kMinSeriesPictures, MaxSeriesPictures(kind)}),
+                              inputs.size()});
+        const SeriesJobResult result = RunPictureSeries(kind, inputs, [&] { return target; });
+        if (result.problem == SeriesProblem::CannotRead)
+            return CannotOpen(err, inputs[result.files.value(0)]);
+        if (result.problem == SeriesProblem::CannotSave)
+            return ToolError(err, 1, Str::CannotSaveFile, {target}, result.detail);
+        if (result.problem != SeriesProblem::None)
+            return ToolError(err, 1, kind == SeriesKind::FocusStack ? Str::CannotFuseSeries : Str::CannotStitchMosaic, {},
+                             SeriesProblemText(kind, result, inputs));
+        JsonWriter json;
+        json.BeginObject();
+        json.Key(QStringLiteral("file"));
+        json.String(result.written);
+        json.Key(QStringLiteral("width"));
+        json.Integer(result.size.width());
+        json.Key(QStringLiteral("height"));
+        json.Integer(result.size.height());
+        json.Key(QStringLiteral("bytes"));
+        json.Integer(QFileInfo(result.written).size());
+        json.Key(QStringLiteral("pictures"));
+        json.Integer(inputs.size());
+        if (kind == SeriesKind::Mosaic) {
+            json.Key(QStringLiteral("leftOut"));
+            json.BeginArray();
+            for (int i : result.files)
+                json.String(inputs[i]);
+            json.EndArray();
+        }
+        json.Key(QStringLiteral("seconds"));
+        json.Real(result.seconds);
+        json.EndObject();
+        out << json.Text() << '\n';
+        return 0;
+    };
 }
 
 // The media program running for this one; SIGINT and SIGTERM are passed on to it, so
@@ -422,11 +489,42 @@ const std::map<QString, ToolCommand>& Commands()
          {QStringLiteral("measure FILE [--lang fr|en]"),
           QStringLiteral("Opens a document (.zelv, .tvi) and prints its measurements as CSV (UTF-8,\n"
                          "comma-separated, RFC 4180 quoting, CR LF line ends), the table that\n"
-                         "File > Export measurements... writes. Header n,kind,value,unit,percent,group,text;\n"
+                         "File > Export measurements... writes. Header n,kind,value,unit,percent,group,text,\n"
+                         "perimeter,length,file,width,height,scale,pixels_per_unit,group_name,date;\n"
                          "one line per distance and area in drawing order, then one per counter group\n"
-                         "that has dots (kind count, group 1 to 5). value uses \".\" as decimal separator;\n"
-                         "text is the label the page shows, in French unless --lang en."),
+                         "that has dots (kind count, group 1 to 5), then one per rectangle, ellipse,\n"
+                         "freehand line and line in drawing order. perimeter and length are in the\n"
+                         "scale's unit (pixels without a scale); the other new columns are the file's\n"
+                         "name, the picture's size, the scale's objective and pixels per unit, the\n"
+                         "group's name from the settings and the file's date (ISO 8601). Numbers use\n"
+                         "\".\" and no exponent; text is the label the page shows, in French unless\n"
+                         "--lang en; a text that would start as a formula is preceded by '."),
           1, RunMeasure}},
+        {QStringLiteral("stack"),
+         {kStackUsage,
+          QStringLiteral("Fuses a focus series, 2 to 50 pictures of one field taken at different focus,\n"
+                         "into one picture sharp all over, as the Library's \"Fuse focus series\" does:\n"
+                         "the pictures are lined up on the middle one (the shift and slight scaling that\n"
+                         "refocusing brings), and each pixel is taken from the pictures where it is\n"
+                         "sharpest. OUT is written after its extension (.bmp, .jpg, .jpeg, .png, .tif,\n"
+                         ".tiff). Prints one JSON object: file, width, height, bytes (OUT's size),\n"
+                         "pictures and seconds (from the first picture read to OUT written). Exit 1\n"
+                         "when a picture cannot be read, is not the size of the first, does not show\n"
+                         "the same field as the others (it is named), or OUT cannot be written."),
+          -1, SeriesCommand(SeriesKind::FocusStack, QStringLiteral("stack"), kStackUsage)}},
+        {QStringLiteral("stitch"),
+         {kStitchUsage,
+          QStringLiteral("Stitches overlapping fields of one slide (2 to 200 pictures) into a mosaic, as\n"
+                         "the Library's \"Stitch mosaic\" does: each field placed by an affine transform\n"
+                         "found from the features it shares with the others, exposure evened out and\n"
+                         "the seams blended. OUT is written after its extension (.bmp, .jpg, .jpeg,\n"
+                         ".png, .tif, .tiff). Prints one JSON object: file, width, height, bytes,\n"
+                         "pictures, leftOut (the inputs, as given, that overlap none of the others and\n"
+                         "are not in the mosaic) and seconds. Exit 1 when a picture cannot be read,\n"
+                         "no two pictures overlap, or OUT cannot be written."),
+          -1, SeriesCommand(SeriesKind::Mosaic, QStringLiteral("stitch"), kStitchUsage)}},
+        {QStringLiteral("thumbnail"),
+         {QString::fromLatin1(kThumbnailUsage), QString::fromLatin1(kThumbnailHelp), 3, RunThumbnail}},
         {QStringLiteral("cameras"),
          {QString::fromUtf16(kCamerasUsage),
           QStringLiteral("Lists the video capture devices as a JSON array: name, link, supported (the\n"

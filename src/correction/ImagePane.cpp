@@ -12,8 +12,9 @@
 #include <QTimer>
 #include <cmath>
 
-ImagePane::ImagePane(QWidget* parent)
+ImagePane::ImagePane(CDoc& doc, QWidget* parent)
     : Pane(parent)
+    , m_doc(doc)
 {
     setObjectName(QStringLiteral("imagePane"));
     m_header = new QLabel(UiString(Str::ImageCorrection), this);
@@ -53,10 +54,10 @@ ImagePane::ImagePane(QWidget* parent)
             Sync();
         });
     connect(m_reset, &QPushButton::clicked, this, [this] {
-        g_doc.ApplyCorrections(EffectParams{});
+        m_doc.ApplyCorrections(EffectParams{});
         Sync();
     });
-    connect(&g_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
+    connect(&m_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
         if (what & (DocChange::Image | DocChange::Path))
             Sync();
     });
@@ -72,12 +73,12 @@ CorrectionControls ImagePane::Controls() const
 
 void ImagePane::Apply()
 {
-    g_doc.ApplyCorrections(RecordFromControls(Controls()));
+    m_doc.ApplyCorrections(RecordFromControls(Controls()));
 }
 
 void ImagePane::Sync()
 {
-    const CMyImage* version = g_doc.CurrentImage();
+    const CMyImage* version = m_doc.CurrentImage();
     const bool hasPicture = version && !version->IsEmpty();
     // Without a picture there is nothing to correct: the controls rest, at neutral.
     for (QWidget* control : {static_cast<QWidget*>(m_sliders[0]), static_cast<QWidget*>(m_sliders[1]),
@@ -103,7 +104,7 @@ void ImagePane::Sync()
 
 void ImagePane::PublishPreview()
 {
-    const CMyImage* version = g_doc.CurrentImage();
+    const CMyImage* version = m_doc.CurrentImage();
     std::optional<EffectParams> record;
     if (version && !version->IsEmpty() && Controls() != ControlsFromVersion(*version))
         record = RecordFromControls(Controls());
@@ -136,7 +137,7 @@ void ImagePane::SliderMoveEnded()
     for (const QSlider* slider : m_sliders)
         if (slider->isSliderDown())
             return;
-    const CMyImage* version = g_doc.CurrentImage();
+    const CMyImage* version = m_doc.CurrentImage();
     if (!version || version->IsEmpty())
         return;
     const CorrectionControls shown = ControlsFromVersion(*version);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class CDoc;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -17,7 +18,8 @@ class QSlider;
 class ImagePane : public Pane {
     Q_OBJECT
 public:
-    explicit ImagePane(QWidget* parent = nullptr);
+    // Corrects the image of doc, which outlives the pane.
+    explicit ImagePane(CDoc& doc, QWidget* parent = nullptr);
 
     // Records a version from the controls' settings.
     void Apply();
@@ -52,6 +54,7 @@ private:
     void CancelDrag(QSlider* slider);
     void LayOut();
 
+    CDoc& m_doc;
     QLabel* m_header = nullptr;
     QLabel* m_labels[3] = {};
     QSlider* m_sliders[3] = {};

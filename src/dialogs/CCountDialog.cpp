@@ -1,5 +1,6 @@
 #include "dialogs/CCountDialog.h"
 
+#include "app/CAlbum.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "document/CDoc.h"
@@ -10,10 +11,12 @@
 
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
-CCountDialog::CCountDialog(QWidget* parent)
+CCountDialog::CCountDialog(const CDoc& doc, QWidget* parent)
     : QDialog(parent)
+    , m_doc(doc)
 {
     setWindowTitle(UiString(Str::CountersTitle));
     setFont(g_messageFont);
@@ -30,17 +33,26 @@ CCountDialog::CCountDialog(QWidget* parent)
         m_counts[i]->setGeometry(units.ToPixels(36, row + 1, 25, 8));
         m_shares[i] = new QLabel(this);
         m_shares[i]->setGeometry(units.ToPixels(66, row + 1, 25, 8));
+        // Named once, the group keeps its name for every document: it is a setting.
+        m_names[i] = new QLineEdit(g_album->counterGroupNames[size_t(i)], this);
+        m_names[i]->setGeometry(units.ToPixels(96, row - 1, 80, 12));
+        m_names[i]->setPlaceholderText(UiString(Str::CounterGroupNameHint));
+        m_names[i]->setMaxLength(kNameLength);
+        connect(m_names[i], &QLineEdit::textEdited, this, [i](const QString& name) {
+            g_album->counterGroupNames[size_t(i)] = name.trimmed();
+            g_album->modified = 1;
+        });
     }
     m_total = new QLabel(this);
     m_total->setGeometry(units.ToPixels(36, 72, 25, 8));
     auto* hundred = new QLabel(QStringLiteral("100 %"), this);
     hundred->setGeometry(units.ToPixels(66, 72, 25, 8));
-    setFixedSize(units.X(101), units.Y(89));
+    setFixedSize(units.X(182), units.Y(89));
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { m_currentIndex = id; });
     SetCurrentIndex(0);
 
     // Every document change may add or remove dots: undo and redo included.
-    connect(&g_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
+    connect(&m_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
         if (what & (DocChange::Measurements | DocChange::Shapes))
             Refresh();
     });
@@ -57,9 +69,9 @@ void CCountDialog::SetCurrentIndex(int index)
 
 void CCountDialog::Refresh()
 {
-    const int total = g_doc.m_counterTotal;
+    const int total = m_doc.m_counterTotal;
     for (int i = 0; i < kGroupCount; ++i) {
-        const int count = g_doc.m_counterCounts[i];
+        const int count = m_doc.m_counterCounts[i];
         m_counts[i]->setText(QStringLiteral("= %1").arg(count));
         m_shares[i]->setText(QStringLiteral("%1 %").arg(CounterShare(count, total)));
     }

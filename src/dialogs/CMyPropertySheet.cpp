@@ -9,9 +9,9 @@
 #include "document/CDoc.h"
 #include "document/CEditCommand.h"
 #include "frame/DialogUnits.h"
-#include "scales/ScalesStore.h"
 #include "shapes/CComment.h"
 #include "shapes/CScale.h"
+#include "view/ScaleQuestions.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -78,12 +78,12 @@ bool CMyPropertySheet::RunCommentSheet(CComment& comment, QWidget* parent)
     return RunSheet(parent, page, Str::TextBoxPage, comment, [&] { page->Read().ApplyTo(comment); });
 }
 
-bool CMyPropertySheet::EditComment(CComment& comment, QWidget* parent)
+bool CMyPropertySheet::EditComment(CDoc& doc, CComment& comment, QWidget* parent)
 {
     const QString before = comment.GetState();
     if (!RunCommentSheet(comment, parent))
         return false;
-    RecordShapeEdit(g_doc, comment, before);
+    RecordShapeEdit(doc, comment, before);
     return true;
 }
 
@@ -93,27 +93,27 @@ bool CMyPropertySheet::RunScaleSheet(CScale& scale, QWidget* parent)
     return RunSheet(parent, page, Str::ScalePage, scale, [&] { page->Read().ApplyTo(scale); });
 }
 
-bool CMyPropertySheet::EditScale(CScale& scale, QWidget* parent)
+bool CMyPropertySheet::EditScale(CDoc& doc, CScale& scale, QWidget* parent)
 {
     const QString before = scale.GetState();
     const bool confirmed = RunScaleSheet(scale, parent);
     if (confirmed)
-        RecordShapeEdit(g_doc, scale, before);
+        RecordShapeEdit(doc, scale, before);
     OfferToRecent(scale);
     return confirmed;
 }
 
-bool CMyPropertySheet::RunMeasurementSheet(CShape& shape, QWidget* parent)
+bool CMyPropertySheet::RunMeasurementSheet(CShape& shape, QWidget* parent, const CScale* scale)
 {
-    auto* page = new CRulerPage(shape.color);
+    auto* page = new CRulerPage(shape.color, MeasureRowOf(shape, scale));
     return RunSheet(parent, page, Str::MeasurementPage, shape, [&] { shape.color = page->Read(); });
 }
 
-bool CMyPropertySheet::EditMeasurement(CShape& shape, QWidget* parent)
+bool CMyPropertySheet::EditMeasurement(CDoc& doc, CShape& shape, QWidget* parent)
 {
     const QString before = shape.GetState();
-    if (!RunMeasurementSheet(shape, parent))
+    if (!RunMeasurementSheet(shape, parent, doc.m_scale))
         return false;
-    RecordShapeEdit(g_doc, shape, before);
+    RecordShapeEdit(doc, shape, before);
     return true;
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class CComment;
+class CDoc;
 class CScale;
 class CShape;
 class QTabWidget;
@@ -15,18 +16,20 @@ public:
     void AddPage(QWidget* page, const QString& title);
     QTabWidget* Tabs() const { return m_tabs; }
 
-    // Text box: its text, colour, background and font. True when confirmed and recorded.
-    static bool EditComment(CComment& comment, QWidget* parent);
+    // Text box: its text, colour, background and font. True when confirmed and recorded
+    // in doc, which holds the shape; so for the two below.
+    static bool EditComment(CDoc& doc, CComment& comment, QWidget* parent);
     // Scale: objective, value, unit, colour and font; the scale is offered to the recent
     // scales afterwards, whether the sheet was confirmed or not.
-    static bool EditScale(CScale& scale, QWidget* parent);
+    static bool EditScale(CDoc& doc, CScale& scale, QWidget* parent);
     // Distance or area: colour and font.
-    static bool EditMeasurement(CShape& shape, QWidget* parent);
+    static bool EditMeasurement(CDoc& doc, CShape& shape, QWidget* parent);
     // The sheets alone: the values are written on OK, nothing is recorded (a scale of
     // no document, or a caller that records the edit itself).
     static bool RunScaleSheet(CScale& scale, QWidget* parent);
     static bool RunCommentSheet(CComment& comment, QWidget* parent);
-    static bool RunMeasurementSheet(CShape& shape, QWidget* parent);
+    // The measure shown is in the unit of the document's scale, when it has one.
+    static bool RunMeasurementSheet(CShape& shape, QWidget* parent, const CScale* scale);
 
 private:
     QTabWidget* m_tabs;

@@ -6,13 +6,15 @@
 #include "dialogs/FontFields.h"
 #include "frame/DialogUnits.h"
 
-CRulerPage::CRulerPage(int color, QWidget* parent)
+CRulerPage::CRulerPage(int color, const std::optional<MeasureRow>& measure, QWidget* parent)
     : QWidget(parent)
     , m_color(new CColorComboBox(this))
 {
     const DialogUnits units(g_messageFont);
     setFixedSize(units.X(203), units.Y(71));
     PlaceRow(*this, units, 6, UiString(Str::ColorLabel), m_color, 132);
+    if (measure)
+        m_measure = PlaceMeasureRow(*this, units, 24, *measure);
     m_color->SelectColor(color);
     setFocusProxy(m_color);
 }

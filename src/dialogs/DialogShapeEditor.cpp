@@ -22,7 +22,7 @@ DialogShapeEditor::~DialogShapeEditor()
 
 bool DialogShapeEditor::EditShape(CShape& shape)
 {
-    return CollectShapeProperties(shape, m_dialogParent);
+    return CollectShapeProperties(m_view.Document(), shape, m_dialogParent);
 }
 
 void DialogShapeEditor::ShowCounters(bool visible)
@@ -41,7 +41,7 @@ void DialogShapeEditor::ShowCounters(bool visible)
         m_counters->raise();
         return;
     }
-    m_counters = new CCountDialog(m_dialogParent);
+    m_counters = new CCountDialog(m_view.Document(), m_dialogParent);
     m_counters->SetCurrentIndex(m_view.CounterGroup());
     for (int group = 0; group < CCountDialog::kGroupCount; ++group)
         connect(m_counters->GroupButton(group), &QRadioButton::toggled, this, [this, group](bool on) {

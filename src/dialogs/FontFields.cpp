@@ -3,6 +3,7 @@
 #include "app/Strings.h"
 #include "dialogs/CFontNameComboBox.h"
 #include "dialogs/CFontSizeComboBox.h"
+#include "dialogs/PropertyValues.h"
 #include "frame/DialogUnits.h"
 #include "shapes/CShape.h"
 
@@ -35,6 +36,14 @@ QLabel* PlaceRow(QWidget& parent, const DialogUnits& units, int row, const QStri
     field->setParent(&parent);
     field->setGeometry(units.ToPixels(66, row, fieldWidth, fieldHeight));
     return text;
+}
+
+QLabel* PlaceMeasureRow(QWidget& parent, const DialogUnits& units, int row, const MeasureRow& measure)
+{
+    auto* field = new QLabel(measure.text);
+    field->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    PlaceRow(parent, units, row, UiString(measure.labelSlot), field, 132, 12); // centred on the label's line
+    return field;
 }
 
 void PlaceOkCancel(QDialog& dialog, const DialogUnits& units, int width, int y)

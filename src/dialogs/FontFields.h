@@ -43,6 +43,11 @@ public:
 QLabel* PlaceRow(QWidget& parent, const DialogUnits& units, int row, const QString& label, QWidget* field,
               int fieldWidth, int fieldHeight = 14);
 
+struct MeasureRow;
+
+// A measure's row, read-only (its text can be selected and copied); gives the field.
+QLabel* PlaceMeasureRow(QWidget& parent, const DialogUnits& units, int row, const MeasureRow& measure);
+
 // OK (the default button, Enter) and Cancel (Escape) at the bottom right of a dialog
 // width units wide, their tops at y.
 void PlaceOkCancel(QDialog& dialog, const DialogUnits& units, int width, int y);

@@ -1,7 +1,19 @@
 #include "dialogs/PropertyValues.h"
 
+#include "app/Strings.h"
+#include "shapes/ShapeMeasures.h"
+
 #include <QRegularExpression>
 #include <algorithm>
+
+std::optional<MeasureRow> MeasureRowOf(const CShape& shape, const CScale* scale)
+{
+    if (const std::optional<double> perimeter = PerimeterOf(shape))
+        return MeasureRow{Str::PerimeterLabel, UnitLengthText(InDocumentUnit(*perimeter, scale))};
+    if (const std::optional<double> length = LengthOf(shape))
+        return MeasureRow{Str::LengthLabel, UnitLengthText(InDocumentUnit(*length, scale))};
+    return std::nullopt;
+}
 
 int ThicknessIndexOf(int lineWidth)
 {

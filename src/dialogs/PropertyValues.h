@@ -4,7 +4,19 @@
 #include <cstdint>
 #include <optional>
 
+class CScale;
+class CShape;
+
 // How the property dialogs turn a shape's values into what they show and back.
+
+// The measure a shape's page shows, read-only: its perimeter or its length in the
+// document's unit ("12,5 µm", pixels without a scale), after the label of labelSlot.
+// Nothing for the kinds that have neither.
+struct MeasureRow {
+    int labelSlot = 0;
+    QString text;
+};
+std::optional<MeasureRow> MeasureRowOf(const CShape& shape, const CScale* scale);
 
 // The thickness list: Thin, Medium, Thick for widths 1, 3 and 5. A width shows as
 // (width - 1) / 2 truncated, kept within the list, so 2 shows Thin.

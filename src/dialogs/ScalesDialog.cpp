@@ -5,7 +5,7 @@
 #include "dialogs/CMyPropertySheet.h"
 #include "frame/DialogUnits.h"
 #include "scales/RecentScales.h"
-#include "scales/ScalesEditing.h"
+#include "view/ScaleQuestions.h"
 
 #include <QListWidget>
 #include <QPushButton>

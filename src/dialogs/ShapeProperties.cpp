@@ -5,10 +5,10 @@
 #include "dialogs/CMyPropertySheet.h"
 #include "document/CDoc.h"
 #include "document/CEditCommand.h"
-#include "platform/Prompts.h"
-#include "scales/ScalesStore.h"
+#include "prompts/Prompts.h"
 #include "shapes/CComment.h"
 #include "shapes/CScale.h"
+#include "view/ScaleQuestions.h"
 
 #include <QString>
 
@@ -29,14 +29,14 @@ bool HasPropertyDialog(const CShape& shape)
     }
 }
 
-bool CollectShapeProperties(CShape& shape, QWidget* parent)
+bool CollectShapeProperties(const CDoc& doc, CShape& shape, QWidget* parent)
 {
     switch (shape.kind) {
     case kKindLine:
     case kKindRectangle:
     case kKindEllipse:
     case kKindArrow:
-        return CLineDialog::Run(shape, parent);
+        return CLineDialog::Run(shape, parent, doc.m_scale);
     case kKindComment:
         if (auto* comment = dynamic_cast<CComment*>(&shape))
             return CMyPropertySheet::RunCommentSheet(*comment, parent);
@@ -47,22 +47,22 @@ bool CollectShapeProperties(CShape& shape, QWidget* parent)
         return false;
     case kKindRuler:
     case kKindPolygon:
-        return CMyPropertySheet::RunMeasurementSheet(shape, parent);
+        return CMyPropertySheet::RunMeasurementSheet(shape, parent, doc.m_scale);
     default:
         return false;
     }
 }
 
-bool EditShapeProperties(CShape& shape, QWidget* parent)
+bool EditShapeProperties(CDoc& doc, CShape& shape, QWidget* parent)
 {
     if (!HasPropertyDialog(shape)) {
         ShowInformationMessage(UiString(Str::NoProperties));
         return false;
     }
     const QString before = shape.GetState();
-    const bool confirmed = CollectShapeProperties(shape, parent);
+    const bool confirmed = CollectShapeProperties(doc, shape, parent);
     if (confirmed)
-        RecordShapeEdit(g_doc, shape, before);
+        RecordShapeEdit(doc, shape, before);
     // A scale is offered to the recent scales whether the sheet was confirmed or not.
     if (auto* scale = dynamic_cast<CScale*>(&shape))
         OfferToRecent(*scale);

@@ -1,8 +1,6 @@
 #include "document/CDoc.h"
 
-#include "app/NumberFormat.h"
 #include "app/Strings.h"
-#include "platform/Prompts.h"
 #include "shapes/CCounter.h"
 #include "shapes/CPolygon.h"
 #include "shapes/CRuler.h"
@@ -14,8 +12,6 @@
 #include <new>
 #include <optional>
 #include <utility>
-
-CDoc g_doc;
 
 namespace {
 
@@ -105,6 +101,7 @@ void CDoc::Clear()
     m_title = UiString(Str::Untitled);
     m_fileName = m_title;
     m_path.clear();
+    m_picturePath.clear();
     m_width = 0;
     m_height = 0;
     m_empty = true;
@@ -132,6 +129,7 @@ void CDoc::TakeOver(CDoc& other)
     m_title = other.m_title;
     m_fileName = other.m_fileName;
     m_path = other.m_path;
+    m_picturePath = other.m_picturePath;
     m_width = other.m_width;
     m_height = other.m_height;
     m_empty = other.m_empty;
@@ -436,12 +434,4 @@ CDoc::ChangeScope::~ChangeScope()
     const DocChanges what = m_doc.m_pendingChanges;
     m_doc.m_pendingChanges = {};
     Q_EMIT m_doc.m_events.Changed(what);
-}
-
-bool AskReplaceDocumentScale(const CDoc& doc)
-{
-    if (!doc.m_scale)
-        return true;
-    return ConfirmChoice(FormatText(UiString(Str::ReplaceDocumentScaleQuestion), {doc.m_title}), UiString(Str::Replace),
-                         UiString(Str::DontReplace));
 }

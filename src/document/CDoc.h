@@ -17,6 +17,7 @@
 #include <vector>
 
 class CScale;
+struct DibPixels;
 class DocumentSource;
 class Graphics;
 class QIODevice;
@@ -147,6 +148,12 @@ public:
     // The page without handles as a 24-bit bottom-up bitmap; false (target cleared)
     // when there is no page or no memory for it.
     bool RenderToImage(CMyImage& target) const;
+    // The same page's rows for the picture encoders, without a 24-bit page made first: a
+    // page without shapes is made row by row from the picture and its white margins, one
+    // with shapes is drawn into `drawn` (32 bits, Qt's fastest target) and packed as the
+    // encoder reads it. The rows read this document and `drawn`; layout None when there is
+    // no page or no memory for it.
+    DibPixels PagePixels(CMyImage& drawn) const;
 
     int m_counterCounts[5] = {};
     int m_counterTotal = 0;
@@ -158,6 +165,7 @@ public:
     QString m_title;
     QString m_fileName;
     QString m_path;
+    QString m_picturePath; // the picture file a document without a file of its own was opened from
     int m_width = 0, m_height = 0;                         // page size
     bool m_empty = true;
     bool m_modified = false;
@@ -209,10 +217,3 @@ private:
     // Set when an undo or a redo could not show its image; the step then stays undone.
     bool m_imageRefused = false;
 };
-
-// The document of the program.
-extern CDoc g_doc;
-
-// Before a new scale goes into the document: true at once when it has none, otherwise
-// true only when the user chooses to replace it.
-bool AskReplaceDocumentScale(const CDoc& doc = g_doc);

@@ -22,7 +22,8 @@ bool IsSupportedDepth(int bitsPerPixel)
 }
 
 // A channel of `bits` bits widened to 8 bits, or an 8-bit channel narrowed to `bits`,
-// by plain shifts as the pixel rules ask (5-bit 31 becomes 248).
+// by plain shifts, the low bits left empty (5-bit 31 becomes 248, not 255), so that
+// narrowing a widened channel gives back its bits.
 uint32_t Widen(uint32_t value, int bits)
 {
     return bits >= 8 ? value >> (bits - 8) : value << (8 - bits);

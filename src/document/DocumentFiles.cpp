@@ -2,6 +2,7 @@
 
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
+#include "platform/DibPixels.h"
 #include "platform/ImageEncoders.h"
 #include "platform/RegularFile.h"
 
@@ -121,6 +122,7 @@ bool OpenIntoDocument(CDoc& doc, const QString& path)
             image->TakeBitmap(*ahead);
         if ((image->IsEmpty() && !image->LoadFile(path)) || !doc.PushImage(std::move(image)))
             return false;
+        doc.m_picturePath = path;
         doc.MarkLoaded(true);
         return true;
     }
@@ -145,8 +147,6 @@ QString ExportMimeTypeForPath(const QString& path)
 
 bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType)
 {
-    CMyImage page;
-    if (!doc.RenderToImage(page))
-        return false;
-    return SaveDibAs(page.Header(), page.Bits(), path, mimeType);
+    CMyImage drawn;
+    return SavePixelsAs(doc.PagePixels(drawn), path, mimeType);
 }

@@ -1,7 +1,6 @@
 #include "document/PickerFolders.h"
 
 #include "app/CAlbum.h"
-#include "document/CDoc.h"
 #include "platform/KnownFolders.h"
 
 #include <QDir>
@@ -21,13 +20,13 @@ QString& StoredFolder(PickerKind kind)
 
 } // namespace
 
-QString PickerStartFolder(PickerKind kind)
+QString PickerStartFolder(PickerKind kind, const QString& documentPath)
 {
     const QString& stored = StoredFolder(kind);
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         return stored;
-    if (!g_doc.m_path.isEmpty()) {
-        const QString own = QFileInfo(g_doc.m_path).absolutePath();
+    if (!documentPath.isEmpty()) {
+        const QString own = QFileInfo(documentPath).absolutePath();
         if (QFileInfo(own).isDir())
             return own;
     }

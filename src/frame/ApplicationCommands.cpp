@@ -1,7 +1,7 @@
 #include "frame/ApplicationCommands.h"
 
 #include "app/CommandIds.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QWidget>
 

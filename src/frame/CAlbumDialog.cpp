@@ -4,7 +4,7 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "frame/DialogUnits.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -17,7 +17,7 @@
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
@@ -212,6 +212,11 @@ CMainFrame::CMainFrame(QWidget* parent)
 CMainFrame::~CMainFrame()
 {
     m_commands.SetRoute({});
+    // The windows and commands of the Document page hold the document: they go while it
+    // is still there (the children would otherwise outlive the members).
+    delete m_printView.data();
+    delete m_documentCommands;
+    delete m_documentHost;
 }
 
 void CMainFrame::CreateMenus()
@@ -363,8 +368,8 @@ void CMainFrame::CreatePages()
 
     m_documentHost = new ChildView;
     m_documentHost->setObjectName(QStringLiteral("documentPage"));
-    m_imagePane = new ::ImagePane(m_documentHost);
-    m_imageView = new CChildViewImage(m_documentHost);
+    m_imagePane = new ::ImagePane(m_document, m_documentHost);
+    m_imageView = new CChildViewImage(m_document, m_documentHost);
     m_imageView->SetCommandLayer(&m_commands);
     m_documentCommands = new DocumentCommands(*m_imageView, this);
     m_imageView->SetShapeEditor(new DialogShapeEditor(*m_imageView, this));
@@ -394,7 +399,7 @@ void CMainFrame::CreatePages()
         m_commands.RequestUpdate();
     });
     connect(m_documentCommands, &DocumentCommands::PreviewRequested, this, &CMainFrame::StartPrintPreview);
-    connect(&g_doc.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
+    connect(&m_document.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
         if (what & (DocChange::Path | DocChange::Modified)) {
             UpdateTitle();
             UpdateZoomIndicator();
@@ -464,15 +469,15 @@ void CMainFrame::UpdateTitle()
     // The file's whole name, extension included; "[*]" is where the desktop's mark of
     // unsaved changes goes, shown while the document is modified.
     const QString product = UiString(Str::ProductName);
-    setWindowTitle(g_doc.m_empty ? product : FormatText(u"%s[*] - %s", {g_doc.m_fileName, product}));
-    setWindowModified(!g_doc.m_empty && g_doc.m_modified);
+    setWindowTitle(m_document.m_empty ? product : FormatText(u"%s[*] - %s", {m_document.m_fileName, product}));
+    setWindowModified(!m_document.m_empty && m_document.m_modified);
 }
 
 void CMainFrame::UpdateZoomIndicator()
 {
     // The Video page shows its zoom while the media engine shows something.
     double zoom = 0;
-    if (m_currentPage == kDocumentPage && !g_doc.m_empty)
+    if (m_currentPage == kDocumentPage && !m_document.m_empty)
         zoom = m_imageView->Mapping().zoom;
     else if (m_currentPage == kVideoPage && g_mediaPlayer->Mode() != PlayerMode::None)
         zoom = m_videoView->Area().ZoomFactor();
@@ -563,7 +568,7 @@ void CMainFrame::StartPrintPreview()
         return;
     auto paint = [this](QPrinter& printer) {
         QPainter painter(&printer);
-        DocumentCommands::PrintPage(painter, printer.width(), printer.height());
+        m_documentCommands->PrintPage(painter, printer.width(), printer.height());
     };
     m_printView = new CPrintView(m_documentCommands->Printer(), paint, centralWidget());
     centralWidget()->layout()->addWidget(m_printView);

@@ -1,4 +1,5 @@
 #pragma once
+#include "document/CDoc.h"
 #include "frame/ApplicationCommands.h"
 #include "frame/CPrintView.h"
 #include "frame/CommandLayer.h"
@@ -26,7 +27,8 @@ class QUrl;
 // (Video, Library, Document) under tabs, and the status bar with the zoom
 // read-out. It routes commands to the page in front and carries those of
 // general scope: open, close, create from the clipboard, options, help, about,
-// the video preview and the two side panes.
+// the video preview and the two side panes. It owns the document the Document page
+// shows and edits.
 class CMainFrame : public QMainWindow, public CommandTarget {
     Q_OBJECT
 public:
@@ -50,6 +52,7 @@ public:
 
     int CurrentPage() const { return m_currentPage; }
     CommandLayer& Commands() { return m_commands; }
+    CDoc& Document() { return m_document; }
     CChildViewImage& ImageView() const { return *m_imageView; }
     DocumentCommands& Documents() const { return *m_documentCommands; }
     CMyToolBarCtrl& ToolBar() const { return *m_toolBar; }
@@ -105,6 +108,7 @@ private:
     // The Library page shows the library folder of the settings, made when missing.
     void ShowLibraryFolder();
 
+    CDoc m_document;
     CommandLayer m_commands;
     ApplicationCommands m_application;
     CStatusBarCtrl* m_statusBar = nullptr;

@@ -16,8 +16,8 @@
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
-#include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "prompts/Prompts.h"
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
 #include "video/MediaPlayer.h"
@@ -54,14 +54,14 @@ bool CMainFrame::OnCommand(int id)
 
 bool CMainFrame::OnUpdateCommand(CmdUI& ui)
 {
-    const bool documentShown = m_currentPage == kDocumentPage && !g_doc.m_empty;
+    const bool documentShown = m_currentPage == kDocumentPage && !m_document.m_empty;
     switch (ui.id) {
     case Cmd::kFileOpen:
     case Cmd::kAppAbout:
     case Cmd::kHelp:
         ui.Enable(true);
         return true;
-    case Cmd::kFileClose: ui.Enable(!g_doc.m_empty); return true;
+    case Cmd::kFileClose: ui.Enable(!m_document.m_empty); return true;
     case Cmd::kFileNewFromClipboard: ui.Enable(m_clipboardHasBitmap); return true;
     case Cmd::kOptions: ui.Enable(Mode() != PlayerMode::Recording); return true;
     case Cmd::kVideoPreview:
@@ -119,7 +119,7 @@ void CMainFrame::OnFileOpen()
     picker.mode = FileDialog::Mode::Open;
     picker.filterParts = UiStringList(Str::OpenFilter);
     picker.filterIndex = 1;
-    picker.directory = PickerStartFolder(PickerKind::Open);
+    picker.directory = PickerStartFolder(PickerKind::Open, m_document.m_path);
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
     if (!answer.accepted)
         return;
@@ -208,7 +208,7 @@ void CMainFrame::OnVideoPreview(bool showPage)
 void CMainFrame::StartPreviewIfCameraAttached()
 {
     // A file opened from the command line before the engine started keeps its page in front.
-    const bool documentShown = m_currentPage == kDocumentPage && !g_doc.m_empty;
+    const bool documentShown = m_currentPage == kDocumentPage && !m_document.m_empty;
     if (g_mediaPlayer->IsCreated() && g_mediaPlayer->FindSupportedCamera() >= 0 && g_mediaPlayer->Mode() == PlayerMode::None)
         OnVideoPreview(!documentShown);
     else

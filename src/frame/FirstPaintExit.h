@@ -61,10 +61,12 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            // The loop ends once this paint, children included, is done.
+            // The loop ends once this paint, children included, is done and flushed:
+            // quit() here would close the window under the paint. Ahead of anything
+            // else posted meanwhile, such as the work queued by AfterFirstPaint.
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &WritePaintClock);
             if (m_closeWindows)
-                QCoreApplication::quit();
+                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit), Qt::HighEventPriority);
             else
                 QCoreApplication::exit(0);
         }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "library/LibraryFolderModel.h"
 
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 #include "library/ThumbnailCache.h"
 
 #include <QDir>

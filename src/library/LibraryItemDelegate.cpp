@@ -2,7 +2,7 @@
 
 #include "document/DocumentFiles.h"
 #include "library/LibraryFilter.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 #include "library/ThumbnailLoader.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "library/LibraryFilter.h"
 #include "library/LibraryFolderModel.h"
 #include "library/LibraryItemDelegate.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 #include "library/ThumbnailLoader.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -238,13 +238,13 @@ void LibraryView::startDrag(Qt::DropActions supportedActions)
 void LibraryView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
-    m_thumbnails->Postpone();
+    m_thumbnails->Reconsider();
 }
 
 void LibraryView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
-    m_thumbnails->Postpone();
+    m_thumbnails->Reconsider();
 }
 
 bool LibraryView::OnCommand(int)

@@ -47,6 +47,10 @@ public:
     void RenameCurrent();
     void MoveSelectionToTrash();
     void CopySelection();
+    // Fuses the selected focus series, or stitches the selected fields, into a new
+    // picture of the library, opened once made; a progress dialog offers Cancel.
+    void FuseFocusSeries();
+    void StitchMosaic();
 
     // How a URL is handed to the desktop; tests replace it so that nothing is launched.
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
@@ -72,6 +76,7 @@ private:
     // Asks for the file to be opened, or says why a name the program cannot reach is not.
     void RequestOpen(const QString& path);
     bool ItemOnScreen(const QString& path) const;
+    void MakeFromSeries(int kind);
 
     LibraryFolderModel* m_files;
     LibraryFilter* m_model;

@@ -1,7 +1,7 @@
 #include "library/ThumbnailCache.h"
 
 #include "app/CommandLine.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -94,7 +94,8 @@ ThumbnailCache::ThumbnailCache(QString folder)
 ThumbnailCache ThumbnailCache::FromEnvironment()
 {
     QString home = qEnvironmentVariable("XDG_CACHE_HOME");
-    // Relative values are invalid and ignored, as the base directory rules say.
+    // A relative value is ignored, as the desktop's other programs ignore it: the
+    // thumbnails are shared with them.
     if (home.isEmpty() || QDir::isRelativePath(home))
         home = QDir::homePath() + u"/.cache"_s;
     return ThumbnailCache(home + u"/thumbnails/large"_s);

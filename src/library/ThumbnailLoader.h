@@ -1,9 +1,11 @@
 #pragma once
+#include "document/Thumbnails.h"
 #include "library/ThumbnailCache.h"
 
 #include <QCache>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -14,10 +16,11 @@
 #include <memory>
 
 // Makes the library's thumbnails on worker threads, or reads them there from the
-// desktop's thumbnail cache, storing what it makes, and keeps the recent ones in
-// memory. The view asks for the items it paints; after a short pause the
-// requests still on screen are started, those that scrolled away are dropped
-// or cancelled, so the interface thread only ever draws finished pictures.
+// desktop's thumbnail cache, and keeps the recent ones in memory. The view asks for
+// the items it paints; the requests of a paint start together once it is done, those
+// that scrolled away meanwhile are dropped or cancelled, so the interface thread only
+// ever draws finished pictures. What it makes is stored in the desktop's cache once
+// nothing is left to make: the pictures on screen come first.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
@@ -34,26 +37,21 @@ public:
     // Whether that thumbnail is in memory, without asking for it.
     bool Holds(const QString& path, qint64 modified) const;
 
-    // Tells, when the pause ends, whether a path is still worth making.
+    // Tells, as requests start, whether a path is still worth making.
     void SetStillWanted(std::function<bool(const QString&)> stillWanted) { m_stillWanted = std::move(stillWanted); }
-    // Restarts the pause, as a scroll does: nothing new starts while the user moves.
-    void Postpone();
+    // Drops what is no longer wanted, as a scroll does, before the next requests start.
+    void Reconsider();
     // Drops every remembered thumbnail and cancels the running ones.
     void Clear();
 
-    // Requests waiting for the pause to end, plus those being made.
+    // Requests waiting to start, plus those being made.
     int Busy() const { return int(m_wanted.size() + m_running.size()); }
     // Memory held by the remembered thumbnails, in bytes, and its bound.
     qint64 HeldBytes() const { return qint64(m_cache.totalCost()) * 1024; }
     qint64 MaxHeldBytes() const { return qint64(m_cache.maxCost()) * 1024; }
 
-    // Why Make gave no thumbnail, or that it gave one.
-    enum class Outcome { Made, Undecodable, NotAFile };
-    // A picture file's thumbnail, at most size × size: the picture as the document
-    // opens it (upright as its EXIF orientation says, transparency over white)
-    // scaled down, decoded at reduced size where that gives the same picture; a
-    // document's page with its shapes; null when the file cannot be read, or is
-    // not a regular file (a pipe is never opened). Safe on any thread.
+    using Outcome = ThumbnailOutcome;
+    // MakeThumbnail at the Library's size.
     static QImage Make(const QString& path, int size = kSize, Outcome* outcome = nullptr);
 
 Q_SIGNALS:
@@ -65,8 +63,21 @@ private:
         QString path;
         QString key;
     };
+    // A thumbnail made, for the desktop's cache (null: the file cannot be decoded).
+    struct Store {
+        QString path;
+        qint64 modified;
+        QImage image;
+    };
+    // Made on workers, taken by the interface thread.
+    struct PendingStores {
+        QMutex mutex;
+        QList<Store> stores;
+    };
     void StartWanted();
     void Finish(const QString& path, const QString& key, const QImage& image);
+    // Hands the stores made so far to the pool, below any thumbnail still to make.
+    void StartStores();
 
     QCache<QString, QImage> m_cache; // cost in KiB
     QSet<QString> m_failed;
@@ -74,6 +85,7 @@ private:
     QHash<QString, std::shared_ptr<std::atomic_bool>> m_running; // key -> cancelled
     QHash<QString, QString> m_runningPath;                      // key -> path
     std::function<bool(const QString&)> m_stillWanted;
-    QTimer m_pause;
+    QTimer m_start;
+    std::shared_ptr<PendingStores> m_stores = std::make_shared<PendingStores>();
     QThreadPool m_pool;
 };

@@ -1,18 +1,28 @@
 #include "platform/DibEncoders.h"
 
+#include "platform/ChunkWriter.h"
 #include "platform/DibPixels.h"
 
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
-bool WriteBmp(const BitmapInfoHeader* header, const uint8_t* bits, QIODevice& device)
+namespace {
+
+bool Put(QIODevice& device, const void* data, int64_t bytes)
 {
-    if (!header || !bits || header->size != sizeof(BitmapInfoHeader) || header->width <= 0 || header->height == 0)
-        return false;
-    const int64_t tableBytes = DibTableBytes(*header);
-    const int64_t pixelBytes = DibRowBytes(header->width, header->bitCount) * DibRowCount(*header);
+    return device.write(static_cast<const char*>(data), bytes) == bytes;
+}
+
+// The file header and the bitmap's own header, announcing a resolution as the other formats
+// do when it has none, then the table or masks; false when the file would be too large.
+bool WriteBmpHead(const BitmapInfoHeader& header, QIODevice& device)
+{
+    const int64_t tableBytes = DibTableBytes(header);
+    const int64_t pixelBytes = DibRowBytes(header.width, header.bitCount) * DibRowCount(header);
     constexpr int64_t kFileHeaderBytes = 14;
     const int64_t offset = kFileHeaderBytes + int64_t(sizeof(BitmapInfoHeader)) + tableBytes;
     const int64_t fileBytes = offset + pixelBytes;
@@ -22,15 +32,59 @@ bool WriteBmp(const BitmapInfoHeader* header, const uint8_t* bits, QIODevice& de
     char fileHeader[kFileHeaderBytes] = {'B', 'M'};
     qToLittleEndian(uint32_t(fileBytes), fileHeader + 2);
     qToLittleEndian(uint32_t(offset), fileHeader + 10); // the four reserved bytes between stay 0
-    // The bitmap's own header, announcing a resolution as the other formats do when it has none.
-    BitmapInfoHeader info = *header;
+    BitmapInfoHeader info = header;
     if (info.xPelsPerMeter <= 0)
         info.xPelsPerMeter = kDefaultDotsPerMeter;
     if (info.yPelsPerMeter <= 0)
         info.yPelsPerMeter = kDefaultDotsPerMeter;
-    const auto put = [&device](const void* data, int64_t bytes) {
-        return device.write(static_cast<const char*>(data), bytes) == bytes;
-    };
-    return put(fileHeader, kFileHeaderBytes) && put(&info, sizeof info) && put(header + 1, tableBytes)
-           && put(bits, pixelBytes);
+    return Put(device, fileHeader, kFileHeaderBytes) && Put(device, &info, sizeof info)
+           && Put(device, &header + 1, tableBytes);
+}
+
+// Rows are packed this many bytes at a time, while the device takes the ones before.
+constexpr int64_t kChunkBytes = int64_t(1) << 20;
+
+} // namespace
+
+bool WriteBmp(const BitmapInfoHeader* header, const uint8_t* bits, QIODevice& device)
+{
+    if (!header || !bits || header->size != sizeof(BitmapInfoHeader) || header->width <= 0 || header->height == 0)
+        return false;
+    const int64_t pixelBytes = DibRowBytes(header->width, header->bitCount) * DibRowCount(*header);
+    return WriteBmpHead(*header, device) && Put(device, bits, pixelBytes);
+}
+
+bool WriteBmp(const DibPixels& pixels, QIODevice& device)
+{
+    using Layout = DibPixels::Layout;
+    if ((pixels.layout != Layout::Bgr && pixels.layout != Layout::Bgrx) || pixels.width <= 0 || pixels.height <= 0)
+        return false;
+    BitmapInfoHeader header{};
+    header.size = sizeof header;
+    header.width = pixels.width;
+    header.height = pixels.height;
+    header.planes = 1;
+    header.bitCount = 24;
+    header.compression = kDibRgb;
+    const int64_t rowBytes = DibRowBytes(pixels.width, 24);
+    header.sizeImage = uint32_t(rowBytes * pixels.height);
+    header.xPelsPerMeter = pixels.dotsPerMeterX;
+    header.yPelsPerMeter = pixels.dotsPerMeterY;
+    if (!WriteBmpHead(header, device))
+        return false;
+    const int chunkRows = int(std::clamp<int64_t>(kChunkBytes / rowBytes, 1, pixels.height));
+    DibRowReader reader(pixels);
+    return WriteRowChunks(device, pixels.height, chunkRows, rowBytes, [&](int first, int count, uint8_t* chunk) {
+        for (int row = 0; row < count; ++row) {
+            const int y = pixels.height - 1 - first - row; // bottom row first
+            uint8_t* target = chunk + row * rowBytes;
+            std::memset(target + rowBytes - 4, 0, 4); // the padding, and what the row leaves of it
+            if (!pixels.top && pixels.layout == Layout::Bgr)
+                pixels.makeRow(y, target, false); // made where it is written
+            else if (pixels.layout == Layout::Bgr)
+                std::memcpy(target, reader.Row(y), size_t(pixels.width) * 3);
+            else
+                PackPixels(reader.Row(y), target, pixels.width);
+        }
+    });
 }

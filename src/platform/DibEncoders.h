@@ -16,3 +16,6 @@ bool WriteTiff(const DibPixels& pixels, QIODevice& device);
 bool WriteJpeg(const DibPixels& pixels, QIODevice& device, int quality);
 // A BMP file: the file header, then the bitmap as it is held (header, table or masks, rows).
 bool WriteBmp(const BitmapInfoHeader* header, const uint8_t* bits, QIODevice& device);
+// A 24-bit BMP file of three- or four-byte rows (Bgr, Bgrx), stored bottom-up as bitmaps
+// are made: the same file as a 24-bit bitmap of these pixels written by the call above.
+bool WriteBmp(const DibPixels& pixels, QIODevice& device);

@@ -108,7 +108,7 @@ void ExpandPaletteRow(const DibPixels& pixels, bool grey, const uint8_t* source,
 
 // Only plain data lives here besides what the caller owns: a jump back skips destructors.
 bool Encode(jpeg_compress_struct& info, ErrorJump& error, DeviceDestination& destination, const DibPixels& pixels,
-            int quality, std::vector<JSAMPLE>& expanded)
+            int quality, std::vector<JSAMPLE>& expanded, DibRowReader& rows)
 {
     if (setjmp(error.jump))
         return false;
@@ -130,7 +130,7 @@ bool Encode(jpeg_compress_struct& info, ErrorJump& error, DeviceDestination& des
     if (palette)
         expanded.resize(size_t(pixels.width) * size_t(info.input_components));
     while (info.next_scanline < info.image_height) {
-        const uint8_t* source = pixels.Row(int(info.next_scanline));
+        const uint8_t* source = rows.Row(int(info.next_scanline));
         JSAMPROW row = const_cast<JSAMPROW>(source);
         if (palette) {
             ExpandPaletteRow(pixels, grey, source, expanded.data());
@@ -159,7 +159,8 @@ bool WriteJpeg(const DibPixels& pixels, QIODevice& device, int quality)
     destination.manager.empty_output_buffer = EmptyBuffer;
     destination.manager.term_destination = TermDestination;
     std::vector<JSAMPLE> expanded;
-    const bool encoded = Encode(info, error, destination, pixels, quality, expanded);
+    DibRowReader rows(pixels);
+    const bool encoded = Encode(info, error, destination, pixels, quality, expanded, rows);
     jpeg_destroy_compress(&info); // also after a failed start: it frees what was made
 
     return encoded && !destination.failed;

@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <csetjmp>
-#include <vector>
 
 namespace {
 
@@ -40,7 +39,7 @@ void FlushDevice(png_structp) {}
 void OnWarning(png_structp, png_const_charp) {}
 
 // Only plain data lives here: a jump back from libpng skips destructors.
-bool Encode(png_structp png, png_infop info, const DibPixels& pixels, QIODevice* device, png_bytepp rows)
+bool Encode(png_structp png, png_infop info, const DibPixels& pixels, QIODevice* device, DibRowReader* rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -76,7 +75,8 @@ bool Encode(png_structp png, png_infop info, const DibPixels& pixels, QIODevice*
         png_set_bgr(png);
     if (pixels.layout == Layout::Rgbx || pixels.layout == Layout::Bgrx)
         png_set_filler(png, 0, PNG_FILLER_AFTER); // on writing: drops the fourth byte
-    png_write_rows(png, rows, png_uint_32(pixels.height));
+    for (int y = 0; y < pixels.height; ++y)
+        png_write_row(png, rows->Row(y));
     png_write_end(png, info);
     return true;
 }
@@ -87,15 +87,13 @@ bool WritePng(const DibPixels& pixels, QIODevice& device)
 {
     if (pixels.layout == DibPixels::Layout::None)
         return false;
-    // Row pointers in picture order: bottom-up rows are read where they lie.
-    std::vector<png_bytep> rows(size_t(pixels.height));
-    for (int y = 0; y < pixels.height; ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(pixels.Row(y));
+    // Rows in picture order: bottom-up rows are read where they lie.
+    DibRowReader rows(pixels);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    const bool written = info && Encode(png, info, pixels, &device, rows.data());
+    const bool written = info && Encode(png, info, pixels, &device, &rows);
     png_destroy_write_struct(&png, &info);
     return written;
 }

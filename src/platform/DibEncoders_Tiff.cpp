@@ -1,7 +1,7 @@
 #include "platform/DibEncoders.h"
 
+#include "platform/ChunkWriter.h"
 #include "platform/DibPixels.h"
-#include "platform/PixelKernels.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -16,8 +16,9 @@ namespace {
 
 // Strips of about this many bytes: small enough for any reader.
 constexpr qsizetype kStripBytes = qsizetype(1) << 16;
-// Rows are converted this many bytes at a time and handed to the device in one write;
-// the strips follow one another in the file, so a write may span several.
+// Rows are converted this many bytes at a time, while the device takes the ones before,
+// and handed to it in one write; the strips follow one another in the file, so a write
+// may span several.
 constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
 enum FieldType : uint16_t { kShort = 3, kLong = 4, kRational = 5 };
@@ -130,35 +131,19 @@ qsizetype RowBytes(const DibPixels& pixels)
     }
 }
 
-// Pixels of kBytes bytes, red at kRed and blue at 2 - kRed, to red, green, blue: a plain
-// loop the vectoriser takes, built into each of the clones below.
-template <int kBytes, int kRed>
-[[gnu::always_inline]] inline void ToRgb(const uint8_t* source, uint8_t* target, int width)
-{
-    for (int x = 0; x < width; ++x, source += kBytes, target += 3) {
-        target[0] = source[kRed];
-        target[1] = source[1];
-        target[2] = source[2 - kRed];
-    }
-}
-
-ZELVIO_VECTOR_CLONES void BgrToRgb(const uint8_t* source, uint8_t* target, int width) { ToRgb<3, 2>(source, target, width); }
-ZELVIO_VECTOR_CLONES void BgrxToRgb(const uint8_t* source, uint8_t* target, int width) { ToRgb<4, 2>(source, target, width); }
-ZELVIO_VECTOR_CLONES void RgbxToRgb(const uint8_t* source, uint8_t* target, int width) { ToRgb<4, 0>(source, target, width); }
-
 // One row as TIFF stores it: RGB order, no unused bytes.
 void CopyRow(const DibPixels& pixels, const uint8_t* source, uint8_t* target, qsizetype bytes)
 {
     using Layout = DibPixels::Layout;
     switch (pixels.layout) {
     case Layout::Bgr:
-        BgrToRgb(source, target, pixels.width);
+        SwapRedBlue(source, target, pixels.width);
         break;
     case Layout::Bgrx:
-        BgrxToRgb(source, target, pixels.width);
+        PackSwappingRedBlue(source, target, pixels.width);
         break;
     case Layout::Rgbx:
-        RgbxToRgb(source, target, pixels.width);
+        PackPixels(source, target, pixels.width);
         break;
     default:
         std::memcpy(target, source, size_t(bytes));
@@ -176,18 +161,20 @@ bool WriteRows(const DibPixels& pixels, QIODevice& device, qsizetype rowBytes)
     using Layout = DibPixels::Layout;
     const bool asStored = pixels.layout == Layout::Grey || pixels.layout == Layout::Palette
                           || pixels.layout == Layout::Rgb;
-    if (asStored && pixels.step == rowBytes) // rows already back to back, top first
+    if (asStored && pixels.top && pixels.step == rowBytes) // rows already back to back, top first
         return WriteAll(device, pixels.top, rowBytes * pixels.height);
     const int chunkRows = int(std::clamp<qsizetype>(kChunkBytes / rowBytes, 1, pixels.height));
-    std::vector<uint8_t> chunk(size_t(rowBytes * chunkRows));
-    for (int y = 0; y < pixels.height; y += chunkRows) {
-        const int rows = std::min(chunkRows, pixels.height - y);
-        for (int row = 0; row < rows; ++row)
-            CopyRow(pixels, pixels.Row(y + row), chunk.data() + row * rowBytes, rowBytes);
-        if (!WriteAll(device, chunk.data(), rows * rowBytes))
-            return false;
-    }
-    return true;
+    DibRowReader reader(pixels);
+    // Made rows come in RGB order straight into the chunk.
+    const bool madeHere = !pixels.top && pixels.layout == Layout::Bgr;
+    return WriteRowChunks(device, pixels.height, chunkRows, rowBytes, [&](int first, int count, uint8_t* chunk) {
+        for (int row = 0; row < count; ++row) {
+            if (madeHere)
+                pixels.makeRow(first + row, chunk + row * rowBytes, true);
+            else
+                CopyRow(pixels, reader.Row(first + row), chunk + row * rowBytes, rowBytes);
+        }
+    });
 }
 
 } // namespace

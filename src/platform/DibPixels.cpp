@@ -1,6 +1,7 @@
 #include "platform/DibPixels.h"
 
 #include "platform/DibImage.h"
+#include "platform/PixelKernels.h"
 
 #include <algorithm>
 
@@ -22,7 +23,34 @@ bool IsGreyRamp(const QList<QRgb>& palette)
     return true;
 }
 
+// Pixels of kBytes bytes to three, the first and third swapped when kSwap: a plain loop
+// the vectoriser takes, built into each of the clones below.
+template <int kBytes, bool kSwap>
+[[gnu::always_inline]] inline void ToThreeBytes(const uint8_t* source, uint8_t* target, int width)
+{
+    for (int x = 0; x < width; ++x, source += kBytes, target += 3) {
+        target[0] = source[kSwap ? 2 : 0];
+        target[1] = source[1];
+        target[2] = source[kSwap ? 0 : 2];
+    }
+}
+
 } // namespace
+
+ZELVIO_VECTOR_CLONES void SwapRedBlue(const uint8_t* source, uint8_t* target, int width)
+{
+    ToThreeBytes<3, true>(source, target, width);
+}
+
+ZELVIO_VECTOR_CLONES void PackSwappingRedBlue(const uint8_t* source, uint8_t* target, int width)
+{
+    ToThreeBytes<4, true>(source, target, width);
+}
+
+ZELVIO_VECTOR_CLONES void PackPixels(const uint8_t* source, uint8_t* target, int width)
+{
+    ToThreeBytes<4, false>(source, target, width);
+}
 
 int DibPixels::Channels() const
 {
@@ -36,6 +64,27 @@ int DibPixels::Channels() const
     default:
         return 1;
     }
+}
+
+qsizetype DibPixels::RowBytes() const
+{
+    if (layout == Layout::Palette)
+        return (qsizetype(width) * depth + 7) / 8;
+    return qsizetype(width) * Channels();
+}
+
+DibRowReader::DibRowReader(const DibPixels& pixels) : m_pixels(pixels)
+{
+    if (!pixels.top && pixels.makeRow)
+        m_row.resize(size_t(pixels.RowBytes()));
+}
+
+const uint8_t* DibRowReader::Row(int y)
+{
+    if (m_pixels.top)
+        return m_pixels.Row(y);
+    m_pixels.makeRow(y, m_row.data(), false);
+    return m_row.data();
 }
 
 bool DibPixels::PaletteIsGrey() const

@@ -6,6 +6,8 @@
 #include <QRgb>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 // The pixel rows of a packed bitmap as the picture encoders take them: top row first,
 // read in place wherever the encoders can take the bitmap's own layout, so that a page
@@ -31,15 +33,40 @@ struct DibPixels {
     int dotsPerMeterX = 0;  // resolution the files announce
     int dotsPerMeterY = 0;
     QImage converted;       // owns the pixels when the bitmap's own layout could not be used
+    // Rows made on demand instead of read in place (top is then null): writes row y, top
+    // first, in `layout` without padding, or with its first and third bytes swapped when
+    // asked (Bgr as RGB, for TIFF), in the same pass. A page made of a picture and its
+    // margins is so written without being put together whole first.
+    std::function<void(int y, uint8_t* target, bool swapRedBlue)> makeRow;
 
+    // Row y where it lies; only for rows read in place (see DibRowReader).
     const uint8_t* Row(int y) const { return top + qsizetype(y) * step; }
+    qsizetype RowBytes() const;   // bytes of one row without padding (Palette: packed indices)
     int Channels() const;   // bytes per pixel (Palette: 1 for any depth, unused)
     bool PaletteIsGrey() const;
+};
+
+// The rows of pixels as the encoders read them, in place or made into a buffer of its own.
+class DibRowReader {
+public:
+    explicit DibRowReader(const DibPixels& pixels);
+    // Valid until the next call.
+    const uint8_t* Row(int y);
+
+private:
+    const DibPixels& m_pixels;
+    std::vector<uint8_t> m_row;
 };
 
 // The layout of the bitmap's rows; depths and masks no encoder takes (16 bits, 32 bits
 // with unusual masks) are converted to Rgb the way the screen shows them.
 DibPixels DibPixelsOf(const BitmapInfoHeader* header, const uint8_t* bits);
+
+// Rows of three-byte pixels from three- or four-byte ones: the first and third bytes
+// swapped (blue, green, red to red, green, blue and back), the fourth byte dropped.
+void SwapRedBlue(const uint8_t* source, uint8_t* target, int width);
+void PackSwappingRedBlue(const uint8_t* source, uint8_t* target, int width);
+void PackPixels(const uint8_t* source, uint8_t* target, int width);
 
 // The resolution a file announces for a bitmap that gives none: 96 dots per inch.
 inline constexpr int kDefaultDotsPerMeter = 3780;

@@ -8,6 +8,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace {
 
 // Writes through a save file, so that the target is replaced only by a whole file.
@@ -43,21 +45,97 @@ bool SaveImageAs(const QImage& image, const QString& path, QStringView mimeType)
     return SaveThrough(path, [&](QSaveFile& file) { return QImageWriter(&file, format).write(image); });
 }
 
+namespace {
+
+// The encoder that writes the format itself, or none: Qt names a format by any of its
+// names ("jpg" or "jpeg", "tif" or "tiff").
+enum class OwnEncoder { None, Bmp, Png, Tiff, Jpeg };
+
+OwnEncoder OwnEncoderFor(const QByteArray& format)
+{
+    if (format == "bmp")
+        return OwnEncoder::Bmp;
+    if (format == "png")
+        return OwnEncoder::Png;
+    if (format == "tiff" || format == "tif")
+        return OwnEncoder::Tiff;
+    if (format == "jpeg" || format == "jpg")
+        return OwnEncoder::Jpeg;
+    return OwnEncoder::None;
+}
+
+bool Encode(OwnEncoder encoder, const DibPixels& pixels, QIODevice& device, int jpegQuality)
+{
+    switch (encoder) {
+    case OwnEncoder::Bmp:
+        return WriteBmp(pixels, device);
+    case OwnEncoder::Png:
+        return WritePng(pixels, device);
+    case OwnEncoder::Tiff:
+        return WriteTiff(pixels, device);
+    case OwnEncoder::Jpeg:
+        return WriteJpeg(pixels, device, jpegQuality);
+    default:
+        return false;
+    }
+}
+
+// Three- or four-byte rows as a picture Qt's writers take.
+QImage RowsToImage(const DibPixels& pixels)
+{
+    using Layout = DibPixels::Layout;
+    if (pixels.layout != Layout::Bgr && pixels.layout != Layout::Bgrx && pixels.layout != Layout::Rgb
+        && pixels.layout != Layout::Rgbx)
+        return QImage();
+    QImage image(pixels.width, pixels.height, QImage::Format_RGB888);
+    if (image.isNull())
+        return image;
+    DibRowReader reader(pixels);
+    for (int y = 0; y < pixels.height; ++y) {
+        const uint8_t* source = reader.Row(y);
+        uint8_t* target = image.scanLine(y);
+        switch (pixels.layout) {
+        case Layout::Bgr:
+            SwapRedBlue(source, target, pixels.width);
+            break;
+        case Layout::Bgrx:
+            PackSwappingRedBlue(source, target, pixels.width);
+            break;
+        case Layout::Rgbx:
+            PackPixels(source, target, pixels.width);
+            break;
+        default:
+            std::memcpy(target, source, size_t(pixels.width) * 3);
+            break;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
 bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType,
                int jpegQuality)
 {
     if (!header || !bits)
         return false;
-    // Qt names a format by any of its names ("jpg" or "jpeg", "tif" or "tiff").
-    const QByteArray format = EncoderFormatForMimeType(mimeType);
-    if (format == "bmp")
+    const OwnEncoder encoder = OwnEncoderFor(EncoderFormatForMimeType(mimeType));
+    if (encoder == OwnEncoder::Bmp)
         return SaveThrough(path, [&](QSaveFile& file) { return WriteBmp(header, bits, file); });
-    const bool png = format == "png", tiff = format == "tiff" || format == "tif";
-    if (png || tiff || format == "jpeg" || format == "jpg") {
+    if (encoder != OwnEncoder::None) {
         const DibPixels pixels = DibPixelsOf(header, bits);
-        return SaveThrough(path, [&](QSaveFile& file) {
-            return png ? WritePng(pixels, file) : tiff ? WriteTiff(pixels, file) : WriteJpeg(pixels, file, jpegQuality);
-        });
+        return SaveThrough(path, [&](QSaveFile& file) { return Encode(encoder, pixels, file, jpegQuality); });
     }
     return SaveImageAs(DibToImage(header, bits), path, mimeType);
+}
+
+bool SavePixelsAs(const DibPixels& pixels, const QString& path, QStringView mimeType, int jpegQuality)
+{
+    if (pixels.layout == DibPixels::Layout::None)
+        return false;
+    const OwnEncoder encoder = OwnEncoderFor(EncoderFormatForMimeType(mimeType));
+    if (encoder != OwnEncoder::None)
+        return SaveThrough(path, [&](QSaveFile& file) { return Encode(encoder, pixels, file, jpegQuality); });
+    const QImage image = RowsToImage(pixels);
+    return !image.isNull() && SaveImageAs(image, path, mimeType);
 }

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 class QImage;
+struct DibPixels;
 
 // Image export chosen by MIME type: the installed writers say which types exist.
 
@@ -25,3 +26,8 @@ inline constexpr int kExportJpegQuality = 75;
 // jpegQuality; other types go through Qt's writers.
 bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType,
                int jpegQuality = kExportJpegQuality);
+
+// The same for rows of pixels (see DibPixels.h), which may be made as they are written; BMP
+// is written as a 24-bit bitmap of three- or four-byte pixels.
+bool SavePixelsAs(const DibPixels& pixels, const QString& path, QStringView mimeType,
+                  int jpegQuality = kExportJpegQuality);

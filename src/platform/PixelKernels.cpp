@@ -245,7 +245,8 @@ void EdgePixel(const PixelPlane& source, uint8_t* out, int x, int y)
     }
 }
 
-// The edge magnitudes of one row, the border pixels by the rule for missing neighbours.
+// The edge magnitudes of one row; on the border a missing neighbour counts as the pixel
+// itself (EdgePixel), so the picture's edges show no false outline.
 void EdgeRow(const PixelPlane& source, uint8_t* out, int y)
 {
     if (y > 0 && y + 1 < source.rows && source.width > 2) {
@@ -290,7 +291,9 @@ void InvertChannels(const PixelPlane& plane)
 
 namespace {
 
-// The products of the truncated grey in double as the rule writes them, added in its order.
+// The sketch's grey per level: each channel's product with its weight in double, summed
+// green, red, blue in that order and truncated. The order stays fixed: another one can
+// round a level differently.
 struct LumaTables {
     double red[256], green[256], blue[256];
     uint8_t grey[256]; // of a grey level repeated in the three channels

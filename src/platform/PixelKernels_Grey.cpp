@@ -6,7 +6,8 @@
 #endif
 
 // The grey matrix into all three channels, the output three times the bytes of a one-channel
-// grey: written out per instruction set, each giving the single-precision rule's bytes.
+// grey: written out per instruction set, each giving the bytes of GreyMatrixPixels (single
+// precision products and sums in its order, rounded half up), whatever the processor.
 
 namespace {
 

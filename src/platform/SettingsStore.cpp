@@ -51,15 +51,28 @@ void SettingsStore::WriteInt32(const QString& name, int32_t value)
 
 std::optional<QString> SettingsStore::ReadPath(const QString& name) const
 {
-    const QVariant value = m_settings.value(name);
-    if (value.typeId() != QMetaType::QString)
+    const std::optional<QString> text = ReadText(name);
+    if (!text)
         return std::nullopt;
-    return ExpandHome(value.toString());
+    return ExpandHome(*text);
 }
 
 void SettingsStore::WritePath(const QString& name, const QString& path)
 {
     m_settings.setValue(name, CollapseHome(path));
+}
+
+std::optional<QString> SettingsStore::ReadText(const QString& name) const
+{
+    const QVariant value = m_settings.value(name);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+void SettingsStore::WriteText(const QString& name, const QString& text)
+{
+    m_settings.setValue(name, text);
 }
 
 void SettingsStore::Remove(const QString& name)

@@ -21,6 +21,10 @@ public:
     std::optional<QString> ReadPath(const QString& name) const;
     void WritePath(const QString& name, const QString& path);
 
+    // A text as it was written; none when missing or not a single text.
+    std::optional<QString> ReadText(const QString& name) const;
+    void WriteText(const QString& name, const QString& text);
+
     void Remove(const QString& name);
     bool Sync();
 

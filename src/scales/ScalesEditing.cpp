@@ -1,15 +1,8 @@
 #include "scales/ScalesEditing.h"
 
-#include "app/NumberFormat.h"
-#include "app/Strings.h"
-#include "document/FileProblems.h"
-#include "document/PickerFolders.h"
-#include "platform/Prompts.h"
 #include "scales/RecentScales.h"
-#include "scales/ScalesStore.h"
 #include "shapes/CScale.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -23,60 +16,15 @@ int IndexOf(const RecentScales& recent, const CScale* scale)
 
 } // namespace
 
-bool ImportRecentScales(RecentScales& recent)
+const CScale* ScaleReplacedByEdit(const RecentScales& recent, size_t selected, const CScale& edited)
 {
-    FileDialog picker;
-    picker.mode = FileDialog::Mode::Open;
-    picker.title = UiString(Str::ImportTitle);
-    picker.filterParts = UiStringList(Str::ScalesImportFilter);
-    picker.directory = PickerStartFolder(PickerKind::Scales);
-    const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
-    if (!answer.accepted)
-        return false;
-    RememberPickerFolder(PickerKind::Scales, answer.path);
-    if (!LoadScales(answer.path, recent)) {
-        QString reason = WhyNotARegularFile(answer.path);
-        if (reason.isEmpty())
-            reason = UiString(QFileInfo::exists(answer.path) ? Str::FileDamaged : Str::FileNotFound);
-        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(answer.path).fileName()}), reason);
-        return false;
-    }
-    return true;
+    if (selected >= recent.scales.size())
+        return nullptr;
+    const CScale* sameObjective = recent.Find(edited.objective);
+    return sameObjective == recent.scales[selected].get() ? nullptr : sameObjective;
 }
 
-bool ExportRecentScales(const RecentScales& recent)
-{
-    FileDialog picker;
-    picker.mode = FileDialog::Mode::Save;
-    picker.title = UiString(Str::ExportTitle);
-    picker.filterParts = UiStringList(Str::ScalesExportFilter);
-    picker.fileName = QFileInfo(UiString(Str::ScalesFileName)).completeBaseName();
-    picker.overwritePrompt = true;
-    picker.directory = PickerStartFolder(PickerKind::Scales);
-    const QString path = AskSavePath(picker, QStringLiteral("xml"));
-    if (path.isEmpty())
-        return false;
-    RememberPickerFolder(PickerKind::Scales, path);
-    if (!SaveScales(path, recent)) {
-        ShowErrorMessage(FormatText(UiString(Str::CannotSaveFile), {QFileInfo(path).fileName()}), WhyCannotSave(path));
-        return false;
-    }
-    return true;
-}
-
-bool DeleteRecentScale(RecentScales& recent, size_t index)
-{
-    if (index >= recent.scales.size())
-        return false;
-    const QString question =
-        FormatText(UiString(Str::DeleteRecentScaleQuestion), {recent.scales[index]->objectiveLabel});
-    if (!ConfirmChoice(question, UiString(Str::Delete), UiString(Str::DontDelete)))
-        return false;
-    recent.scales.erase(recent.scales.begin() + qsizetype(index));
-    return true;
-}
-
-int StoreEditedScale(RecentScales& recent, size_t selected, const CScale& edited)
+int PutEditedScale(RecentScales& recent, size_t selected, const CScale& edited)
 {
     if (selected >= recent.scales.size())
         return -1;
@@ -87,10 +35,6 @@ int StoreEditedScale(RecentScales& recent, size_t selected, const CScale& edited
         return int(selected);
     }
     if (sameObjective) {
-        const QString question =
-            FormatText(UiString(Str::ReplaceRecentScaleQuestion), {sameObjective->objectiveLabel});
-        if (!ConfirmChoice(question, UiString(Str::Replace), UiString(Str::Cancel)))
-            return -1;
         sameObjective->CopyFrom(edited);
         recent.scales.erase(recent.scales.begin() + qsizetype(selected));
         return IndexOf(recent, sameObjective);
@@ -101,4 +45,12 @@ int StoreEditedScale(RecentScales& recent, size_t selected, const CScale& edited
     recent.scales.erase(recent.scales.begin() + qsizetype(selected));
     recent.Insert(std::move(copy));
     return IndexOf(recent, added);
+}
+
+bool RemoveRecentScale(RecentScales& recent, size_t index)
+{
+    if (index >= recent.scales.size())
+        return false;
+    recent.scales.erase(recent.scales.begin() + qsizetype(index));
+    return true;
 }

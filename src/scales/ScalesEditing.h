@@ -4,21 +4,19 @@
 class CScale;
 class RecentScales;
 
-// What the recent-scales commands and dialog do to the list, with their questions and
-// file pickers.
+// What the recent-scales dialog does to the list. The dialog asks before a change
+// that loses a scale; these only make the change.
 
-// Import...: a scales file chosen with the open picker replaces the list. A file that
-// cannot be read is reported and the list stays as it was. True when imported.
-bool ImportRecentScales(RecentScales& recent);
-// Export...: the list written to a file chosen with the save picker (proposed name
-// "Échelles" / "Scales", ".xml" added when none is typed). True when written.
-bool ExportRecentScales(const RecentScales& recent);
+// The stored scale that storing an edited copy of the scale at selected would replace:
+// the one of the edit's new objective when that is another scale. Null when there is
+// none, and when selected is past the end.
+const CScale* ScaleReplacedByEdit(const RecentScales& recent, size_t selected, const CScale& edited);
 
-// Deletes the scale at index once the user confirms; true when deleted.
-bool DeleteRecentScale(RecentScales& recent, size_t index);
+// Stores the values of an edited copy of the scale at selected: into the scale of the
+// new objective when there is one (which then replaces the selected one), else into a
+// new scale in the place of the selected one. The index of the scale that took the
+// values, or -1 when selected is past the end.
+int PutEditedScale(RecentScales& recent, size_t selected, const CScale& edited);
 
-// Stores the values of an edited copy of the scale at selected: into a scale of the new
-// objective when there is one (after asking when that is another scale, which then
-// replaces the selected one), else into a new scale in the place of the selected one.
-// The index of the scale that took the values, or -1 when the user cancelled.
-int StoreEditedScale(RecentScales& recent, size_t selected, const CScale& edited);
+// Removes the scale at index; false when index is past the end.
+bool RemoveRecentScale(RecentScales& recent, size_t index);

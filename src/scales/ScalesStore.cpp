@@ -4,7 +4,6 @@
 #include "app/Strings.h"
 #include "document/CDoc.h"
 #include "platform/Cp1252.h"
-#include "platform/Prompts.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "xml/CXML.h"
@@ -71,28 +70,36 @@ bool SaveScales(const QString& path)
     return SaveScales(path, *g_recentScales);
 }
 
-void OfferToRecent(const CScale& scale)
+const CScale* ScaleReplacedByOffer(const RecentScales& recent, const CScale& scale)
 {
-    if (CScale* stored = g_recentScales->Find(scale.objective)) {
-        if (stored->SameAs(scale))
-            return;
-        if (ConfirmChoice(FormatText(UiString(Str::ReplaceRecentScaleQuestion), {stored->objectiveLabel}), UiString(Str::Replace), UiString(Str::DontReplace)))
+    const CScale* stored = recent.Find(scale.objective);
+    return stored && !stored->SameAs(scale) ? stored : nullptr;
+}
+
+void PutOfferedScale(RecentScales& recent, const CScale& scale)
+{
+    if (CScale* stored = recent.Find(scale.objective)) {
+        if (!stored->SameAs(scale))
             stored->CopyFrom(scale);
         return;
     }
     auto copy = std::make_unique<CScale>();
     copy->CopyFrom(scale);
-    g_recentScales->Insert(std::move(copy));
+    recent.Insert(std::move(copy));
 }
 
-std::unique_ptr<CScale> RecentScaleForPicture(const CScale& stored, std::optional<QSize> picture)
+std::unique_ptr<CScale> FitRecentScale(const CScale& stored, std::optional<QSize> picture)
 {
     auto copy = std::make_unique<CScale>();
     copy->CopyFrom(stored);
     if (!picture || copy->FitToPicture(*picture, QPoint(CDoc::kMargin, CDoc::kMargin)))
         return copy;
-    ShowErrorMessage(FormatText(UiString(Str::CannotApplyScale), {stored.objectiveLabel}),
-                     FormatText(UiString(Str::ScaleProportionsDiffer),
-                                {stored.picture->width(), stored.picture->height(), picture->width(), picture->height()}));
     return nullptr;
+}
+
+QString ScaleMisfitReason(const CScale& stored, QSize picture)
+{
+    const QSize calibrated = stored.picture.value_or(QSize());
+    return FormatText(UiString(Str::ScaleProportionsDiffer),
+                      {calibrated.width(), calibrated.height(), picture.width(), picture.height()});
 }

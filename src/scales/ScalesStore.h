@@ -25,12 +25,19 @@ bool SaveScales(const QString& path);
 // code page are written as XML character references.
 QByteArray ScalesFileText(const RecentScales& recent);
 
-// Offers a document's scale to the recent scales: a new objective is added, an
-// equal one changes nothing, a different one of the same objective replaces
-// the stored one if the user agrees.
-void OfferToRecent(const CScale& scale);
+// Offering a document's scale to the recent scales: a new objective is added and an
+// equal scale changes nothing, without a question; a different one of the same
+// objective replaces the stored one only if the user agrees. The stored scale the offer
+// would replace, or null when it needs no answer.
+const CScale* ScaleReplacedByOffer(const RecentScales& recent, const CScale& scale);
+// Makes the offer: a copy for a new objective, the values into the stored scale of the
+// same objective otherwise (nothing changes when they are equal).
+void PutOfferedScale(RecentScales& recent, const CScale& scale);
 
 // A copy of a recent scale for a document whose picture has that size (none without a
 // picture): carried over to the picture's size when the scale was calibrated on another of
-// the same proportions. Null, after telling the user why, when the proportions differ.
-std::unique_ptr<CScale> RecentScaleForPicture(const CScale& stored, std::optional<QSize> picture);
+// the same proportions. Null when the proportions differ; ScaleMisfitReason says why.
+std::unique_ptr<CScale> FitRecentScale(const CScale& stored, std::optional<QSize> picture);
+// Why a recent scale that FitRecentScale refused does not fit a picture of that size, in
+// the interface language: the content of the refusal's message.
+QString ScaleMisfitReason(const CScale& stored, QSize picture);

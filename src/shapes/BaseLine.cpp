@@ -3,9 +3,16 @@
 #include "platform/ShapePaths.h"
 #include "shapes/ShapeValues.h"
 
+#include <cmath>
+
 bool BaseLine::HitTest(int px, int py) const
 {
     return NearSegment(Start(), End(), QPoint(px, py));
+}
+
+double BaseLine::Length() const
+{
+    return std::sqrt(double(dx) * dx + double(dy) * dy);
 }
 
 void BaseLine::FinishCreation()

@@ -9,6 +9,9 @@ public:
     void FinishCreation() override;
     void UpdateHandles() override;
 
+    // The segment's length in page pixels.
+    double Length() const;
+
     // The older form of the geometry, "x1,y1,x2,y2"; false with fewer than four numbers.
     bool ReadEndPoints(const CXMLElement& points);
 

@@ -7,6 +7,7 @@
 #include "xml/CXMLElement.h"
 
 #include <algorithm>
+#include <cmath>
 
 CLine::CLine()
 {
@@ -58,6 +59,14 @@ void CLine::RecomputeFrame()
         if (dy != 0)
             relPoints[i].y = (float(points[i].y()) - float(y)) / float(dy);
     }
+}
+
+double CLine::Length() const
+{
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(double(points[i].x()) - points[i - 1].x(), double(points[i].y()) - points[i - 1].y());
+    return length;
 }
 
 void CLine::MoveHandle(int index, QPoint point)

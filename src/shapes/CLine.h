@@ -31,6 +31,8 @@ public:
     void RemoveLastPoint();
     // Frame, bounds, handles and relPoints from the points.
     void RecomputeFrame();
+    // The length of the open polyline in page pixels: 0 with fewer than two points.
+    double Length() const;
 
     std::vector<QPoint> points;            // at most kMaxPoints
     std::vector<RelativePoint> relPoints;  // one per point

@@ -62,6 +62,15 @@ double CPolygon::Area() const
     return std::abs(spilled + double(sum)) * 0.5;
 }
 
+double CPolygon::Perimeter() const
+{
+    if (points.size() < 2)
+        return 0;
+    const QPoint& first = points.front();
+    const QPoint& last = points.back();
+    return Length() + std::hypot(double(first.x()) - last.x(), double(first.y()) - last.y());
+}
+
 std::optional<double> CPolygon::MeasuredArea(const CScale* scale) const
 {
     if (!scale)

@@ -16,6 +16,8 @@ public:
 
     // The area in square pixels, the points taken as a closed polygon.
     double Area() const;
+    // The length of its outline in page pixels, back to the first point.
+    double Perimeter() const;
     // The area in the scale's unit squared, rounded to hundredths as the label shows it;
     // nothing without a scale.
     std::optional<double> MeasuredArea(const CScale* scale) const;

@@ -48,3 +48,8 @@ void CRectangle::Draw(Graphics& graphics) const
 {
     graphics.DrawRectangle(MakeShapePen(*this), bounds.left, bounds.top, bounds.width, bounds.height);
 }
+
+double CRectangle::Perimeter() const
+{
+    return 2.0 * (double(bounds.width) + double(bounds.height));
+}

@@ -12,4 +12,7 @@ public:
     QString WriteXml() const override;
     bool ReadXml(const CXMLElement& element) override;
     void Draw(Graphics& graphics) const override;
+
+    // The length of its outline in page pixels.
+    virtual double Perimeter() const;
 };

@@ -4,6 +4,7 @@
 #include "app/Strings.h"
 #include "platform/Graphics.h"
 #include "shapes/CScale.h"
+#include "shapes/ShapeMeasures.h"
 #include "shapes/ShapeValues.h"
 #include "xml/CXMLElement.h"
 
@@ -68,21 +69,15 @@ void CRuler::Draw(Graphics& graphics) const
                         {TextAlign::Center, TextAlign::Center, false});
 }
 
-double CRuler::Length() const
-{
-    return std::sqrt(double(dx) * dx + double(dy) * dy);
-}
-
 std::optional<double> CRuler::MeasuredLength(const CScale* scale) const
 {
     if (!scale)
         return std::nullopt;
-    const double ppu = scale->PixelsPerUnit();
-    return RoundToHundredths(ppu != 0 ? Length() / ppu : 0.0);
+    return scale->ToUnit(Length());
 }
 
 void CRuler::UpdateMeasurement(const CScale* scale)
 {
     const std::optional<double> value = MeasuredLength(scale);
-    text = value ? FormatText(u"%g %s", {*value, scale->unit}) : UiString(Str::UnknownMeasure);
+    text = value ? UnitLengthText({*value, scale->unit}) : UiString(Str::UnknownMeasure);
 }

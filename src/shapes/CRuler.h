@@ -17,8 +17,6 @@ public:
     bool ReadXml(const CXMLElement& element) override;
     void Draw(Graphics& graphics) const override;
 
-    // The segment's length in page pixels.
-    double Length() const;
     // The length in the scale's unit, rounded to hundredths as the label shows it;
     // nothing without a scale.
     std::optional<double> MeasuredLength(const CScale* scale) const;

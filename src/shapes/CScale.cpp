@@ -47,6 +47,12 @@ double CScale::PixelsPerUnit() const
     return size != 0 ? Length() / size : 0.0;
 }
 
+double CScale::ToUnit(double pixels) const
+{
+    const double ppu = PixelsPerUnit();
+    return RoundToHundredths(ppu != 0 ? pixels / ppu : 0.0);
+}
+
 QString CScale::GetState() const
 {
     // Within one run only, so the size follows the interface's decimal separator.

@@ -20,6 +20,9 @@ public:
     void UpdateObjectiveLabel();
     // Page pixels per unit of length; 0 for a size of 0.
     double PixelsPerUnit() const;
+    // A length in page pixels in the scale's unit, rounded to hundredths as labels show
+    // it; 0 when the scale has no pixels per unit.
+    double ToUnit(double pixels) const;
     // Takes the other's colour, font, frame, objective, size, unit and relative length.
     void CopyFrom(const CScale& other);
     // Same objective, unit, size and segment length (the one of the larger picture carried to

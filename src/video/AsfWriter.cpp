@@ -1,27 +1,14 @@
 #include "video/AsfWriter.h"
 
 #include "video/AsfBackend.h"
-#include "video/ProgramModule.h"
-
-#include <mutex>
+#include "platform/ProgramModule.h"
 
 namespace {
 // Loads the module beside the program once; null, with the reason, when it cannot.
 const AsfBackend* Backend(QString* error)
 {
-    static std::once_flag once;
-    static const AsfBackend* backend = nullptr;
-    static QString failure;
-    std::call_once(once, [] {
-        const QString path = ProgramModulePath(QStringLiteral("libzelvio_libav.so"));
-        auto entry = reinterpret_cast<AsfBackendEntry>(FindModuleEntry(path, ZELVIO_ASF_BACKEND_ENTRY, failure));
-        backend = entry ? entry() : nullptr;
-        if (entry && !backend)
-            failure = ModuleLoadError(path, QStringLiteral("no writer in it"));
-    });
-    if (!backend && error)
-        *error = failure;
-    return backend;
+    return ProgramModuleTable<AsfBackend>(QStringLiteral("libzelvio_libav.so"), ZELVIO_ASF_BACKEND_ENTRY,
+                                          QStringLiteral("no writer in it"), error);
 }
 }
 

@@ -67,7 +67,6 @@ public:
     virtual double GetPosition() const = 0;
     virtual bool CanSeek() const = 0;
     virtual QString RecordingPath() const = 0;
-    virtual qint64 LastRecordingFrames() const = 0;
     virtual qint64 DroppedFrames() const = 0;
     // How the last recording ended (or why the last one could not start).
     virtual RecordingOutcome LastRecordingOutcome() const = 0;

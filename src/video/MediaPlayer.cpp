@@ -5,7 +5,7 @@
 #include "video/AsfWriter.h"
 #include "video/CameraControl.h"
 #include "video/CameraMemory.h"
-#include "video/ProgramModule.h"
+#include "platform/ProgramModule.h"
 
 #include <algorithm>
 #include <mutex>

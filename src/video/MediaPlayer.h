@@ -83,8 +83,6 @@ public:
     double GetPosition() const { return m_engine ? m_engine->GetPosition() : 0; }
     bool CanSeek() const { return m_engine && m_engine->CanSeek(); }
     QString RecordingPath() const { return m_engine ? m_engine->RecordingPath() : QString(); }
-    // Frames the last finished recording holds.
-    qint64 LastRecordingFrames() const { return m_engine ? m_engine->LastRecordingFrames() : 0; }
     // Frames lost on the way to the file (missed by the camera or by a busy encoder)
     // in the running recording, or in the last one once it ended.
     qint64 DroppedFrames() const { return m_engine ? m_engine->DroppedFrames() : 0; }

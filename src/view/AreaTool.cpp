@@ -2,55 +2,70 @@
 
 #include "document/CDoc.h"
 #include "shapes/CPolygon.h"
-#include "view/CChildViewImage.h"
+#include "view/ToolContext.h"
 
 #include <memory>
 
+CPolygon* AreaTool::PolygonOf(const ToolGesture& gesture)
+{
+    CShape* shape = gesture.activeShape;
+    if (!shape || shape->kind != kKindPolygon || shape->completed)
+        return nullptr;
+    return dynamic_cast<CPolygon*>(shape);
+}
+
 void AreaTool::Press(QPoint page)
 {
-    if (m_view.PolygonUnderWay())
+    if (Polygon())
         return; // the release adds the vertex
     auto polygon = std::make_unique<CPolygon>();
     polygon->AppendPoint(page);
-    m_view.ApplyDefaultFont(*polygon);
-    polygon->lineWidth = m_view.m_lineWidth;
-    polygon->color = int(m_view.m_measureColor);
-    m_view.m_activeShape = m_view.BeginShape(std::move(polygon));
+    const ToolDefaults& defaults = m_context.Defaults();
+    defaults.ApplyFont(*polygon);
+    polygon->lineWidth = defaults.lineWidth;
+    polygon->color = int(defaults.measureColor);
+    m_context.Gesture().activeShape = m_context.BeginShape(std::move(polygon));
 }
 
 void AreaTool::Drag(QPoint page)
 {
-    if (CPolygon* polygon = m_view.PolygonUnderWay()) {
+    if (CPolygon* polygon = Polygon()) {
         polygon->AppendPoint(page);
-        g_doc.Changed(DocChange::Shapes);
+        m_context.Document().Changed(DocChange::Shapes);
     }
 }
 
 void AreaTool::Hover(QPoint page)
 {
-    CPolygon* polygon = m_view.PolygonUnderWay();
+    CPolygon* polygon = Polygon();
     if (!polygon || polygon->pointCount() == 0)
         return;
     polygon->ReplaceLastPoint(page);
-    const CDoc::ChangeScope scope(g_doc);
-    g_doc.Changed(DocChange::Shapes);
-    g_doc.RefreshMeasurements();
+    CDoc& doc = m_context.Document();
+    const CDoc::ChangeScope scope(doc);
+    doc.Changed(DocChange::Shapes);
+    doc.RefreshMeasurements();
 }
 
 void AreaTool::Release(QPoint page)
 {
-    if (CPolygon* polygon = m_view.PolygonUnderWay()) {
+    if (CPolygon* polygon = Polygon()) {
         polygon->AppendPoint(page);
-        g_doc.Changed(DocChange::Shapes);
+        m_context.Document().Changed(DocChange::Shapes);
     }
 }
 
 void AreaTool::DoubleClick(QPoint)
 {
-    m_view.EndOperation();
+    m_context.EndOperation();
 }
 
 void AreaTool::RightPress(QPoint)
 {
-    m_view.EndOperation();
+    m_context.EndOperation();
+}
+
+CPolygon* AreaTool::Polygon() const
+{
+    return PolygonOf(m_context.Gesture());
 }

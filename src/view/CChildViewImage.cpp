@@ -6,12 +6,8 @@
 #include "app/SharedResources.h"
 #include "document/CCommand.h"
 #include "document/CDoc.h"
-#include "view/AreaTool.h"
-#include "view/CounterTool.h"
-#include "view/DrawingTool.h"
-#include "view/PencilTool.h"
-#include "view/SelectionTool.h"
-#include "view/ZoomTool.h"
+#include "prompts/Prompts.h"
+#include "view/EditingTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,20 +34,13 @@ int FitScrollBar(QScrollBar& bar, int pageSize, int clientSize, int position)
 
 } // namespace
 
-CChildViewImage::CChildViewImage(QWidget* parent)
+CChildViewImage::CChildViewImage(CDoc& doc, QWidget* parent)
     : QAbstractScrollArea(parent)
+    , m_doc(doc)
+    , m_tools(MakeEditingTools(*this))
+    , m_tool(m_tools.at(Cmd::kToolSelect).get())
+    , m_toolCommand(Cmd::kToolSelect)
 {
-    for (int id = Cmd::kToolSelect; id <= Cmd::kToolZoom; ++id) {
-        std::unique_ptr<ViewTool>& tool = m_tools[size_t(id - Cmd::kToolSelect)];
-        switch (id) {
-        case Cmd::kToolSelect: tool = std::make_unique<SelectionTool>(*this); break;
-        case Cmd::kToolPencil: tool = std::make_unique<PencilTool>(*this); break;
-        case Cmd::kToolArea: tool = std::make_unique<AreaTool>(*this); break;
-        case Cmd::kToolCounters: tool = std::make_unique<CounterTool>(*this); break;
-        case Cmd::kToolZoom: tool = std::make_unique<ZoomTool>(*this); break;
-        default: tool = DrawingTool::ForCommand(*this, id); break;
-        }
-    }
     setObjectName(QStringLiteral("imageView"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -64,7 +53,7 @@ CChildViewImage::CChildViewImage(QWidget* parent)
     viewport()->setMouseTracking(true);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         bar->setSingleStep(kLineScroll);
-    connect(&g_doc.Events(), &DocEvents::Changed, this, &CChildViewImage::OnDocumentChanged);
+    connect(&m_doc.Events(), &DocEvents::Changed, this, &CChildViewImage::OnDocumentChanged);
     connect(&m_preview, &CorrectionPreview::FrameReady, viewport(), qOverload<>(&QWidget::update));
     Reset();
 }
@@ -74,13 +63,8 @@ CChildViewImage::~CChildViewImage() = default;
 void CChildViewImage::Reset()
 {
     ForgetGesture();
-    g_doc.Clear();
-    m_fontName = QStringLiteral("Verdana");
-    m_fontSize = 18;
-    m_fontBold = m_fontItalic = m_fontUnderline = false;
-    m_drawColor = 0;
-    m_measureColor = 255;
-    m_lineWidth = 1;
+    m_doc.Clear();
+    m_defaults = ToolDefaults();
     m_mapping.pageLeft = m_mapping.pageTop = 0;
     m_mapping.pageWidth = m_mapping.pageHeight = 0;
     m_zoomCommand = -1;
@@ -106,8 +90,8 @@ void CChildViewImage::OnDocumentChanged(DocChanges what)
 
 void CChildViewImage::UpdateLayout()
 {
-    const int width = g_doc.m_width;
-    const int height = g_doc.m_height;
+    const int width = m_doc.m_width;
+    const int height = m_doc.m_height;
     PageMapping& map = m_mapping;
     if (m_zoomCommand == Cmd::kZoomFit) {
         if (width != 0 && height != 0)
@@ -200,7 +184,7 @@ void CChildViewImage::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End: ScrollTo(Qt::Vertical, vertical->maximum()); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_tool == Cmd::kToolSelect)
+        if (m_toolCommand == Cmd::kToolSelect)
             Properties();
         break;
     case Qt::Key_Escape: CancelOperation(); break;
@@ -234,14 +218,16 @@ void CChildViewImage::Undo()
     // A shape being drawn is the newest change: undo takes it away, and only it.
     const bool drawing = m_pendingCreation != nullptr;
     ForgetGesture();
-    if (!drawing)
-        g_doc.Undo();
+    // A step that cannot make its picture again (no memory left) stays where it was.
+    if (!drawing && m_doc.CanUndo() && !m_doc.Undo())
+        ShowErrorMessage(UiString(Str::NoMemoryForVersion));
 }
 
 void CChildViewImage::Redo()
 {
     ForgetGesture();
-    g_doc.Redo();
+    if (m_doc.CanRedo() && !m_doc.Redo())
+        ShowErrorMessage(UiString(Str::NoMemoryForVersion));
 }
 
 bool CChildViewImage::OnCommand(int id)
@@ -261,7 +247,7 @@ bool CChildViewImage::OnCommand(int id)
 
 bool CChildViewImage::OnUpdateCommand(CmdUI& ui)
 {
-    const bool hasPage = !g_doc.m_empty;
+    const bool hasPage = !m_doc.m_empty;
     if (ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit) {
         ui.Enable(hasPage);
         ui.SetRadio(m_zoomCommand == ui.id);
@@ -272,8 +258,8 @@ bool CChildViewImage::OnUpdateCommand(CmdUI& ui)
     case Cmd::kZoomOut:
         ui.Enable(hasPage);
         return true;
-    case Cmd::kEditUndo: ui.Enable(g_doc.CanUndo() || m_pendingCreation); return true;
-    case Cmd::kEditRedo: ui.Enable(g_doc.CanRedo()); return true;
+    case Cmd::kEditUndo: ui.Enable(m_doc.CanUndo() || m_pendingCreation); return true;
+    case Cmd::kEditRedo: ui.Enable(m_doc.CanRedo()); return true;
     default: return OnUpdateToolCommand(ui);
     }
 }

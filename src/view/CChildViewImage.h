@@ -6,6 +6,7 @@
 #include "platform/RasterCache.h"
 #include "view/CorrectionPreview.h"
 #include "view/PageMapping.h"
+#include "view/ToolContext.h"
 #include "view/ViewTool.h"
 
 #include <QAbstractScrollArea>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class CCommand;
+class CDoc;
 class CMyImage;
 class CPolygon;
 class CScale;
@@ -27,8 +29,9 @@ class ShapeEditor;
 // The Document page's view of the document: the page centred when it is smaller
 // than the window, scroll bars when it is larger, zoom from 10 % to 400 %, the
 // mouse handed to the editing tool in page coordinates, undo and redo. It repaints
-// whenever the document announces a change to what it shows.
-class CChildViewImage : public QAbstractScrollArea, public CommandTarget {
+// whenever the document announces a change to what it shows. It is its tools' context:
+// they see it through that alone.
+class CChildViewImage : public QAbstractScrollArea, public CommandTarget, private ToolContext {
     Q_OBJECT
 public:
     static constexpr std::array<int, 7> kZoomPresets = {25, 50, 75, 100, 200, 300, 400};
@@ -36,8 +39,11 @@ public:
     static constexpr double kMaxZoom = 4.0;
     static constexpr int kLineScroll = 32; // pixels per arrow key, scroll arrow or wheel line
 
-    explicit CChildViewImage(QWidget* parent = nullptr);
+    // The view shows and edits doc, which outlives it.
+    CChildViewImage(CDoc& doc, QWidget* parent = nullptr);
     ~CChildViewImage() override;
+
+    CDoc& Document() const override { return m_doc; }
 
     // Clears the document and puts the view back to its start state; the scroll
     // positions are kept until the next layout clamps them.
@@ -51,7 +57,7 @@ public:
     // Changes the zoom by steps tenths.
     void ZoomBy(int steps);
     // Zooms by steps tenths keeping the page point under the client point.
-    void ZoomAt(QPoint page, QPoint client, int steps);
+    void ZoomAt(QPoint page, QPoint client, int steps) override;
     QPoint ClientToPage(QPoint client) const { return m_mapping.ClientToPage(client); }
     // Inside the page on screen, right and bottom edges excluded.
     bool InsidePage(QPoint client) const;
@@ -59,53 +65,56 @@ public:
     const PageMapping& Mapping() const { return m_mapping; }
     // The checked zoom command, -1 for a zoom between the presets.
     int ZoomCommand() const { return m_zoomCommand; }
-    // The tool of m_tool.
-    ViewTool& Tool() const;
+    // The current tool, and the command that chose it.
+    ViewTool& Tool() const { return *m_tool; }
+    int ToolCommand() const { return m_toolCommand; }
 
-    // The current tool becomes another one (a tool command after its checks); the
-    // counters dialog opens with the counters tool and closes with any other.
-    void SetTool(int tool);
+    // The tool of that command becomes the current one (a tool command after its checks);
+    // the counters dialog opens with the counters tool and closes with any other.
+    void SetTool(int command);
     // Ends the gesture under way: the shape being made is finished, recorded and
     // selected, and the selection tool is current again. A shape that would show or
     // measure nothing (an area without area, a distance without length) is taken back.
-    void EndOperation();
+    void EndOperation() override;
     // Escape: the shape being drawn is taken back and a shape being dragged goes back
     // where it was, the history untouched; then as EndOperation.
     void CancelOperation();
     // Another window took the mouse: the drag stops, nothing is recorded.
-    void CaptureLost() { m_dragging = false; }
+    void CaptureLost() { m_gesture.dragging = false; }
     // The counters dialog was closed by the user: back to the selection tool.
     void CountersClosed();
 
     // The group (0 to 4) new counters count in, the counters dialog's choice.
     void SetCounterGroup(int group);
-    int CounterGroup() const { return m_counterGroup; }
+    int CounterGroup() const override { return m_counterGroup; }
     // Where the property editors and the counters dialog come from, not owned; null
     // (the start) for none: every edit cancelled, no dialog shown.
     void SetShapeEditor(ShapeEditor* editor);
 
     // Shape commands. Properties and Delete act on the lowest selected shape.
-    void Properties();
+    void Properties() override;
     void Delete();
     // The default font dialog; nothing recorded, no existing shape changed.
     void EditDefaultFont();
     // Opens the shape's editor and records a confirmed edit as one step; a scale is then
     // offered to the recent scales whatever the answer.
-    void EditProperties(CShape& shape);
+    void EditProperties(CShape& shape) override;
     // Takes the shape into the document and records its creation; the shape, or null
     // when it could not be kept.
-    CShape* CreateShape(std::unique_ptr<CShape> shape);
+    CShape* CreateShape(std::unique_ptr<CShape> shape) override;
     // Puts a new scale on the page as one step, replacing the page's scale if it has one.
     CShape* PutScale(std::unique_ptr<CShape> scale);
     // Puts the shape a drawing gesture starts on the page (a scale in place of the page's
     // scale), recorded only once the gesture ends with a shape worth keeping.
-    CShape* BeginShape(std::unique_ptr<CShape> shape);
+    CShape* BeginShape(std::unique_ptr<CShape> shape) override;
     // The stored scale at that index of the recent scales goes on the page.
     void PutRecentScale(int index);
-    // The default font fields into a new shape.
-    void ApplyDefaultFont(CShape& shape) const;
     // The area tool's polygon while it is being built, else null.
     CPolygon* PolygonUnderWay() const;
+    // The gesture under way, and what new shapes start from.
+    const ToolGesture& CurrentGesture() const { return m_gesture; }
+    const ToolDefaults& Defaults() const override { return m_defaults; }
+    void SetDefaults(const ToolDefaults& defaults) { m_defaults = defaults; }
 
     void Undo();
     void Redo();
@@ -122,25 +131,6 @@ public:
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CmdUI& ui) override;
-
-    // The gesture under way: the press point, the shape being made or grabbed and its
-    // handle, the handle's anchor at the press and where the drag has taken it.
-    QPoint m_pressPoint;
-    CShape* m_activeShape = nullptr;
-    int m_activeHandle = -1;
-    QPoint m_anchorPoint;
-    QPoint m_dragPoint;
-    bool m_dragging = false;
-    // The client position of the mouse event being handled.
-    QPoint m_eventClient;
-
-    // Editing state the tools start from.
-    int m_tool = 0;
-    QString m_fontName;
-    int m_fontSize = 0;
-    bool m_fontBold = false, m_fontItalic = false, m_fontUnderline = false;
-    unsigned m_drawColor = 0, m_measureColor = 0;
-    int m_lineWidth = 1;
 
 Q_SIGNALS:
     // The zoom or the layout changed: the window's zoom read-out follows.
@@ -161,6 +151,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    ToolGesture& Gesture() override { return m_gesture; }
     void OnDocumentChanged(DocChanges what);
     void ScrollTo(Qt::Orientation orientation, int position);
     void DrawPageImage(Graphics& graphics, const CMyImage& image);
@@ -176,10 +167,12 @@ private:
     void SettleCreation();
     void CancelCreation();
     CShape* FirstSelected() const;
+    void MakeCurrent(int command);
     bool OnToolCommand(int id);
     bool OnUpdateToolCommand(CmdUI& ui) const;
     void ToolChanged();
 
+    CDoc& m_doc;
     PageMapping m_mapping;
     int m_zoomCommand = -1;
     bool m_inLayout = false;
@@ -189,7 +182,11 @@ private:
     CShape* m_pendingShape = nullptr;
     std::unique_ptr<CCommand> m_pendingCreation;
     std::unique_ptr<QMenu> m_contextMenu;
-    std::array<std::unique_ptr<ViewTool>, 11> m_tools; // by command, from Cmd::kToolSelect
+    ToolSet m_tools;
+    ViewTool* m_tool = nullptr; // one of m_tools
+    int m_toolCommand = 0;
+    ToolGesture m_gesture;
+    ToolDefaults m_defaults;
     ShapeEditor* m_editor = nullptr;
     int m_counterGroup = 0;
     QPoint m_lastDrag; // the page point the drag has reached

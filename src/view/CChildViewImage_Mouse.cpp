@@ -47,14 +47,14 @@ bool CChildViewImage::InsidePage(QPoint client) const
 
 QPoint CChildViewImage::EventPage(const QMouseEvent& event)
 {
-    m_eventClient = event.position().toPoint();
-    return m_mapping.ClientToPage(m_eventClient);
+    m_gesture.client = event.position().toPoint();
+    return m_mapping.ClientToPage(m_gesture.client);
 }
 
 void CChildViewImage::UpdateCursor(QPoint client)
 {
     int cursor = kCursorArrow;
-    if (!g_doc.m_empty && InsidePage(client))
+    if (!m_doc.m_empty && InsidePage(client))
         cursor = Tool().Cursor(ClientToPage(client));
     if (cursor != m_cursorIndex && cursor >= 0 && cursor < kCursorCount) {
         m_cursorIndex = cursor;
@@ -65,17 +65,17 @@ void CChildViewImage::UpdateCursor(QPoint client)
 void CChildViewImage::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (g_doc.m_empty)
+    if (m_doc.m_empty)
         return;
     const QPoint page = EventPage(*event);
-    const bool inside = InsidePage(m_eventClient);
+    const bool inside = InsidePage(m_gesture.client);
     if (event->button() == Qt::LeftButton) {
         if (inside) {
             Tool().Press(page);
-            m_pressPoint = m_lastDrag = page;
-            m_dragging = true;
-        } else if (m_tool == Cmd::kToolSelect) {
-            g_doc.DeselectAll();
+            m_gesture.pressPoint = m_lastDrag = page;
+            m_gesture.dragging = true;
+        } else if (m_toolCommand == Cmd::kToolSelect) {
+            m_doc.DeselectAll();
         }
     } else if (event->button() == Qt::RightButton && inside) {
         Tool().RightPress(page);
@@ -87,21 +87,21 @@ void CChildViewImage::mousePressEvent(QMouseEvent* event)
 void CChildViewImage::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!g_doc.m_empty) {
+    if (!m_doc.m_empty) {
         const QPoint page = EventPage(*event);
-        if (m_dragging && !(event->buttons() & Qt::LeftButton))
+        if (m_gesture.dragging && !(event->buttons() & Qt::LeftButton))
             CaptureLost(); // the release went to another window
-        if (m_dragging) {
+        if (m_gesture.dragging) {
             // While one plain shape follows the mouse only its old and new places are repainted.
-            CShape* shape = m_activeShape;
+            CShape* shape = m_gesture.activeShape;
             const std::optional<QRect> before = shape ? DrawnExtent(*shape) : std::nullopt;
             {
                 const QScopedValueRollback quiet(m_repaintOnChange, false);
                 Tool().Drag(page);
                 m_lastDrag = page;
-                g_doc.RefreshMeasurements();
+                m_doc.RefreshMeasurements();
             }
-            const std::optional<QRect> after = shape && shape == m_activeShape ? DrawnExtent(*shape) : std::nullopt;
+            const std::optional<QRect> after = shape && shape == m_gesture.activeShape ? DrawnExtent(*shape) : std::nullopt;
             if (before && after)
                 viewport()->update(m_mapping.PageToClient(before->united(*after)).adjusted(-2, -2, 2, 2));
             else
@@ -116,26 +116,26 @@ void CChildViewImage::mouseMoveEvent(QMouseEvent* event)
 void CChildViewImage::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() != Qt::LeftButton || !m_dragging || g_doc.m_empty)
+    if (event->button() != Qt::LeftButton || !m_gesture.dragging || m_doc.m_empty)
         return;
     const QPoint page = EventPage(*event);
     ViewTool& tool = Tool();
     // A release away from the last move: the shape first follows to where it happened.
     if (page != m_lastDrag)
         tool.Drag(page);
-    m_dragging = false;
+    m_gesture.dragging = false;
     tool.Release(page);
-    g_doc.RefreshMeasurements();
+    m_doc.RefreshMeasurements();
     viewport()->update();
 }
 
 void CChildViewImage::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    if (g_doc.m_empty)
+    if (m_doc.m_empty)
         return;
     const QPoint page = EventPage(*event);
-    if (!InsidePage(m_eventClient))
+    if (!InsidePage(m_gesture.client))
         return;
     if (event->button() == Qt::LeftButton)
         Tool().DoubleClick(page);
@@ -147,7 +147,7 @@ void CChildViewImage::mouseDoubleClickEvent(QMouseEvent* event)
 void CChildViewImage::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
-    if (!m_commands || g_doc.m_empty || m_tool != Cmd::kToolSelect || !InsidePage(event->pos()))
+    if (!m_commands || m_doc.m_empty || m_toolCommand != Cmd::kToolSelect || !InsidePage(event->pos()))
         return;
     if (!m_contextMenu) {
         m_contextMenu = std::make_unique<QMenu>();
@@ -167,13 +167,13 @@ void CChildViewImage::contextMenuEvent(QContextMenuEvent* event)
 void CChildViewImage::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
-    if (m_editor && m_tool == Cmd::kToolCounters)
+    if (m_editor && m_toolCommand == Cmd::kToolCounters)
         m_editor->ShowCounters(true);
 }
 
 void CChildViewImage::hideEvent(QHideEvent* event)
 {
     QAbstractScrollArea::hideEvent(event);
-    if (m_editor && m_tool == Cmd::kToolCounters)
+    if (m_editor && m_toolCommand == Cmd::kToolCounters)
         m_editor->ShowCounters(false);
 }

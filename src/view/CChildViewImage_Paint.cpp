@@ -13,12 +13,12 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     // nothing is left unpainted whichever way the page's fractional edge rounds.
     const PageMapping& map = m_mapping;
     QRegion around = event->region();
-    if (!g_doc.m_empty)
+    if (!m_doc.m_empty)
         around -= QRect(map.pageLeft + 1, map.pageTop + 1, map.pageWidth - 2, map.pageHeight - 2);
     const QColor workspace = viewport()->palette().color(QPalette::Dark);
     for (const QRect& rect : around)
         painter.fillRect(rect, workspace);
-    if (g_doc.m_empty) {
+    if (m_doc.m_empty) {
         m_shapeRasters.EndPaint(); // nothing drawn: nothing kept
         return;
     }
@@ -28,7 +28,7 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     graphics.TranslateTransform(map.pageLeft, map.pageTop);
     graphics.ScaleTransform(map.zoom, map.zoom);
     graphics.SetRasterCache(&m_shapeRasters);
-    g_doc.Render(graphics, false, [this](Graphics& target, const CMyImage& image) { DrawPageImage(target, image); });
+    m_doc.Render(graphics, false, [this](Graphics& target, const CMyImage& image) { DrawPageImage(target, image); });
     graphics.Restore();
     m_shapeRasters.EndPaint();
 }
@@ -46,7 +46,7 @@ void CChildViewImage::SetCorrectionPreview(const std::optional<EffectParams>& re
     // Asked at once; the view repaints when the part is made. While one is being made the
     // request waits in its place, replaced by any later one, so a fast slider never piles up
     // work. Each paint asks again for what it shows (after a scroll or a zoom).
-    const CMyImage* base = g_doc.BaseImage();
+    const CMyImage* base = m_doc.BaseImage();
     if (base && !base->IsEmpty())
         m_preview.Request(*record, *base, m_mapping);
 }
@@ -56,7 +56,7 @@ void CChildViewImage::DrawPageImage(Graphics& graphics, const CMyImage& image)
     QPainter& painter = graphics.Painter();
     // A correction under way: its part of the picture, made off this thread, drawn over the
     // picture, which is left out when the part covers the view.
-    const CMyImage* base = g_doc.BaseImage();
+    const CMyImage* base = m_doc.BaseImage();
     const bool previewing = m_previewRecord && base && !base->IsEmpty();
     if (previewing)
         m_preview.Request(*m_previewRecord, *base, m_mapping);

@@ -10,20 +10,14 @@
 #include "document/CDoc.h"
 #include "document/CEditCommand.h"
 #include "document/ReplaceCommand.h"
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 #include "scales/RecentScales.h"
-#include "scales/ScalesEditing.h"
-#include "scales/ScalesStore.h"
 #include "shapes/CPolygon.h"
 #include "shapes/CScale.h"
+#include "view/AreaTool.h"
+#include "view/ScaleQuestions.h"
 #include "view/ShapeEditor.h"
 #include "view/ViewTool.h"
-
-ViewTool& CChildViewImage::Tool() const
-{
-    const int index = m_tool - Cmd::kToolSelect;
-    return *m_tools[index >= 0 && index < int(m_tools.size()) ? size_t(index) : 0];
-}
 
 void CChildViewImage::ToolChanged()
 {
@@ -51,53 +45,61 @@ bool Degenerate(const CShape& shape)
 
 } // namespace
 
-void CChildViewImage::SetTool(int tool)
+void CChildViewImage::SetTool(int command)
 {
+    if (!m_tools.contains(command))
+        return;
     // A shape left half made (a polygon with its rubber band, a drag the window lost)
     // is settled before another tool takes the mouse.
-    if (tool != m_tool && m_pendingCreation)
+    if (command != m_toolCommand && m_pendingCreation)
         EndOperation();
     if (m_editor)
-        m_editor->ShowCounters(tool == Cmd::kToolCounters);
-    m_tool = tool;
+        m_editor->ShowCounters(command == Cmd::kToolCounters);
+    MakeCurrent(command);
     ToolChanged();
+}
+
+void CChildViewImage::MakeCurrent(int command)
+{
+    m_tool = m_tools.at(command).get();
+    m_toolCommand = command;
 }
 
 void CChildViewImage::EndOperation()
 {
-    const CDoc::ChangeScope scope(g_doc);
+    const CDoc::ChangeScope scope(m_doc);
     if (CPolygon* polygon = PolygonUnderWay(); polygon && polygon->pointCount() > 0)
         polygon->RemoveLastPoint(); // the rubber band
     SettleCreation();
-    if (CShape* shape = m_activeShape) {
+    if (CShape* shape = m_gesture.activeShape) {
         if (!shape->completed) {
             shape->FinishCreation();
             shape->completed = 1;
         }
-        g_doc.SelectOnly(shape);
-        g_doc.Changed(DocChange::Shapes);
-        m_activeShape = nullptr;
-        m_activeHandle = -1;
+        m_doc.SelectOnly(shape);
+        m_doc.Changed(DocChange::Shapes);
+        m_gesture.activeShape = nullptr;
+        m_gesture.activeHandle = -1;
     } else {
-        g_doc.DeselectAll();
+        m_doc.DeselectAll();
     }
     if (m_editor)
         m_editor->ShowCounters(false);
-    m_tool = Cmd::kToolSelect;
-    g_doc.RefreshMeasurements();
+    MakeCurrent(Cmd::kToolSelect);
+    m_doc.RefreshMeasurements();
     ToolChanged();
 }
 
 void CChildViewImage::CancelOperation()
 {
-    const CDoc::ChangeScope scope(g_doc);
+    const CDoc::ChangeScope scope(m_doc);
     if (m_pendingCreation) {
         ForgetGesture();
-    } else if (m_dragging && m_tool == Cmd::kToolSelect && m_activeShape && m_activeHandle >= 0) {
+    } else if (m_gesture.dragging && m_toolCommand == Cmd::kToolSelect && m_gesture.activeShape && m_gesture.activeHandle >= 0) {
         // Nothing is recorded for the drag, so the shape must not stay where it went.
-        m_activeShape->MoveHandle(m_activeHandle, m_anchorPoint);
-        g_doc.Changed(DocChange::Shapes);
-        m_dragging = false;
+        m_gesture.activeShape->MoveHandle(m_gesture.activeHandle, m_gesture.anchorPoint);
+        m_doc.Changed(DocChange::Shapes);
+        m_gesture.dragging = false;
     }
     EndOperation();
 }
@@ -105,9 +107,9 @@ void CChildViewImage::CancelOperation()
 void CChildViewImage::ForgetGesture()
 {
     CancelCreation();
-    m_activeShape = nullptr;
-    m_activeHandle = -1;
-    m_dragging = false;
+    m_gesture.activeShape = nullptr;
+    m_gesture.activeHandle = -1;
+    m_gesture.dragging = false;
 }
 
 void CChildViewImage::SettleCreation()
@@ -123,27 +125,27 @@ void CChildViewImage::SettleCreation()
         m_pendingShape->completed = 1;
     }
     m_pendingShape = nullptr;
-    g_doc.Record(std::move(m_pendingCreation));
+    m_doc.Record(std::move(m_pendingCreation));
 }
 
 void CChildViewImage::CancelCreation()
 {
     if (!m_pendingCreation)
         return;
-    if (m_activeShape == m_pendingShape) {
-        m_activeShape = nullptr;
-        m_activeHandle = -1;
+    if (m_gesture.activeShape == m_pendingShape) {
+        m_gesture.activeShape = nullptr;
+        m_gesture.activeHandle = -1;
     }
     m_pendingShape = nullptr;
     const std::unique_ptr<CCommand> creation = std::move(m_pendingCreation);
-    creation->Undo(g_doc);
+    creation->Undo(m_doc);
 }
 
 void CChildViewImage::CountersClosed()
 {
     if (m_editor)
         m_editor->ShowCounters(false);
-    m_tool = Cmd::kToolSelect;
+    MakeCurrent(Cmd::kToolSelect);
     ToolChanged();
 }
 
@@ -160,25 +162,14 @@ void CChildViewImage::SetShapeEditor(ShapeEditor* editor)
 CPolygon* CChildViewImage::PolygonUnderWay() const
 {
     // Only the area tool's own polygon, never a shape another tool left active.
-    if (m_tool != Cmd::kToolArea || !m_activeShape || m_activeShape->kind != kKindPolygon || m_activeShape->completed)
-        return nullptr;
-    return dynamic_cast<CPolygon*>(m_activeShape);
-}
-
-void CChildViewImage::ApplyDefaultFont(CShape& shape) const
-{
-    shape.fontName = m_fontName;
-    shape.fontSize = m_fontSize;
-    shape.bold = m_fontBold;
-    shape.italic = m_fontItalic;
-    shape.underline = m_fontUnderline;
+    return m_toolCommand == Cmd::kToolArea ? AreaTool::PolygonOf(m_gesture) : nullptr;
 }
 
 CShape* CChildViewImage::CreateShape(std::unique_ptr<CShape> shape)
 {
-    CShape* kept = g_doc.AdoptShape(std::move(shape));
+    CShape* kept = m_doc.AdoptShape(std::move(shape));
     if (kept)
-        g_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(kept));
+        m_doc.ExecuteAndRecord(std::make_unique<CCreateCommand>(kept));
     return kept;
 }
 
@@ -186,10 +177,10 @@ namespace {
 
 // The step that puts a shape the document keeps on the page: a new scale takes the
 // place of the page's scale when it has one.
-std::unique_ptr<CCommand> PlacingOf(CShape* shape)
+std::unique_ptr<CCommand> PlacingOf(const CDoc& doc, CShape* shape)
 {
-    if (shape->kind == kKindScale && g_doc.m_scale)
-        return std::make_unique<ReplaceCommand>(g_doc.m_scale, shape);
+    if (shape->kind == kKindScale && doc.m_scale)
+        return std::make_unique<ReplaceCommand>(doc.m_scale, shape);
     return std::make_unique<CCreateCommand>(shape);
 }
 
@@ -197,20 +188,20 @@ std::unique_ptr<CCommand> PlacingOf(CShape* shape)
 
 CShape* CChildViewImage::PutScale(std::unique_ptr<CShape> scale)
 {
-    CShape* kept = g_doc.AdoptShape(std::move(scale));
+    CShape* kept = m_doc.AdoptShape(std::move(scale));
     if (kept)
-        g_doc.ExecuteAndRecord(PlacingOf(kept));
+        m_doc.ExecuteAndRecord(PlacingOf(m_doc, kept));
     return kept;
 }
 
 CShape* CChildViewImage::BeginShape(std::unique_ptr<CShape> shape)
 {
     SettleCreation(); // one the window lost the mouse of
-    CShape* kept = g_doc.AdoptShape(std::move(shape));
+    CShape* kept = m_doc.AdoptShape(std::move(shape));
     if (!kept)
         return nullptr;
-    m_pendingCreation = PlacingOf(kept);
-    m_pendingCreation->Execute(g_doc);
+    m_pendingCreation = PlacingOf(m_doc, kept);
+    m_pendingCreation->Execute(m_doc);
     m_pendingShape = kept;
     return kept;
 }
@@ -218,9 +209,9 @@ CShape* CChildViewImage::BeginShape(std::unique_ptr<CShape> shape)
 void CChildViewImage::PutRecentScale(int index)
 {
     const auto& scales = g_recentScales->scales;
-    if (index < 0 || size_t(index) >= scales.size() || g_doc.m_empty || !AskReplaceDocumentScale())
+    if (index < 0 || size_t(index) >= scales.size() || m_doc.m_empty || !AskReplaceDocumentScale(m_doc))
         return;
-    auto scale = RecentScaleForPicture(*scales[size_t(index)], g_doc.MeasuredImageSize());
+    auto scale = RecentScaleForPicture(*scales[size_t(index)], m_doc.MeasuredImageSize());
     if (!scale)
         return;
     PutScale(std::move(scale));
@@ -229,7 +220,7 @@ void CChildViewImage::PutRecentScale(int index)
 
 CShape* CChildViewImage::FirstSelected() const
 {
-    for (const auto& shape : g_doc.m_shapes)
+    for (const auto& shape : m_doc.m_shapes)
         if (shape->selected)
             return shape.get();
     return nullptr;
@@ -240,7 +231,7 @@ void CChildViewImage::EditProperties(CShape& shape)
     const QString before = shape.GetState();
     const bool confirmed = m_editor && m_editor->EditShape(shape);
     if (confirmed)
-        RecordShapeEdit(g_doc, shape, before);
+        RecordShapeEdit(m_doc, shape, before);
     if (shape.kind == kKindScale)
         if (const auto* scale = dynamic_cast<const CScale*>(&shape))
             OfferToRecent(*scale);
@@ -270,23 +261,17 @@ void CChildViewImage::Delete()
                            UiString(Str::Delete), UiString(Str::DontDelete)))
             return;
     }
-    if (shape == m_activeShape || shape == m_pendingShape)
+    if (shape == m_gesture.activeShape || shape == m_pendingShape)
         ForgetGesture();
-    g_doc.ExecuteAndRecord(std::make_unique<CDeleteCommand>(shape));
+    m_doc.ExecuteAndRecord(std::make_unique<CDeleteCommand>(shape));
     viewport()->update();
 }
 
 void CChildViewImage::EditDefaultFont()
 {
-    DefaultFont font{m_fontName, m_fontSize, m_fontBold, m_fontItalic, m_fontUnderline, m_drawColor};
-    if (!m_editor || !m_editor->EditDefaultFont(font))
-        return;
-    m_fontName = font.name;
-    m_fontSize = font.size;
-    m_fontBold = font.bold;
-    m_fontItalic = font.italic;
-    m_fontUnderline = font.underline;
-    m_drawColor = font.color;
+    DefaultFont font = m_defaults.font;
+    if (m_editor && m_editor->EditDefaultFont(font))
+        m_defaults.font = font;
 }
 
 bool CChildViewImage::OnToolCommand(int id)
@@ -299,21 +284,21 @@ bool CChildViewImage::OnToolCommand(int id)
     case Cmd::kProperties: Properties(); return true;
     case Cmd::kDelete: Delete(); return true;
     case Cmd::kDefaultFont: EditDefaultFont(); return true;
-    case Cmd::kImportScales: ImportRecentScales(*g_recentScales); return true;
-    case Cmd::kExportScales: ExportRecentScales(*g_recentScales); return true;
+    case Cmd::kImportScales: ImportRecentScales(*g_recentScales, m_doc.m_path); return true;
+    case Cmd::kExportScales: ExportRecentScales(*g_recentScales, m_doc.m_path); return true;
     case Cmd::kManageScales:
         if (m_editor)
             m_editor->ManageRecentScales();
         return true;
     default: break;
     }
-    if (id < Cmd::kToolSelect || id > Cmd::kToolZoom)
+    if (!m_tools.contains(id))
         return false;
-    if (g_doc.m_empty)
+    if (m_doc.m_empty)
         return true;
-    if (id == Cmd::kToolNewScale && !AskReplaceDocumentScale())
+    if (id == Cmd::kToolNewScale && !AskReplaceDocumentScale(m_doc))
         return true;
-    if ((id == Cmd::kToolRuler || id == Cmd::kToolArea) && !g_doc.m_scale) {
+    if ((id == Cmd::kToolRuler || id == Cmd::kToolArea) && !m_doc.m_scale) {
         ShowWarningMessage(UiString(Str::MeasureWithoutScale));
         return true;
     }
@@ -323,17 +308,17 @@ bool CChildViewImage::OnToolCommand(int id)
 
 bool CChildViewImage::OnUpdateToolCommand(CmdUI& ui) const
 {
-    const bool hasPage = !g_doc.m_empty;
+    const bool hasPage = !m_doc.m_empty;
     if (ui.id >= Cmd::kRecentScaleFirst && ui.id <= Cmd::kRecentScaleLast) {
         const auto& scales = g_recentScales->scales;
         const size_t index = size_t(ui.id - Cmd::kRecentScaleFirst);
         ui.Enable(hasPage && index < scales.size());
-        ui.SetRadio(hasPage && g_doc.m_scale && index < scales.size() && scales[index]->SameAs(*g_doc.m_scale));
+        ui.SetRadio(hasPage && m_doc.m_scale && index < scales.size() && scales[index]->SameAs(*m_doc.m_scale));
         return true;
     }
-    if (ui.id >= Cmd::kToolSelect && ui.id <= Cmd::kToolZoom) {
+    if (m_tools.contains(ui.id)) {
         ui.Enable(hasPage);
-        ui.SetRadio(m_tool == ui.id);
+        ui.SetRadio(m_toolCommand == ui.id);
         return true;
     }
     switch (ui.id) {

@@ -12,8 +12,8 @@
 #include "platform/DibClipboard.h"
 #include "platform/DibImage.h"
 #include "platform/Graphics.h"
-#include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "prompts/Prompts.h"
 #include "view/CChildViewImage.h"
 
 #include <QBuffer>
@@ -69,6 +69,7 @@ bool ConfirmExport(int filterIndex)
 DocumentCommands::DocumentCommands(CChildViewImage& view, QObject* parent)
     : QObject(parent)
     , m_view(view)
+    , m_doc(view.Document())
 {
 }
 
@@ -76,10 +77,10 @@ DocumentCommands::~DocumentCommands() = default;
 
 bool DocumentCommands::PromptSaveChanges()
 {
-    if (g_doc.m_empty || !g_doc.m_modified)
+    if (m_doc.m_empty || !m_doc.m_modified)
         return true;
     TaskDialog dialog;
-    dialog.mainInstruction = FormatText(UiString(Str::SaveChangesQuestion), {g_doc.m_fileName});
+    dialog.mainInstruction = FormatText(UiString(Str::SaveChangesQuestion), {m_doc.m_fileName});
     dialog.commandButtons = {
         {kIdYes, UiString(Str::Save)}, {kIdNo, UiString(Str::DontSave)}, {kIdCancel, UiString(Str::Cancel)}};
     dialog.defaultButton = kIdYes;
@@ -105,29 +106,29 @@ bool DocumentCommands::OpenFile(const QString& path)
         ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}), WhyCannotOpen(path));
         return false;
     }
-    const CDoc::ChangeScope scope(g_doc);
+    const CDoc::ChangeScope scope(m_doc);
     m_view.Reset();
-    g_doc.TakeOver(opened);
+    m_doc.TakeOver(opened);
     m_view.SetZoomCommand(Cmd::kZoom100);
     return true;
 }
 
 bool DocumentCommands::Save()
 {
-    if (g_doc.m_empty || g_doc.m_kind != CDoc::kFileDocument)
+    if (m_doc.m_empty || m_doc.m_kind != CDoc::kFileDocument)
         return SaveAs();
-    return WriteDocument(g_doc.m_path);
+    return WriteDocument(m_doc.m_path);
 }
 
 bool DocumentCommands::WriteDocument(const QString& path)
 {
-    if (!WithWaitCursor([&] { return g_doc.Write(path); })) {
+    if (!WithWaitCursor([&] { return m_doc.Write(path); })) {
         ShowCannotSave(path);
         return false;
     }
-    const CDoc::ChangeScope scope(g_doc);
-    g_doc.SetPath(path);
-    g_doc.SetModified(false);
+    const CDoc::ChangeScope scope(m_doc);
+    m_doc.SetPath(path);
+    m_doc.SetModified(false);
     return true;
 }
 
@@ -137,9 +138,9 @@ bool DocumentCommands::SaveAs()
     picker.mode = FileDialog::Mode::Save;
     picker.filterParts = UiStringList(Str::SaveAsFilter);
     picker.filterIndex = 1;
-    picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
+    picker.fileName = QFileInfo(m_doc.m_fileName).completeBaseName();
     picker.overwritePrompt = true;
-    picker.directory = PickerStartFolder(PickerKind::Save);
+    picker.directory = PickerStartFolder(PickerKind::Save, m_doc.m_path);
     const FileDialogAnswer answer = CurrentPrompts().ShowFileDialog(picker);
     if (!answer.accepted || answer.filterIndex < 1 || answer.filterIndex > int(std::size(kSaveExtensions)))
         return false;
@@ -156,7 +157,7 @@ bool DocumentCommands::SaveAs()
         return false;
     // An export is a copy: the document keeps its name and its unsaved state.
     const QString mimeType = ExportMimeTypeForPath(QStringLiteral("page.") + extension);
-    if (!WithWaitCursor([&] { return ExportPage(g_doc, path, mimeType); })) {
+    if (!WithWaitCursor([&] { return ExportPage(m_doc, path, mimeType); })) {
         ShowCannotSave(path);
         return false;
     }
@@ -169,13 +170,13 @@ bool DocumentCommands::ExportMeasurements()
     picker.mode = FileDialog::Mode::Save;
     picker.title = UiString(Str::ExportMeasurementsTitle);
     picker.filterParts = {QStringLiteral("CSV"), QStringLiteral("*.csv")};
-    picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
+    picker.fileName = QFileInfo(m_doc.m_fileName).completeBaseName();
     picker.defaultExtension = QStringLiteral("csv");
     picker.overwritePrompt = true;
     const QString path = AskSavePath(picker, QStringLiteral("csv"));
     if (path.isEmpty())
         return false;
-    if (!WriteMeasurementsCsv(g_doc, path)) {
+    if (!WriteMeasurementsCsv(m_doc, g_album->counterGroupNames, path)) {
         ShowCannotSave(path);
         return false;
     }
@@ -186,7 +187,7 @@ void DocumentCommands::CopyDocument()
 {
     WaitCursor wait;
     CMyImage page;
-    if (!g_doc.RenderToImage(page))
+    if (!m_doc.RenderToImage(page))
         return;
     const QByteArrayView packed(page.PackedData(), page.PackedBytes());
     PutPackedDibOnClipboard(packed, DibToImage(page.Header(), page.Bits()));
@@ -205,9 +206,9 @@ bool DocumentCommands::CreateFromClipboard()
         const QByteArray dib = ClipboardBmpDib();
         const bool copied = (!dib.isEmpty() && image->CopyFrom(dib.constData(), size_t(dib.size())))
                             || image->LoadFromPicture(ClipboardImage());
-        const CDoc::ChangeScope scope(g_doc);
-        if (copied && g_doc.PushImage(std::move(image)))
-            g_doc.MarkLoaded(true);
+        const CDoc::ChangeScope scope(m_doc);
+        if (copied && m_doc.PushImage(std::move(image)))
+            m_doc.MarkLoaded(true);
     }
     m_view.SetZoomCommand(Cmd::kZoom100);
     return true;
@@ -231,7 +232,7 @@ void DocumentCommands::Print()
     QPrinter& printer = Printer();
     if (!CurrentPrompts().ShowPrintDialog(printer))
         return;
-    printer.setDocName(g_doc.m_title);
+    printer.setDocName(m_doc.m_title);
     const bool printed = WithWaitCursor([&] {
         QPainter painter;
         if (!painter.begin(&printer))
@@ -241,7 +242,7 @@ void DocumentCommands::Print()
     });
     if (!printed) {
         const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-        ShowErrorMessage(FormatText(UiString(Str::CannotPrint), {g_doc.m_title}),
+        ShowErrorMessage(FormatText(UiString(Str::CannotPrint), {m_doc.m_title}),
                          toFile ? FormatText(UiString(Str::CannotWriteFile), {FileNameOf(printer.outputFileName())})
                                 : FormatText(UiString(Str::PrinterRefused), {printer.printerName()}));
     }
@@ -253,10 +254,10 @@ bool DocumentCommands::PrintToPdf()
     picker.mode = FileDialog::Mode::Save;
     picker.title = UiString(Str::PrintToPdf);
     picker.filterParts = {QStringLiteral("PDF"), QStringLiteral("*.pdf")};
-    picker.fileName = QFileInfo(g_doc.m_fileName).completeBaseName();
+    picker.fileName = QFileInfo(m_doc.m_fileName).completeBaseName();
     picker.defaultExtension = QStringLiteral("pdf");
     picker.overwritePrompt = true;
-    picker.directory = PickerStartFolder(PickerKind::Save);
+    picker.directory = PickerStartFolder(PickerKind::Save, m_doc.m_path);
     const QString path = AskSavePath(picker, QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
@@ -272,7 +273,7 @@ bool DocumentCommands::PrintToPdf()
             QPdfWriter writer(&pdf);
             writer.setPageLayout(Printer().pageLayout());
             writer.setResolution(Printer().resolution());
-            writer.setTitle(g_doc.m_title);
+            writer.setTitle(m_doc.m_title);
             writer.setCreator(UiString(Str::ProductName));
             QPainter painter;
             if (!painter.begin(&writer))
@@ -288,20 +289,20 @@ bool DocumentCommands::PrintToPdf()
     QString cause = WhyCannotSave(path);
     if (cause.isEmpty())
         cause = file.errorString();
-    ShowErrorMessage(FormatText(UiString(Str::CannotPrint), {g_doc.m_title}),
+    ShowErrorMessage(FormatText(UiString(Str::CannotPrint), {m_doc.m_title}),
                      FormatText(UiString(Str::CannotWriteFile), {FileNameOf(path)}) + u' ' + cause);
     return false;
 }
 
-void DocumentCommands::PrintPage(QPainter& painter, int width, int height)
+void DocumentCommands::PrintPage(QPainter& painter, int width, int height) const
 {
-    if (g_doc.m_width <= 0 || g_doc.m_height <= 0)
+    if (m_doc.m_width <= 0 || m_doc.m_height <= 0)
         return;
-    const double scale = std::min(double(width) / g_doc.m_width, double(height) / g_doc.m_height);
+    const double scale = std::min(double(width) / m_doc.m_width, double(height) / m_doc.m_height);
     Graphics graphics(painter);
     graphics.Save();
     graphics.SetPageScale(float(scale));
-    g_doc.Render(graphics, true);
+    m_doc.Render(graphics, true);
     graphics.Restore();
 }
 
@@ -326,10 +327,10 @@ bool DocumentCommands::OnUpdateCommand(CmdUI& ui)
     case Cmd::kCopyDocument:
     case Cmd::kFilePrint:
     case Cmd::kFilePrintPreview:
-        ui.Enable(!g_doc.m_empty);
+        ui.Enable(!m_doc.m_empty);
         return true;
     case Cmd::kExportMeasurements:
-        ui.Enable(!g_doc.m_empty && HasExportableMeasurements(g_doc));
+        ui.Enable(!m_doc.m_empty && HasExportableMeasurements(m_doc));
         return true;
     default:
         return false;

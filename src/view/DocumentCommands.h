@@ -6,6 +6,7 @@
 #include <memory>
 
 class CChildViewImage;
+class CDoc;
 class QPainter;
 class QPrinter;
 
@@ -15,6 +16,7 @@ class QPrinter;
 class DocumentCommands : public QObject, public CommandTarget {
     Q_OBJECT
 public:
+    // The commands act on the document the view shows.
     explicit DocumentCommands(CChildViewImage& view, QObject* parent = nullptr);
     ~DocumentCommands() override;
 
@@ -38,7 +40,7 @@ public:
     // when the file could not be written (said, with the file and the cause).
     bool PrintToPdf();
     // Draws the page fitted into width x height device pixels from the top-left.
-    static void PrintPage(QPainter& painter, int width, int height);
+    void PrintPage(QPainter& painter, int width, int height) const;
     // Asks whether to save a modified document first; false when the action is to stop.
     bool PromptSaveChanges();
 
@@ -57,5 +59,6 @@ private:
     bool WriteDocument(const QString& path);
 
     CChildViewImage& m_view;
+    CDoc& m_doc;
     std::unique_ptr<QPrinter> m_printer;
 };

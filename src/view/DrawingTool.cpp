@@ -7,40 +7,40 @@
 #include "shapes/CEllipse.h"
 #include "shapes/CRectangle.h"
 #include "shapes/CScale.h"
-#include "view/CChildViewImage.h"
+#include "view/ToolContext.h"
 
 namespace {
 
 template <class Shape>
-std::unique_ptr<CShape> Drawn(const CChildViewImage& view)
+std::unique_ptr<CShape> Drawn(const ToolDefaults& defaults)
 {
     auto shape = std::make_unique<Shape>();
-    shape->lineWidth = view.m_lineWidth;
-    shape->color = int(view.m_drawColor);
+    shape->lineWidth = defaults.lineWidth;
+    shape->color = int(defaults.font.color);
     return shape;
 }
 
 template <class Shape>
-std::unique_ptr<CShape> Measuring(const CChildViewImage& view)
+std::unique_ptr<CShape> Measuring(const ToolDefaults& defaults)
 {
     auto shape = std::make_unique<Shape>();
-    view.ApplyDefaultFont(*shape);
-    shape->color = int(view.m_measureColor);
+    defaults.ApplyFont(*shape);
+    shape->color = int(defaults.measureColor);
     return shape;
 }
 
-std::unique_ptr<CShape> TextBox(const CChildViewImage& view)
+std::unique_ptr<CShape> TextBox(const ToolDefaults& defaults)
 {
     auto shape = std::make_unique<CComment>();
     shape->background = CComment::kTransparent;
-    shape->color = int(view.m_drawColor);
-    view.ApplyDefaultFont(*shape);
+    shape->color = int(defaults.font.color);
+    defaults.ApplyFont(*shape);
     return shape;
 }
 
-std::unique_ptr<CShape> Arrow(const CChildViewImage& view)
+std::unique_ptr<CShape> Arrow(const ToolDefaults& defaults)
 {
-    auto shape = Drawn<CArrow>(view);
+    auto shape = Drawn<CArrow>(defaults);
     static_cast<CArrow&>(*shape).arrowHead = 1;
     return shape;
 }
@@ -62,37 +62,35 @@ const DrawingToolRow kDrawingTools[] = {
 
 } // namespace
 
-std::unique_ptr<ViewTool> DrawingTool::ForCommand(CChildViewImage& view, int command)
+void DrawingTool::AddTo(ToolSet& tools, ToolContext& context)
 {
     for (const DrawingToolRow& row : kDrawingTools)
-        if (row.command == command)
-            return std::make_unique<DrawingTool>(view, row.make, row.after);
-    return nullptr;
+        tools.emplace(row.command, std::make_unique<DrawingTool>(context, row.make, row.after));
 }
 
 void DrawingTool::Press(QPoint page)
 {
-    std::unique_ptr<CShape> made = m_make(m_view);
+    std::unique_ptr<CShape> made = m_make(m_context.Defaults());
     made->SetPoints(page, page);
     // A new scale is measured on this picture, so it remembers its size.
     if (auto* scale = made->kind == kKindScale ? dynamic_cast<CScale*>(made.get()) : nullptr)
-        scale->picture = g_doc.MeasuredImageSize();
-    m_view.m_activeShape = m_view.BeginShape(std::move(made));
+        scale->picture = m_context.Document().MeasuredImageSize();
+    m_context.Gesture().activeShape = m_context.BeginShape(std::move(made));
 }
 
 void DrawingTool::Drag(QPoint page)
 {
-    if (CShape* shape = m_view.m_activeShape) {
+    if (CShape* shape = m_context.Gesture().activeShape) {
         shape->MoveHandle(7, page);
-        g_doc.Changed(DocChange::Shapes);
+        m_context.Document().Changed(DocChange::Shapes);
     }
 }
 
 void DrawingTool::Release(QPoint)
 {
-    CShape* drawn = m_view.m_activeShape;
-    m_view.EndOperation();
+    CShape* drawn = m_context.Gesture().activeShape;
+    m_context.EndOperation();
     // Only a shape that was kept (finished, selected) has properties to edit.
     if (drawn && drawn->selected && m_after == AfterRelease::EditProperties)
-        m_view.EditProperties(*drawn);
+        m_context.EditProperties(*drawn);
 }

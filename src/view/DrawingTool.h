@@ -5,22 +5,23 @@
 #include <memory>
 
 class CShape;
+struct ToolDefaults;
 
 // The tools that draw a shape from the press point to the release point: rectangle,
 // ellipse, arrow, text box, scale and distance ruler. Each is one row of
 // kDrawingTools in DrawingTool.cpp.
 class DrawingTool : public ViewTool {
 public:
-    // The shape a press starts, styled from the view's defaults.
-    using Maker = std::function<std::unique_ptr<CShape>(const CChildViewImage&)>;
+    // The shape a press starts, styled from the defaults.
+    using Maker = std::function<std::unique_ptr<CShape>(const ToolDefaults&)>;
     enum class AfterRelease { Nothing, EditProperties };
 
-    DrawingTool(CChildViewImage& view, Maker make, AfterRelease after)
-        : ViewTool(view), m_make(std::move(make)), m_after(after)
+    DrawingTool(ToolContext& context, Maker make, AfterRelease after)
+        : ViewTool(context), m_make(std::move(make)), m_after(after)
     {
     }
-    // The tool of a command among the drawing tools; null for another command.
-    static std::unique_ptr<ViewTool> ForCommand(CChildViewImage& view, int command);
+    // Adds every drawing tool under its command.
+    static void AddTo(ToolSet& tools, ToolContext& context);
 
     void Press(QPoint page) override;
     void Drag(QPoint page) override;

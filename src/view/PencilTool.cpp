@@ -2,7 +2,7 @@
 
 #include "document/CDoc.h"
 #include "shapes/CLine.h"
-#include "view/CChildViewImage.h"
+#include "view/ToolContext.h"
 
 #include <memory>
 
@@ -10,21 +10,21 @@ void PencilTool::Press(QPoint page)
 {
     auto line = std::make_unique<CLine>();
     line->AppendPoint(page);
-    line->lineWidth = m_view.m_lineWidth;
-    line->color = int(m_view.m_drawColor);
-    m_view.m_activeShape = m_view.BeginShape(std::move(line));
+    line->lineWidth = m_context.Defaults().lineWidth;
+    line->color = int(m_context.Defaults().font.color);
+    m_context.Gesture().activeShape = m_context.BeginShape(std::move(line));
 }
 
 void PencilTool::Drag(QPoint page)
 {
     // Points past the limit are dropped: the line simply stops following.
-    if (auto* line = dynamic_cast<CLine*>(m_view.m_activeShape)) {
+    if (auto* line = dynamic_cast<CLine*>(m_context.Gesture().activeShape)) {
         line->AppendPoint(page);
-        g_doc.Changed(DocChange::Shapes);
+        m_context.Document().Changed(DocChange::Shapes);
     }
 }
 
 void PencilTool::Release(QPoint)
 {
-    m_view.EndOperation();
+    m_context.EndOperation();
 }

@@ -2,59 +2,64 @@
 
 #include "document/CDoc.h"
 #include "document/CMoveCommand.h"
-#include "view/CChildViewImage.h"
+#include "view/ToolContext.h"
 
 #include <memory>
 
 void SelectionTool::Press(QPoint page)
 {
-    const ShapeHit hit = g_doc.HitTest(page);
-    m_view.m_activeShape = hit.shape;
-    m_view.m_activeHandle = hit.handle;
+    CDoc& doc = m_context.Document();
+    ToolGesture& gesture = m_context.Gesture();
+    const ShapeHit hit = doc.HitTest(page);
+    gesture.activeShape = hit.shape;
+    gesture.activeHandle = hit.handle;
     if (!hit.shape) {
-        g_doc.DeselectAll();
+        doc.DeselectAll();
         return;
     }
     const Handle& handle = hit.shape->handles[size_t(hit.handle)];
-    m_view.m_anchorPoint = QPoint(handle.anchorX, handle.anchorY);
-    m_view.m_dragPoint = QPoint(0, 0);
-    g_doc.SelectOnly(hit.shape);
+    gesture.anchorPoint = QPoint(handle.anchorX, handle.anchorY);
+    gesture.dragPoint = QPoint(0, 0);
+    doc.SelectOnly(hit.shape);
 }
 
 void SelectionTool::Drag(QPoint page)
 {
-    CShape* shape = m_view.m_activeShape;
+    ToolGesture& gesture = m_context.Gesture();
+    CShape* shape = gesture.activeShape;
     if (!shape)
         return;
-    m_view.m_dragPoint = m_view.m_anchorPoint + (page - m_view.m_pressPoint);
-    shape->MoveHandle(m_view.m_activeHandle, m_view.m_dragPoint);
-    g_doc.Changed(DocChange::Shapes);
+    gesture.dragPoint = gesture.anchorPoint + (page - gesture.pressPoint);
+    shape->MoveHandle(gesture.activeHandle, gesture.dragPoint);
+    m_context.Document().Changed(DocChange::Shapes);
 }
 
 void SelectionTool::Release(QPoint page)
 {
     // The shape has already followed the mouse: the command is recorded, not executed.
-    if (CShape* shape = m_view.m_activeShape; shape && page != m_view.m_pressPoint)
-        g_doc.Record(std::make_unique<CMoveCommand>(shape, m_view.m_activeHandle, m_view.m_anchorPoint,
-                                                    m_view.m_dragPoint));
-    m_view.EndOperation();
+    const ToolGesture& gesture = m_context.Gesture();
+    if (CShape* shape = gesture.activeShape; shape && page != gesture.pressPoint)
+        m_context.Document().Record(
+            std::make_unique<CMoveCommand>(shape, gesture.activeHandle, gesture.anchorPoint, gesture.dragPoint));
+    m_context.EndOperation();
 }
 
 void SelectionTool::DoubleClick(QPoint)
 {
-    m_view.Properties();
+    m_context.Properties();
 }
 
 void SelectionTool::RightPress(QPoint page)
 {
-    if (CShape* shape = g_doc.HitTest(page).shape)
-        g_doc.SelectOnly(shape);
+    CDoc& doc = m_context.Document();
+    if (CShape* shape = doc.HitTest(page).shape)
+        doc.SelectOnly(shape);
     else
-        g_doc.DeselectAll();
+        doc.DeselectAll();
 }
 
 int SelectionTool::Cursor(QPoint page) const
 {
-    const ShapeHit hit = g_doc.HitTest(page);
+    const ShapeHit hit = m_context.Document().HitTest(page);
     return hit.shape ? hit.shape->handles[size_t(hit.handle)].cursor : kCursorArrow;
 }

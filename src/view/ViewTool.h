@@ -2,16 +2,18 @@
 #include "app/SharedResources.h"
 
 #include <QPoint>
+#include <map>
+#include <memory>
 
-class CChildViewImage;
+class ToolContext;
 
 // One editing tool of the image view. The view owns the mouse plumbing (the page
 // rectangle, the capture, the repaint) and hands the tool each step of a gesture in
-// page coordinates; the gesture's state lives in the view, where every tool and
-// the shape commands see it.
+// page coordinates; the tool works through its context, where the gesture's state
+// lives for every tool and the shape commands to see.
 class ViewTool {
 public:
-    explicit ViewTool(CChildViewImage& view) : m_view(view) {}
+    explicit ViewTool(ToolContext& context) : m_context(context) {}
     virtual ~ViewTool() = default;
     ViewTool(const ViewTool&) = delete;
     ViewTool& operator=(const ViewTool&) = delete;
@@ -31,5 +33,8 @@ public:
     virtual int Cursor(QPoint) const { return kCursorCross; }
 
 protected:
-    CChildViewImage& m_view;
+    ToolContext& m_context;
 };
+
+// The tools by the command that chooses each.
+using ToolSet = std::map<int, std::unique_ptr<ViewTool>>;

@@ -78,6 +78,31 @@ TEST_F(CAlbumTest, SaveThenLoadRoundTripsEveryField)
     EXPECT_EQ(loaded.modified, 0);
 }
 
+TEST_F(CAlbumTest, CounterGroupNamesAreStoredByGroupAndUnnamedOnesLeftOut)
+{
+    CAlbum album;
+    album.counterGroupNames = {u"noyaux"_s, QString(), u"a, b = \"c\""_s, QString(), u"levures"_s};
+    album.Save();
+    EXPECT_EQ(Raw().value(u"counterGroupName1"_s).toString(), u"noyaux"_s);
+    EXPECT_FALSE(Raw().contains(u"counterGroupName2"_s));
+    EXPECT_EQ(Raw().value(u"counterGroupName5"_s).toString(), u"levures"_s);
+
+    CAlbum loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.counterGroupNames, album.counterGroupNames);
+    EXPECT_EQ(CAlbum::StoredCounterGroupNames(), album.counterGroupNames);
+
+    // A group renamed to nothing leaves the file; a value that is not one text is no name.
+    album.counterGroupNames[0].clear();
+    album.Save();
+    EXPECT_FALSE(Raw().contains(u"counterGroupName1"_s));
+    Raw().setValue(u"counterGroupName2"_s, QStringList{u"x"_s, u"y"_s});
+    Raw().setValue(u"counterGroupName4"_s, u"$HOME/cells"_s); // a name, not a folder
+    loaded.Load();
+    EXPECT_EQ(loaded.counterGroupNames,
+              (CounterGroupNames{QString(), QString(), u"a, b = \"c\""_s, u"$HOME/cells"_s, u"levures"_s}));
+}
+
 TEST_F(CAlbumTest, DefaultFolderIsNotStoredIgnoringCase)
 {
     CAlbum album;

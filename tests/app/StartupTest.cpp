@@ -42,10 +42,17 @@ protected:
         env.insert(u"HOME"_s, m_home.path());
         env.insert(u"XDG_CONFIG_HOME"_s, ConfigHome());
         env.insert(u"XDG_DATA_HOME"_s, DataHome());
+        // As a session has it: private to the user (the temporary folder is).
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_home.path());
+        // In a sanitizer build leaks are still reported, but not the list of
+        // suppressions used, which would fill standard error at every run.
+        env.insert(u"LSAN_OPTIONS"_s, env.value(u"LSAN_OPTIONS"_s) + u":print_suppressions=0"_s);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(m_home.path());
         program.start(QCoreApplication::applicationDirPath() + u"/zelvio"_s, arguments);
-        if (!program.waitForFinished(60000))
+        const bool finished = program.waitForFinished(60000);
+        m_errors = program.readAllStandardError();
+        if (!finished)
             return -1;
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
     }
@@ -53,7 +60,16 @@ protected:
     QString DataHome() const { return m_home.path() + u"/data"_s; }
 
     QTemporaryDir m_home;
+    QByteArray m_errors; // what the last run printed on standard error
 };
+
+// An ordinary start and quit says nothing on standard error, whatever the
+// window-system plug-in lacks.
+TEST_F(ProgramRun, StartsAndQuitsSilently)
+{
+    ASSERT_EQ(Run({u"--synthetic-camera"_s}), 0);
+    EXPECT_EQ(m_errors.toStdString(), "");
+}
 
 TEST_F(ProgramRun, StartsWithAFileAndWritesOnlyWhatChanged)
 {

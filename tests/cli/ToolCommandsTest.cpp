@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "imaging/SeriesFixtures.h"
 
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -162,20 +164,101 @@ TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
     }
 }
 
+// The page (or a picture) shrunk to fit, never enlarged, as a PNG whatever OUT's
+// name; a document is known by its content when its name does not say.
+TEST_F(ToolTest, ThumbnailFitsThePageWithinSize)
+{
+    const QString document = MakeDocument(); // a 300 x 350 page
+    const QString renamed = m_dir.path() + u"/sample"_s;
+    ASSERT_TRUE(QFile::copy(document, renamed));
+    const QString picture = m_dir.path() + u"/wide.png"_s;
+    QImage wide(100, 50, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(picture));
+    const struct {
+        QString file;
+        QString size;
+        QSize thumbnail;
+    } cases[] = {
+        {document, u"70"_s, {60, 70}},   {document, u"349"_s, {299, 349}}, {document, u"350"_s, {300, 350}},
+        {document, u"16384"_s, {300, 350}}, {document, u"1"_s, {1, 1}},    {renamed, u"35"_s, {30, 35}},
+        {picture, u"20"_s, {20, 10}},
+    };
+    const QString out = m_dir.path() + u"/thumbnail.tmp"_s;
+    for (const auto& c : cases) {
+        const ToolRun run = Invoke({u"thumbnail"_s, c.file, out, c.size});
+        ASSERT_EQ(run.status, 0) << c.size.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(TestSupport::ReadAll(out).startsWith("\x89PNG"));
+        const QImage thumbnail(out, "png");
+        EXPECT_EQ(thumbnail.size(), c.thumbnail) << c.file.toStdString() << " at " << c.size.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_EQ(QImage(out, "png").pixelColor(5, 5), QColor(Qt::red)); // the last case, the picture
+    ASSERT_EQ(Invoke({u"thumbnail"_s, document, out, u"70"_s}).status, 0);
+    EXPECT_EQ(QImage(out, "png").pixelColor(1, 1), QColor(Qt::white)); // the margin
+
+    const QString notes = Write(u"notes.txt"_s, "hello");
+    const QString nowhere = m_dir.path() + u"/no/such/t.png"_s;
+    const QString badSize = u"zelvio-tool: SIZE attend un nombre entier de pixels de 1 à 65500, et non '%1'\n"_s;
+    const std::tuple<QStringList, int, QString> failures[] = {
+        {{document, out, u"0"_s}, 2, badSize.arg(u"0"_s)},
+        {{document, out, u"65501"_s}, 2, badSize.arg(u"65501"_s)},
+        {{document, out, u"64px"_s}, 2, badSize.arg(u"64px"_s)},
+        {{notes, out, u"64"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u". Zelvio n'ouvre pas ce type de fichier.\n"_s},
+        {{document, nowhere, u"64"_s}, 1, u"zelvio-tool: Impossible d'enregistrer le fichier "_s + nowhere + u"\n"_s},
+    };
+    for (const auto& [arguments, status, message] : failures) {
+        const ToolRun run = Invoke(QStringList{u"thumbnail"_s} + arguments);
+        EXPECT_EQ(run.status, status) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.err, message);
+    }
+}
+
 TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
 {
     const QString path = MakeDocument();
+    const QDateTime written = QDateTime::fromString(u"2026-03-14T09:26:53Z"_s, Qt::ISODate);
+    ASSERT_TRUE(TestSupport::SetWrittenTime(path, written));
+    // The groups' names are the program's settings.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Torvane"_s, u"Zelvio"_s)
+        .setValue(u"counterGroupName3"_s, u"@cells"_s);
+    const auto forget = qScopeGuard([] {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Torvane"_s, u"Zelvio"_s)
+            .remove(u"counterGroupName3"_s);
+    });
+    const QString header = u"n,kind,value,unit,percent,group,text,perimeter,length,file,width,height,scale,"
+                           "pixels_per_unit,group_name,date\r\n"_s;
+    const QString context = u"sample.zelv,100,50,40×,5,"_s;
     const std::pair<QStringList, QString> cases[] = {
         {{u"measure"_s, path},
-         u"n,kind,value,unit,percent,group,text\r\n1,distance,6.6,µm,,,\"6,6 µm\"\r\n2,count,2,,100,3,= 2\r\n"_s},
+         header + u"1,distance,6.6,µm,,,\"6,6 µm\",,6.6,"_s + context + u",DATE\r\n2,count,2,,100,3,'= 2,,,"_s +
+             context + u"'@cells,DATE\r\n"_s},
         {{u"measure"_s, u"--lang"_s, u"en"_s, path},
-         u"n,kind,value,unit,percent,group,text\r\n1,distance,6.6,µm,,,6.6 µm\r\n2,count,2,,100,3,= 2\r\n"_s},
+         header + u"1,distance,6.6,µm,,,6.6 µm,,6.6,"_s + context + u",DATE\r\n2,count,2,,100,3,'= 2,,,"_s +
+             context + u"'@cells,DATE\r\n"_s},
     };
     for (const auto& [arguments, expected] : cases) {
         const ToolRun run = Invoke(arguments);
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(TestSupport::CsvWithoutDates(run.out, written), expected);
         EXPECT_TRUE(run.err.isEmpty());
+    }
+
+    // Documents of the older program: their rows begin as they always did; the arrows
+    // their legends point with, unscaled, come in pixels.
+    const std::pair<QString, QStringList> older[] = {
+        {u"legacy_scale.tvi"_s, {header.chopped(2), u"1,distance,250,µm,,,250 µm,,250,legacy_scale.tvi,3,4,10×,0.02,,"_s}},
+        {u"legacy_legends.tvi"_s,
+         {header.chopped(2), u"1,line,180.04,px,,,,,180.04,legacy_legends.tvi,3,4,,,,"_s,
+          u"2,line,294.16,px,,,,,294.16,legacy_legends.tvi,3,4,,,,"_s}},
+    };
+    for (const auto& [file, beginnings] : older) {
+        const ToolRun run = Invoke({u"measure"_s, TestSupport::DataPath(file)});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QStringList lines = run.out.split(u"\r\n"_s);
+        ASSERT_EQ(lines.size(), beginnings.size() + 1) << file.toStdString();
+        for (qsizetype i = 0; i < beginnings.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(beginnings[i])) << lines[i].toStdString();
     }
 
     const std::tuple<QStringList, int, QString> failures[] = {
@@ -259,6 +342,13 @@ TEST_F(ToolTest, BadArgumentsAreNamed)
         {{u"correct"_s, path, u"--grey"_s}, u"zelvio-tool: correct : il manque un argument"_s},
         {{u"correct"_s, path, m_dir.path() + u"/c.txt"_s}, u"extension non prise en charge (attendu : .zelv, .bmp,"_s},
         {{u"measure"_s, path, u"--lang"_s, u"de"_s}, u"zelvio-tool: --lang attend fr ou en, et non 'de'"_s},
+        {{u"stack"_s, png}, u"zelvio-tool: stack : il manque un argument (usage : zelvio-tool stack OUT IN IN...)"_s},
+        {{u"stack"_s, png, path}, u"zelvio-tool: stack attend un nombre d'images de 2 à 50, et non '1'"_s},
+        {{u"stack"_s, png, u"--lang"_s, u"en"_s, u"--fast"_s, path, path}, u"zelvio-tool: unknown option '--fast'"_s},
+        {{u"stitch"_s, gif, u"a.png"_s, u"b.png"_s},
+         u"zelvio-tool: "_s + gif + u" : extension non prise en charge (attendu : .bmp, .jpg, .jpeg, .png, .tif, .tiff)"_s},
+        {{u"stitch"_s, png, path, u"--lang"_s, u"en"_s},
+         u"zelvio-tool: stitch takes a number of pictures from 2 to 200, not '1'"_s},
     };
     for (const auto& [arguments, message] : cases) {
         const ToolRun run = Invoke(arguments);
@@ -347,12 +437,47 @@ TEST_F(ToolTest, CorrectAppliesThePanesCorrections)
     EXPECT_EQ(Invoke({u"correct"_s, input, m_dir.filePath(u"missing/out.zelv"_s)}).status, 1);
 }
 
+// An export corrects the picture in its own block rather than through a version: the file
+// must be the one the document with the pane's version exports, for every kind of step.
+TEST_F(ToolTest, CorrectedExportIsThePageOfThePanesVersion)
+{
+    QImage picture(13, 9, QImage::Format_RGB888);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            picture.setPixel(x, y, qRgb(x * 19, y * 28, (x * y * 37) % 256));
+    const QString input = m_dir.filePath(u"steps.png"_s);
+    ASSERT_TRUE(picture.save(input));
+    const QString out = m_dir.filePath(u"steps.tif"_s), expectedOut = m_dir.filePath(u"expected.tif"_s);
+    struct Case {
+        QStringList options;
+        CorrectionControls controls;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{u"--brightness"_s, u"30"_s, u"--contrast"_s, u"-40"_s}, {30, -40, 0, false, false}},
+        {{u"--sharpness"_s, u"60"_s}, {0, 0, 60, false, false}},  // a filter reading its neighbours
+        {{u"--sharpness"_s, u"-60"_s, u"--grey"_s}, {0, 0, -60, true, false}},
+        {{u"--contrast"_s, u"20"_s, u"--sketch"_s}, {0, 20, 0, false, true}}, // the picture becomes 8-bit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        CDoc expected;
+        ASSERT_TRUE(OpenIntoDocument(expected, input));
+        expected.ApplyCorrections(RecordFromControls(c.controls));
+        ASSERT_TRUE(ExportPage(expected, expectedOut, u"image/tiff"_s));
+        const ToolRun run = Invoke(QStringList{u"correct"_s, input, out} + c.options);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(TestSupport::ReadAll(out), TestSupport::ReadAll(expectedOut));
+    }
+}
+
 // A program beside the tests run with a time limit: an input that makes it wait shows as
 // a run that does not end, or as a trap pipe that had to free it. Through the shell, whose printf turns "\0351" in an argument
 // into that byte, so that a name can hold bytes that are not UTF-8.
 struct ProgramRun {
     int status = -1; // -1: still running at the limit
     QString err;
+    QString out;
 };
 
 ProgramRun RunProgram(const QString& program, const QStringList& arguments)
@@ -368,6 +493,7 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments)
         run.status = shell.exitCode();
     }
     run.err = QString::fromUtf8(shell.readAllStandardError());
+    run.out = QString::fromUtf8(shell.readAllStandardOutput());
     return run;
 }
 
@@ -400,6 +526,7 @@ TEST_F(ToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
         {{u"measure"_s, m_dir.filePath(u"pipe.zelv"_s), u"--lang"_s, fr}, pipe},
         {{u"scales"_s, m_dir.filePath(u"pipe.xml"_s), u"--lang"_s, fr}, pipe},
         {{u"probe"_s, m_dir.filePath(u"pipe.wmv"_s), u"--lang"_s, fr}, pipe},
+        {{u"stack"_s, out, m_dir.filePath(u"pipe.jpg"_s), m_dir.filePath(u"pipe.jpg"_s), u"--lang"_s, fr}, pipe},
         {{u"info"_s, m_dir.filePath(u"album.zelv"_s), u"--lang"_s, fr}, u"C'est un dossier, pas un fichier."_s},
         // A device whose name has no extension: its content is never read, which here would never end.
         {{u"info"_s, u"/dev/zero"_s, u"--lang"_s, en}, u"This is a device, not a regular file: Zelvio opens regular files only."_s},
@@ -465,3 +592,57 @@ TEST_F(ToolTest, NamesThatAreNotUtf8AreRefusedAndNothingIsWrittenInTheirPlace)
 }
 
 } // namespace
+
+TEST_F(ToolTest, StackAndStitchSayWhatTheyWroteAndNameMisfits)
+{
+    QStringList slices;
+    std::vector<QImage> series = FocusSeries(Texture(320, 240, 8), 3);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        slices << m_dir.filePath(u"slice%1.png"_s.arg(i));
+        ASSERT_TRUE(series[i].save(slices.back()));
+    }
+    // The program itself, which finds its module beside it.
+    const QString stacked = m_dir.filePath(u"stacked.tif"_s);
+    const ProgramRun run = RunProgram(u"zelvio-tool"_s, QStringList{u"stack"_s, stacked} + slices);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+    const QJsonObject stack = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(stack.keys(), (QStringList{u"bytes"_s, u"file"_s, u"height"_s, u"pictures"_s, u"seconds"_s, u"width"_s}));
+    EXPECT_EQ(stack[u"file"_s].toString(), stacked);
+    EXPECT_EQ(stack[u"width"_s].toInt(), 320);
+    EXPECT_EQ(stack[u"height"_s].toInt(), 240);
+    EXPECT_EQ(stack[u"bytes"_s].toInteger(), QFileInfo(stacked).size());
+    EXPECT_EQ(stack[u"pictures"_s].toInt(), 3);
+    EXPECT_GE(stack[u"seconds"_s].toDouble(), 0);
+    EXPECT_EQ(QImage(stacked).size(), QSize(320, 240));
+
+    // A field that overlaps nothing is left out of the mosaic and named as given.
+    const QImage slide = Texture(700, 300, 9);
+    QStringList fields;
+    for (const QImage& field : {slide.copy(0, 0, 400, 300), slide.copy(300, 0, 400, 300), Texture(400, 300, 90)}) {
+        fields << u"field%1.png"_s.arg(fields.size());
+        ASSERT_TRUE(field.save(m_dir.filePath(fields.back())));
+    }
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    const ToolRun stitched = Invoke(QStringList{u"stitch"_s, u"mosaic.jpg"_s} + fields);
+    QDir::setCurrent(before);
+    ASSERT_EQ(stitched.status, 0) << stitched.err.toStdString();
+    const QJsonObject mosaic = QJsonDocument::fromJson(stitched.out.toUtf8()).object();
+    EXPECT_EQ(mosaic[u"file"_s].toString(), u"mosaic.jpg"_s);
+    EXPECT_NEAR(mosaic[u"width"_s].toInt(), 700, 4);
+    EXPECT_EQ(mosaic[u"leftOut"_s].toArray(), QJsonArray{u"field2.png"_s});
+
+    // A slice of another field fails the stack, naming it; nothing is written.
+    const QString out = m_dir.filePath(u"out.png"_s);
+    ASSERT_TRUE(Texture(320, 240, 80).save(slices[2]));
+    const ToolRun misfit = Invoke(QStringList{u"stack"_s, out, u"--lang"_s, u"en"_s} + slices);
+    EXPECT_EQ(misfit.status, 1);
+    EXPECT_EQ(misfit.err, u"zelvio-tool: Cannot fuse the focus series. "_s + slices[2]
+                              + u" does not show the same field as the other pictures of the series.\n"_s);
+    EXPECT_TRUE(misfit.out.isEmpty());
+    const ToolRun apart = Invoke({u"stitch"_s, out, slices[0], slices[2]});
+    EXPECT_EQ(apart.status, 1);
+    EXPECT_EQ(apart.err, u"zelvio-tool: Impossible d'assembler la mosaïque. Ces images ne se recouvrent pas assez pour être assemblées.\n"_s);
+    EXPECT_FALSE(QFile::exists(out));
+}

@@ -25,26 +25,24 @@ protected:
         m_pane.resize(290, 400);
         m_pane.show();
     }
-    ~CorrectionPreviewTest() override { g_doc.Clear(); }
-
     void Open(int width, int height, QSize window, int zoomCommand)
     {
-        g_doc.Clear();
+        m_doc.Clear();
         auto image = std::make_unique<CMyImage>();
         ASSERT_TRUE(image->Create(width, height, 24));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 image->SetPixel(x, y, uint32_t((x * 7) & 0xFF) | uint32_t((y * 5) & 0xFF) << 8
                                           | uint32_t((x / 8 + y / 8) % 2 * 200) << 16);
-        ASSERT_TRUE(g_doc.PushImage(std::move(image)));
-        g_doc.MarkLoaded(false);
+        ASSERT_TRUE(m_doc.PushImage(std::move(image)));
+        m_doc.MarkLoaded(false);
         m_view.OnCommand(zoomCommand);
         m_view.resize(window);
         m_view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
         QCoreApplication::processEvents(); // the scroll bars come and go through queued layouts
         m_before = Shot();
-        m_base = Pixels(*g_doc.CurrentImage());
+        m_base = Pixels(*m_doc.CurrentImage());
     }
 
     QImage Shot() { return m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -67,16 +65,17 @@ protected:
     // The document as it was opened: one version, nothing to undo, not modified.
     void ExpectUntouched(const char* when)
     {
-        EXPECT_EQ(g_doc.m_images.size(), 1u) << when;
-        EXPECT_FALSE(g_doc.CanUndo()) << when;
-        EXPECT_FALSE(g_doc.m_modified) << when;
-        EXPECT_EQ(Pixels(*g_doc.CurrentImage()), m_base) << when;
+        EXPECT_EQ(m_doc.m_images.size(), 1u) << when;
+        EXPECT_FALSE(m_doc.CanUndo()) << when;
+        EXPECT_FALSE(m_doc.m_modified) << when;
+        EXPECT_EQ(Pixels(*m_doc.CurrentImage()), m_base) << when;
     }
 
     InterfaceLanguage m_french{false};
     UnitDpi m_dpi;
-    CChildViewImage m_view; // clears the document
-    ImagePane m_pane;
+    CDoc m_doc;
+    CChildViewImage m_view{m_doc};
+    ImagePane m_pane{m_doc};
     QImage m_before;
     QByteArray m_base;
 };
@@ -118,7 +117,7 @@ TEST_F(CorrectionPreviewTest, DragPreviewsThenLetGoRecordsOnce)
         size_t versions = 1;
         if (c.sketchFirst) {
             QTest::mouseClick(m_pane.SketchBox(), Qt::LeftButton, {}, QPoint(6, m_pane.SketchBox()->height() / 2));
-            ASSERT_EQ(g_doc.m_images.size(), 2u) << c.name;
+            ASSERT_EQ(m_doc.m_images.size(), 2u) << c.name;
             versions = 2;
             m_before = Shot();
         }
@@ -128,16 +127,16 @@ TEST_F(CorrectionPreviewTest, DragPreviewsThenLetGoRecordsOnce)
         ASSERT_TRUE(WaitForPreview()) << c.name;
         const QImage during = Shot();
         EXPECT_NE(during, m_before) << c.name;
-        EXPECT_EQ(g_doc.m_images.size(), versions) << c.name;
-        EXPECT_EQ(g_doc.CanUndo(), c.sketchFirst) << c.name;
+        EXPECT_EQ(m_doc.m_images.size(), versions) << c.name;
+        EXPECT_EQ(m_doc.CanUndo(), c.sketchFirst) << c.name;
         if (!c.sketchFirst)
             ExpectUntouched(c.name);
 
         QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
-        ASSERT_EQ(g_doc.m_images.size(), versions + 1) << c.name;
+        ASSERT_EQ(m_doc.m_images.size(), versions + 1) << c.name;
         EXPECT_FALSE(m_view.CorrectionPreviewRecord()) << c.name;
         EXPECT_EQ(Shot(), during) << c.name;
-        ASSERT_TRUE(g_doc.Undo()) << c.name;
+        ASSERT_TRUE(m_doc.Undo()) << c.name;
         EXPECT_EQ(Shot(), m_before) << c.name;
     }
 }
@@ -202,7 +201,7 @@ TEST_F(CorrectionPreviewTest, OnlyThePartInViewIsComputed)
         const QImage during = Shot();
         ExpectUntouched("zoomed");
         QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
-        EXPECT_EQ(g_doc.m_images.size(), 2u) << c.zoom;
+        EXPECT_EQ(m_doc.m_images.size(), 2u) << c.zoom;
         // From 100 % up the part is the version's pixels; below, blurred as much as the version
         // looks at that zoom (with the radius left unscaled the difference is 15 to 26 levels).
         const QImage recorded = Shot();
@@ -224,15 +223,15 @@ TEST_F(CorrectionPreviewTest, TheDocumentClosedDuringADrag)
     ASSERT_TRUE(WaitForPreview());
     QTest::mouseMove(slider, end + QPoint(30, 0));
     QCoreApplication::processEvents(); // the paint that asks for a part for this setting
-    g_doc.Clear();
+    m_doc.Clear();
     QTest::qWait(200); // the part under way ends meanwhile
     QImage empty(m_view.viewport()->size(), QImage::Format_RGB32);
     empty.fill(m_view.viewport()->palette().color(QPalette::Dark));
     EXPECT_EQ(Shot(), empty);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
     QTest::qWait(20);
-    EXPECT_TRUE(g_doc.m_images.empty());
-    EXPECT_FALSE(g_doc.CanUndo());
+    EXPECT_TRUE(m_doc.m_images.empty());
+    EXPECT_FALSE(m_doc.CanUndo());
 }
 
 // Settings asked for while a part is being made get a part at half the scale first, then the

@@ -18,24 +18,21 @@ class ImagePaneTest : public ::testing::Test {
 protected:
     ImagePaneTest()
     {
-        g_doc.Clear();
         auto image = std::make_unique<CMyImage>();
         EXPECT_TRUE(image->Create(16, 12, 24));
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
                 image->SetPixel(x, y, uint32_t(x * 15) * 0x010101);
-        EXPECT_TRUE(g_doc.PushImage(std::move(image)));
-        g_doc.MarkLoaded(false);
+        EXPECT_TRUE(m_doc.PushImage(std::move(image)));
+        m_doc.MarkLoaded(false);
         m_pane.resize(290, 400);
         m_pane.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_pane));
     }
-    ~ImagePaneTest() override { g_doc.Clear(); }
-
     // Waits until the document holds that many versions.
-    static bool WaitForVersions(size_t count)
+    bool WaitForVersions(size_t count)
     {
-        return QTest::qWaitFor([&] { return g_doc.m_images.size() == count; }, 2000);
+        return QTest::qWaitFor([&] { return m_doc.m_images.size() == count; }, 2000);
     }
 
     // Drags a slider's thumb to its right end without letting go; gives where the mouse is.
@@ -46,7 +43,8 @@ protected:
 
     InterfaceLanguage m_french{false};
     UnitDpi m_dpi;
-    ImagePane m_pane;
+    CDoc m_doc;
+    ImagePane m_pane{m_doc};
 };
 
 } // namespace
@@ -62,10 +60,10 @@ TEST_F(ImagePaneTest, AKeyboardMoveRecordsAtItsEnd)
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
     ASSERT_TRUE(WaitForVersions(2));
-    EXPECT_EQ(g_doc.CurrentImage()->m_brightness, 128);
+    EXPECT_EQ(m_doc.CurrentImage()->m_brightness, 128);
     EXPECT_EQ(slider->value(), 50);
     EXPECT_TRUE(m_pane.ResetButton()->isEnabled());
-    EXPECT_TRUE(g_doc.m_modified);
+    EXPECT_TRUE(m_doc.m_modified);
     EXPECT_EQ(previews, 0);
 }
 
@@ -74,16 +72,16 @@ TEST_F(ImagePaneTest, ADragRecordsWhenLetGo)
 {
     const QPoint end = DragToTheEnd(m_pane.SharpnessSlider());
     EXPECT_EQ(m_pane.SharpnessSlider()->value(), 100);
-    EXPECT_EQ(g_doc.m_images.size(), 1u);
+    EXPECT_EQ(m_doc.m_images.size(), 1u);
     QTest::mouseRelease(m_pane.SharpnessSlider(), Qt::LeftButton, {}, end);
     ASSERT_TRUE(WaitForVersions(2));
-    EXPECT_EQ(g_doc.CurrentImage()->m_sharpenAmount, 100.0f);
-    EXPECT_EQ(g_doc.CurrentImage()->m_blurRadius, 0.0f);
+    EXPECT_EQ(m_doc.CurrentImage()->m_sharpenAmount, 100.0f);
+    EXPECT_EQ(m_doc.CurrentImage()->m_blurRadius, 0.0f);
     EXPECT_EQ(m_pane.SharpnessSlider()->value(), 100);
     // Let go without moving: no new version.
     QTest::mouseClick(m_pane.SharpnessSlider(), Qt::LeftButton, {}, QPoint(m_pane.SharpnessSlider()->width() - 2, 5));
     QTest::qWait(20);
-    EXPECT_EQ(g_doc.m_images.size(), 2u);
+    EXPECT_EQ(m_doc.m_images.size(), 2u);
 }
 
 // Check boxes record at once with the sliders' settings; undo and redo bring the pane along,
@@ -92,27 +90,27 @@ TEST_F(ImagePaneTest, CheckBoxesUndoAndReset)
 {
     m_pane.ContrastSlider()->setValue(-30);
     Click(m_pane.GreyBox());
-    ASSERT_EQ(g_doc.m_images.size(), 2u);
-    EXPECT_EQ(g_doc.CurrentImage()->m_grayscale, 1);
-    EXPECT_EQ(g_doc.CurrentImage()->m_contrast, -30);
+    ASSERT_EQ(m_doc.m_images.size(), 2u);
+    EXPECT_EQ(m_doc.CurrentImage()->m_grayscale, 1);
+    EXPECT_EQ(m_doc.CurrentImage()->m_contrast, -30);
     Click(m_pane.SketchBox());
-    ASSERT_EQ(g_doc.m_images.size(), 3u);
-    EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 8);
+    ASSERT_EQ(m_doc.m_images.size(), 3u);
+    EXPECT_EQ(m_doc.CurrentImage()->BitsPerPixel(), 8);
 
-    ASSERT_TRUE(g_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_FALSE(m_pane.SketchBox()->isChecked());
     EXPECT_TRUE(m_pane.GreyBox()->isChecked());
-    ASSERT_TRUE(g_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_FALSE(m_pane.GreyBox()->isChecked());
     EXPECT_EQ(m_pane.ContrastSlider()->value(), 0);
     EXPECT_FALSE(m_pane.ResetButton()->isEnabled());
-    ASSERT_TRUE(g_doc.Redo());
+    ASSERT_TRUE(m_doc.Redo());
     EXPECT_EQ(m_pane.ContrastSlider()->value(), -30);
     EXPECT_TRUE(m_pane.ResetButton()->isEnabled());
 
     QTest::mouseClick(m_pane.ResetButton(), Qt::LeftButton);
-    ASSERT_EQ(g_doc.m_images.size(), 3u);
-    EXPECT_EQ(g_doc.CurrentImage()->m_corrected, 0);
+    ASSERT_EQ(m_doc.m_images.size(), 3u);
+    EXPECT_EQ(m_doc.CurrentImage()->m_corrected, 0);
     EXPECT_EQ(m_pane.ContrastSlider()->value(), 0);
     EXPECT_FALSE(m_pane.GreyBox()->isChecked());
     EXPECT_FALSE(m_pane.ResetButton()->isEnabled());
@@ -124,7 +122,7 @@ TEST_F(ImagePaneTest, WithoutAPictureTheControlsRestInactive)
 {
     Click(m_pane.GreyBox());
     ASSERT_TRUE(m_pane.ResetButton()->isEnabled());
-    g_doc.Clear();
+    m_doc.Clear();
     QWidget* controls[] = {m_pane.BrightnessSlider(), m_pane.ContrastSlider(), m_pane.SharpnessSlider(),
                            m_pane.GreyBox(), m_pane.SketchBox(), m_pane.ResetButton()};
     for (QWidget* control : controls)
@@ -135,12 +133,12 @@ TEST_F(ImagePaneTest, WithoutAPictureTheControlsRestInactive)
     QTest::qWait(20);
     EXPECT_EQ(m_pane.BrightnessSlider()->value(), 0);
     EXPECT_FALSE(m_pane.GreyBox()->isChecked());
-    EXPECT_TRUE(g_doc.m_images.empty());
-    EXPECT_FALSE(g_doc.CanUndo());
+    EXPECT_TRUE(m_doc.m_images.empty());
+    EXPECT_FALSE(m_doc.CanUndo());
 
     auto image = std::make_unique<CMyImage>();
     ASSERT_TRUE(image->Create(8, 8, 24));
-    ASSERT_TRUE(g_doc.PushImage(std::move(image)));
+    ASSERT_TRUE(m_doc.PushImage(std::move(image)));
     for (QWidget* control : controls)
         EXPECT_EQ(control->isEnabled(), control != m_pane.ResetButton()) << control->objectName().toStdString();
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "TestSupport.h"
 #include "document/CDoc.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,12 +32,10 @@ inline void PressInNextDialog(Qt::Key key, std::function<void(QDialog&)> fill = 
     timer->start();
 }
 
-// A test's own empty document with an image, in French; the global one is cleared
-// before and after.
+// A test's own document with an image, in French.
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest();
-    ~DialogTest() override { g_doc.Clear(); }
 
     // Puts the shape on the page and gives it back.
     template <typename Shape>
@@ -45,10 +43,11 @@ protected:
     {
         Shape* raw = shape.get();
         shape->completed = 1;
-        EXPECT_TRUE(g_doc.AddShape(std::move(shape)));
+        EXPECT_TRUE(m_doc.AddShape(std::move(shape)));
         return raw;
     }
 
+    CDoc m_doc;
     InterfaceLanguage m_french{false};
     ScriptedPrompts m_prompts;
 };

@@ -9,12 +9,15 @@
 #include "dialogs/CFontSizeComboBox.h"
 #include "dialogs/CLineDialog.h"
 #include "dialogs/CMyPropertySheet.h"
+#include "dialogs/CRulerPage.h"
 #include "dialogs/CScalePage.h"
 #include "dialogs/PropertyValues.h"
 #include "dialogs/ShapeProperties.h"
 #include "shapes/CArrow.h"
 #include "shapes/CComment.h"
 #include "shapes/CCounter.h"
+#include "shapes/CEllipse.h"
+#include "shapes/CPolygon.h"
 #include "shapes/CLine.h"
 #include "shapes/CRectangle.h"
 #include "shapes/CRuler.h"
@@ -108,7 +111,7 @@ TEST_F(PropertyDialogsTest, LineDialogConfirmedUnchangedMakesWidthTwoThinAndUndo
     line->AppendPoint({110, 110});
     line->AppendPoint({150, 130});
     CLine* shape = Put(std::move(line));
-    g_doc.SetModified(false);
+    m_doc.SetModified(false);
 
     PressInNextDialog(Qt::Key_Return, [](QDialog& dialog) {
         auto& lineDialog = static_cast<CLineDialog&>(dialog);
@@ -116,19 +119,19 @@ TEST_F(PropertyDialogsTest, LineDialogConfirmedUnchangedMakesWidthTwoThinAndUndo
         EXPECT_EQ(lineDialog.ColorList()->currentText(), u"Vert"_s);
         EXPECT_FALSE(lineDialog.StyleList()->isVisibleTo(&dialog));
     });
-    ASSERT_TRUE(CLineDialog::Edit(*shape, nullptr));
+    ASSERT_TRUE(CLineDialog::Edit(m_doc, *shape, nullptr));
     EXPECT_EQ(shape->lineWidth, 1);
     EXPECT_EQ(shape->color, 0x008000);
-    EXPECT_TRUE(g_doc.m_modified);
-    ASSERT_EQ(g_doc.m_undoList.size(), 1u);
-    ASSERT_TRUE(g_doc.Undo());
+    EXPECT_TRUE(m_doc.m_modified);
+    ASSERT_EQ(m_doc.m_undoList.size(), 1u);
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_EQ(shape->lineWidth, 2);
 
     // Escape cancels: nothing changes, nothing is recorded.
     PressInNextDialog(Qt::Key_Escape);
-    EXPECT_FALSE(CLineDialog::Edit(*shape, nullptr));
+    EXPECT_FALSE(CLineDialog::Edit(m_doc, *shape, nullptr));
     EXPECT_EQ(shape->lineWidth, 2);
-    EXPECT_TRUE(g_doc.m_undoList.empty());
+    EXPECT_TRUE(m_doc.m_undoList.empty());
 }
 
 TEST_F(PropertyDialogsTest, LineDialogShowsTheStyleOfArrowsOnly)
@@ -274,7 +277,7 @@ TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefaul
     const QString before = shape->GetState();
 
     PressInNextDialog(Qt::Key_Escape);
-    EXPECT_FALSE(CMyPropertySheet::EditComment(*shape, nullptr));
+    EXPECT_FALSE(CMyPropertySheet::EditComment(m_doc, *shape, nullptr));
     EXPECT_EQ(shape->GetState(), before);
 
     PressInNextDialog(Qt::Key_Return, [](QDialog& dialog) {
@@ -289,10 +292,10 @@ TEST_F(PropertyDialogsTest, TextBoxSheetWritesBackAndAnEmptyTextBecomesTheDefaul
         // Enter in the text makes a new line; OK is pressed from the background list.
         page->BackgroundList()->setFocus();
     });
-    ASSERT_TRUE(CMyPropertySheet::EditComment(*shape, nullptr));
+    ASSERT_TRUE(CMyPropertySheet::EditComment(m_doc, *shape, nullptr));
     EXPECT_EQ(shape->text, u"Nouvelle zone de texte"_s);
     EXPECT_EQ(shape->background, -1);
-    ASSERT_TRUE(g_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_EQ(shape->GetState(), before);
 
     InterfaceLanguage english(true);
@@ -340,7 +343,7 @@ TEST_F(PropertyDialogsTest, ScaleAndRulerSheetsRecordOneStepEachAndTheScaleIsOff
         page->ValueField()->setText(u"2,5"_s);
         page->ValueField()->setFocus();
     });
-    ASSERT_TRUE(EditShapeProperties(*scale, nullptr));
+    ASSERT_TRUE(EditShapeProperties(m_doc, *scale, nullptr));
     EXPECT_DOUBLE_EQ(scale->size, 2.5);
     EXPECT_EQ(measured->text, u"0,63 µm"_s); // measurements follow the new calibration
     ASSERT_NE(g_recentScales->Find(97), nullptr);
@@ -350,13 +353,79 @@ TEST_F(PropertyDialogsTest, ScaleAndRulerSheetsRecordOneStepEachAndTheScaleIsOff
         auto* sheet = static_cast<CMyPropertySheet*>(&dialog);
         EXPECT_EQ(sheet->Tabs()->tabText(0), u"Mesure"_s);
     });
-    ASSERT_TRUE(EditShapeProperties(*measured, nullptr));
-    EXPECT_EQ(g_doc.m_undoList.size(), 2u);
-    ASSERT_TRUE(g_doc.Undo());
-    ASSERT_TRUE(g_doc.Undo());
+    ASSERT_TRUE(EditShapeProperties(m_doc, *measured, nullptr));
+    EXPECT_EQ(m_doc.m_undoList.size(), 2u);
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
     EXPECT_DOUBLE_EQ(scale->size, 10);
     EXPECT_EQ(measured->text, u"2,5 µm"_s);
     g_recentScales->scales.clear();
+}
+
+// What the measure row of the shape's dialog shows, read when it opens; the dialog is
+// then cancelled.
+QStringList ShownMeasure(CDoc& doc, CShape& shape)
+{
+    QStringList shown;
+    PressInNextDialog(Qt::Key_Escape, [&shown](QDialog& dialog) {
+        QLabel* field = nullptr;
+        if (auto* line = qobject_cast<CLineDialog*>(&dialog))
+            field = line->MeasureField();
+        else if (auto* sheet = qobject_cast<CMyPropertySheet*>(&dialog))
+            field = static_cast<CRulerPage*>(sheet->Tabs()->widget(0))->MeasureField();
+        ASSERT_NE(field, nullptr);
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->buddy() == field)
+                shown << label->text();
+        shown << field->text();
+        EXPECT_TRUE(dialog.rect().contains(field->geometry()));
+    });
+    EXPECT_FALSE(EditShapeProperties(doc, shape, nullptr));
+    return shown;
+}
+
+TEST_F(PropertyDialogsTest, PagesShowThePerimeterOrLengthInTheDocumentsUnit)
+{
+    auto* rectangle = Put(std::make_unique<CRectangle>());
+    rectangle->SetPoints({150, 160}, {120, 120}); // 30 x 40
+    auto* ellipse = Put(std::make_unique<CEllipse>());
+    ellipse->SetPoints({110, 110}, {310, 210}); // semi-axes of 100 and 50
+    auto* arrow = Put(std::make_unique<CArrow>());
+    arrow->SetPoints({110, 110}, {140, 70}); // 50 long
+    auto* line = Put(std::make_unique<CLine>());
+    for (QPoint p : {QPoint(110, 110), QPoint(113, 114), QPoint(113, 120)}) // 5 + 6
+        line->AppendPoint(p);
+    auto polygon = std::make_unique<CPolygon>();
+    for (QPoint p : {QPoint(110, 110), QPoint(140, 110), QPoint(110, 150)}) // 30 + 40 + 50
+        polygon->AppendPoint(p);
+    CPolygon* triangle = Put(std::move(polygon));
+
+    // In pixels until the document has a scale, then in its unit.
+    EXPECT_EQ(ShownMeasure(m_doc, *rectangle), (QStringList{u"Périmètre :"_s, u"140 px"_s}));
+    EXPECT_EQ(ShownMeasure(m_doc, *triangle), (QStringList{u"Périmètre :"_s, u"120 px"_s}));
+    Put(TestSupport::MakeScale(40, 10)); // 10 pixels per µm
+    ASSERT_NE(m_doc.m_scale, nullptr);
+    EXPECT_EQ(ShownMeasure(m_doc, *rectangle), (QStringList{u"Périmètre :"_s, u"14 µm"_s}));
+    EXPECT_EQ(ShownMeasure(m_doc, *ellipse), (QStringList{u"Périmètre :"_s, u"48,44 µm"_s}));
+    EXPECT_EQ(ShownMeasure(m_doc, *line), (QStringList{u"Longueur :"_s, u"1,1 µm"_s}));
+    EXPECT_EQ(ShownMeasure(m_doc, *triangle), (QStringList{u"Périmètre :"_s, u"12 µm"_s}));
+    {
+        InterfaceLanguage english(true);
+        EXPECT_EQ(ShownMeasure(m_doc, *ellipse), (QStringList{u"Perimeter:"_s, u"48.44 µm"_s}));
+        EXPECT_EQ(ShownMeasure(m_doc, *arrow), (QStringList{u"Length:"_s, u"5 µm"_s}));
+    }
+    EXPECT_TRUE(m_doc.m_undoList.empty());
+
+    // An arrow's measure comes under its style, and the buttons under both.
+    CLineDialog dialog(*arrow, nullptr, m_doc.m_scale);
+    const QPushButton* ok = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->isDefault())
+            ok = button;
+    ASSERT_NE(ok, nullptr);
+    EXPECT_GT(dialog.MeasureField()->y(), dialog.StyleList()->geometry().bottom());
+    EXPECT_GT(ok->y(), dialog.MeasureField()->geometry().bottom());
+    EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
 }
 
 TEST_F(PropertyDialogsTest, PropertiesOfACounterShowTheMessageAndChangeNothing)
@@ -365,11 +434,11 @@ TEST_F(PropertyDialogsTest, PropertiesOfACounterShowTheMessageAndChangeNothing)
     counter->CenterOn({150, 150});
     CCounter* shape = Put(std::move(counter));
     m_prompts.AnswerTaskDialog(kIdOk);
-    EXPECT_FALSE(EditShapeProperties(*shape, nullptr));
+    EXPECT_FALSE(EditShapeProperties(m_doc, *shape, nullptr));
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Aucune propriété n'est disponible"_s);
     EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Information);
-    EXPECT_TRUE(g_doc.m_undoList.empty());
+    EXPECT_TRUE(m_doc.m_undoList.empty());
 }
 
 TEST_F(PropertyDialogsTest, DefaultFontDialogKeepsWhatIsLeftUnchosen)
@@ -389,7 +458,7 @@ TEST_F(PropertyDialogsTest, DefaultFontDialogKeepsWhatIsLeftUnchosen)
     EXPECT_EQ(defaults.font.size, 18);
     EXPECT_EQ(defaults.font.bold, 1);
     EXPECT_EQ(defaults.color, 0);
-    EXPECT_TRUE(g_doc.m_undoList.empty());
+    EXPECT_TRUE(m_doc.m_undoList.empty());
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "DocTesting.h"
+#include "document/DocumentFiles.h"
 #include "platform/Graphics.h"
+#include "platform/ImageEncoders.h"
+#include "shapes/CComment.h"
+#include "shapes/CEllipse.h"
 #include "shapes/CRectangle.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace DocTesting;
@@ -111,3 +116,56 @@ TEST(CDocRender, NoPageNoImage)
 }
 
 } // namespace
+
+// The export writes the page's rows as they are read, made from the picture or packed from
+// a 32-bit drawing; its files must be byte for byte those of the page drawn whole at 24 bits.
+TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto picture = [](int width, int bits, bool grey) {
+        auto image = std::make_unique<CMyImage>();
+        EXPECT_TRUE(image->Create(width, 7, bits));
+        if (bits == 8) {
+            RgbQuad* table = image->ColorTable();
+            for (int i = 0; i < 256; ++i)
+                table[i] = grey ? RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0}
+                                : RgbQuad{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0};
+        }
+        // Every byte differs, the unused fourth byte of 32-bit pixels too.
+        uint8_t* pixels = image->Bits();
+        const int64_t bytes = DibRowBytes(width, bits) * 7;
+        for (int64_t i = 0; i < bytes; ++i)
+            pixels[i] = uint8_t(i * 37 + 11);
+        return image;
+    };
+    struct Picture {
+        const char* name;
+        int bits;
+        bool grey;
+    };
+    const Picture pictures[] = {{"grey", 8, true}, {"palette", 8, false}, {"bgr", 24, false}, {"bgrx", 32, false}};
+    const char* const types[] = {"image/bmp", "image/png", "image/tiff", "image/jpeg"};
+    for (const Picture& kind : pictures)
+        for (int width : {1, 13})
+            for (bool shapes : {false, true}) {
+                CDoc doc;
+                ASSERT_TRUE(doc.PushImage(picture(width, kind.bits, kind.grey)));
+                if (shapes) {
+                    Put<CRectangle>(doc, {90, 95}, {111, 130})->lineWidth = 3;
+                    Put<CEllipse>(doc, {105, 98}, {200, 300})->color = 0x0000A0FF;
+                    Put<CComment>(doc, {20, 20}, {180, 60})->text = QStringLiteral("Ab 12");
+                }
+                CMyImage page;
+                ASSERT_TRUE(doc.RenderToImage(page));
+                for (const char* type : types) {
+                    SCOPED_TRACE(testing::Message() << kind.name << " width " << width << (shapes ? " shapes " : " ")
+                                                    << type);
+                    const QString drawnWhole = dir.filePath(QStringLiteral("whole"));
+                    const QString exported = dir.filePath(QStringLiteral("export"));
+                    ASSERT_TRUE(SaveDibAs(page.Header(), page.Bits(), drawnWhole, QString::fromLatin1(type)));
+                    ASSERT_TRUE(ExportPage(doc, exported, QString::fromLatin1(type)));
+                    EXPECT_EQ(TestSupport::ReadAll(exported), TestSupport::ReadAll(drawnWhole));
+                }
+            }
+}

@@ -1,6 +1,5 @@
 #include "DocTesting.h"
 #include "document/CCreateCommand.h"
-#include "platform/ScriptedPrompts.h"
 #include "shapes/CCounter.h"
 #include "shapes/CEllipse.h"
 #include "shapes/CPolygon.h"
@@ -261,32 +260,6 @@ TEST(CDoc, SetPathTellsTheFileKindFromItsExtension)
         EXPECT_EQ(doc.m_fileName, QString::fromUtf8(c.fileName));
         EXPECT_EQ(doc.m_title, QString::fromUtf8(c.title));
     }
-}
-
-TEST(CDoc, ReplacingTheScaleAsksOnlyWhenThereIsOne)
-{
-    CDoc doc;
-    doc.SetPath(QStringLiteral("/tmp/Coupe.zelv"));
-    ScriptedPrompts prompts;
-    EXPECT_TRUE(AskReplaceDocumentScale(doc));
-    EXPECT_TRUE(prompts.askedDialogs.empty());
-
-    PutScale(doc, {0, 0}, {50, 0}, 1);
-    prompts.AnswerTaskDialog(kIdYes);
-    EXPECT_TRUE(AskReplaceDocumentScale(doc));
-    ASSERT_EQ(prompts.askedDialogs.size(), 1u);
-    const TaskDialog& asked = prompts.askedDialogs[0];
-    EXPECT_EQ(asked.mainInstruction,
-              QStringLiteral("Coupe contient déjà une échelle.\nVoulez-vous la remplacer ?"));
-    EXPECT_EQ(asked.icon, PromptIcon::Warning);
-    ASSERT_EQ(asked.commandButtons.size(), 2u);
-    EXPECT_EQ(asked.commandButtons[0].text, QStringLiteral("Remplacer"));
-    EXPECT_EQ(asked.commandButtons[1].text, QStringLiteral("Ne pas remplacer"));
-
-    prompts.AnswerTaskDialog(kIdNo);
-    EXPECT_FALSE(AskReplaceDocumentScale(doc));
-    prompts.AnswerTaskDialog(kIdCancel);
-    EXPECT_FALSE(AskReplaceDocumentScale(doc));
 }
 
 } // namespace

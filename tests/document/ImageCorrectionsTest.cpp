@@ -54,7 +54,7 @@ std::unique_ptr<CMyImage> Noise(int width, int height, int bits, quint32 seed)
     return image;
 }
 
-// The edge rule written plainly through the pixel operations, as a reference.
+// The edge magnitude written plainly through the pixel operations, as a reference.
 int EdgeAt(const CMyImage& image, int x, int y, int shift)
 {
     const auto value = [&](int nx, int ny) {
@@ -105,7 +105,7 @@ TEST(EdgeMagnitude, StepWithBordersAndCornersByDepth)
 }
 
 // Noise of every size from one pixel up, both row orders, each channel on its own, against
-// the rule computed pixel by pixel; on a tall picture too, split in bands.
+// the reference computed pixel by pixel; on a tall picture too, split in bands.
 TEST(EdgeMagnitude, MatchesThePixelRuleOnNoise)
 {
     struct Size {
@@ -415,7 +415,8 @@ TEST(GreyMatrix, WideRowsMatchThePixelRule)
     }
 }
 
-// Every level in wide rows (the vector path) against the rule, the fourth byte kept.
+// Every level in wide rows (the vector path) against the contrast line around 128, rounded
+// and clamped, computed per level; the fourth byte kept.
 TEST(BrightnessContrast, EveryLevelInWideRows)
 {
     struct Setting {

@@ -21,7 +21,6 @@ protected:
         g_album->saveFolder.clear();
         g_album->scalesFolder.clear();
         g_album->modified = 0;
-        g_doc.Clear();
     }
     QTemporaryDir m_dir;
 };
@@ -29,26 +28,26 @@ protected:
 TEST_F(PickerFoldersTest, EachKindStartsWhereItWasLastUsedElseBesideTheDocument)
 {
     // Nothing known: the pictures folder.
-    EXPECT_EQ(PickerStartFolder(PickerKind::Open), KnownFolders::Pictures());
+    EXPECT_EQ(PickerStartFolder(PickerKind::Open, QString()), KnownFolders::Pictures());
 
     // A document from a file: its own folder, for every kind not used yet.
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"slides"_s));
-    g_doc.SetPath(m_dir.path() + u"/slides/a.zelv"_s);
-    EXPECT_EQ(PickerStartFolder(PickerKind::Save), m_dir.path() + u"/slides"_s);
+    const QString document = m_dir.path() + u"/slides/a.zelv"_s;
+    EXPECT_EQ(PickerStartFolder(PickerKind::Save, document), m_dir.path() + u"/slides"_s);
 
     // A file chosen in one kind of picker moves that kind only, and marks the settings.
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"captures"_s));
     RememberPickerFolder(PickerKind::Open, m_dir.path() + u"/captures/b.jpg"_s);
     EXPECT_EQ(g_album->modified, 1);
-    EXPECT_EQ(PickerStartFolder(PickerKind::Open), m_dir.path() + u"/captures"_s);
-    EXPECT_EQ(PickerStartFolder(PickerKind::Scales), m_dir.path() + u"/slides"_s);
+    EXPECT_EQ(PickerStartFolder(PickerKind::Open, document), m_dir.path() + u"/captures"_s);
+    EXPECT_EQ(PickerStartFolder(PickerKind::Scales, document), m_dir.path() + u"/slides"_s);
 
     // The same folder again changes nothing; a folder gone since falls back.
     g_album->modified = 0;
     RememberPickerFolder(PickerKind::Open, m_dir.path() + u"/captures/c.jpg"_s);
     EXPECT_EQ(g_album->modified, 0);
     ASSERT_TRUE(QDir(m_dir.path() + u"/captures"_s).removeRecursively());
-    EXPECT_EQ(PickerStartFolder(PickerKind::Open), m_dir.path() + u"/slides"_s);
+    EXPECT_EQ(PickerStartFolder(PickerKind::Open, document), m_dir.path() + u"/slides"_s);
 }
 
 TEST_F(PickerFoldersTest, FoldersSurviveTheSettingsRoundTrip)

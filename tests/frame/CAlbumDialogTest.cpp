@@ -3,7 +3,7 @@
 #include "app/CAlbum.h"
 #include "app/Strings.h"
 #include "frame/CAlbumDialog.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 
 #include <QComboBox>
 #include <QLineEdit>

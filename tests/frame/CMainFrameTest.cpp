@@ -16,7 +16,7 @@
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
 #include "library/LibraryView.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
@@ -67,7 +67,6 @@ class MainFrameTest : public ::testing::Test {
 protected:
     MainFrameTest()
     {
-        g_doc.Clear();
         g_album->frameX = g_album->frameY = g_album->frameWidth = g_album->frameHeight = 0;
         g_album->frameMaximized = 0;
         g_recentScales->scales.clear();
@@ -75,7 +74,6 @@ protected:
     ~MainFrameTest() override
     {
         m_frame.reset();
-        g_doc.Clear();
         g_recentScales->scales.clear();
     }
     CMainFrame& Frame()
@@ -119,7 +117,7 @@ TEST_F(MainFrameTest, MouseMovesWithoutChangesMakeNoCommandUpdates)
     EXPECT_LE(frame.Commands().UpdatePasses() - before, 2);
 
     // A change of the document does bring one.
-    g_doc.SetModified(!g_doc.m_modified);
+    Frame().Document().SetModified(!Frame().Document().m_modified);
     QCoreApplication::processEvents();
     EXPECT_GE(frame.Commands().UpdatePasses() - before, 1);
 }
@@ -237,7 +235,7 @@ TEST_F(MainFrameTest, OpensOnlyRegularFilesAndSaysWhatTheOthersAre)
     }
     // None of them had to be freed from a wait.
     EXPECT_FALSE(picture.Freed() || document.Freed() || video.Freed());
-    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_TRUE(Frame().Document().m_empty);
     ::unlink(lostName.constData()); // a name QTemporaryDir cannot give back either
 }
 
@@ -278,22 +276,45 @@ TEST_F(MainFrameTest, CloseAsksOnlyForAModifiedDocument)
 
     m_prompts.AnswerTaskDialog(kIdCancel);
     frame.Commands().Execute(Cmd::kFileClose);
-    EXPECT_FALSE(g_doc.m_empty);
+    EXPECT_FALSE(Frame().Document().m_empty);
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
 
     m_prompts.AnswerTaskDialog(kIdNo);
     frame.Commands().Execute(Cmd::kFileClose);
-    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_TRUE(Frame().Document().m_empty);
     EXPECT_EQ(Caption(), u"Zelvio"_s);
     EXPECT_EQ(frame.StatusBar().Text(1), QString());
     EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
 
     // Unmodified: closed without a question.
     ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"b.png"_s, 40, 30)));
-    g_doc.m_modified = false;
+    Frame().Document().m_modified = false;
     frame.Commands().Execute(Cmd::kFileClose);
-    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_TRUE(Frame().Document().m_empty);
     EXPECT_EQ(m_prompts.askedDialogs.size(), 2u);
+}
+
+// Each window shows and edits a document of its own; one deleted with its counters window
+// and print preview open leaves the other as it was.
+TEST_F(MainFrameTest, EachWindowOwnsItsDocument)
+{
+    auto first = std::make_unique<CMainFrame>();
+    first->show();
+    ASSERT_TRUE(first->OpenPath(WritePicture(m_dir, u"a.png"_s, 40, 30)));
+    ASSERT_TRUE(first->Commands().Execute(Cmd::kToolCounters));
+    ASSERT_NE(first->findChild<CCountDialog*>(), nullptr);
+    first->StartPrintPreview();
+    ASSERT_NE(first->PrintPreview(), nullptr);
+
+    CMainFrame& second = Frame();
+    EXPECT_TRUE(second.Document().m_empty);
+    EXPECT_EQ(Caption(), u"Zelvio"_s);
+    EXPECT_FALSE(Enabled(Cmd::kFileClose));
+    ASSERT_TRUE(second.OpenPath(WritePicture(m_dir, u"b.png"_s, 50, 20)));
+    EXPECT_EQ(first->Document().m_width - second.Document().m_width, -10);
+    first.reset();
+    EXPECT_EQ(second.Document().m_fileName, u"Sans titre"_s);
+    EXPECT_TRUE(Enabled(Cmd::kFileClose));
 }
 
 TEST_F(MainFrameTest, ClosingTheWindowStopsWhenTheUserCancels)
@@ -325,11 +346,11 @@ TEST_F(MainFrameTest, CopyAndCreateFromClipboardGiveTheWholePage)
     frame.SelectPage(CMainFrame::kVideoPage);
     frame.Commands().Execute(Cmd::kFileNewFromClipboard);
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
-    ASSERT_NE(g_doc.CurrentImage(), nullptr);
-    EXPECT_EQ(g_doc.CurrentImage()->Width(), 240);
-    EXPECT_EQ(g_doc.CurrentImage()->Height(), 330);
-    EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 24);
-    EXPECT_TRUE(g_doc.m_modified);
+    ASSERT_NE(Frame().Document().CurrentImage(), nullptr);
+    EXPECT_EQ(Frame().Document().CurrentImage()->Width(), 240);
+    EXPECT_EQ(Frame().Document().CurrentImage()->Height(), 330);
+    EXPECT_EQ(Frame().Document().CurrentImage()->BitsPerPixel(), 24);
+    EXPECT_TRUE(Frame().Document().m_modified);
     EXPECT_EQ(frame.ImageView().ZoomCommand(), Cmd::kZoom100);
     EXPECT_EQ(Caption(), u"Sans titre* - Zelvio"_s);
 
@@ -339,10 +360,10 @@ TEST_F(MainFrameTest, CopyAndCreateFromClipboardGiveTheWholePage)
     QGuiApplication::clipboard()->setImage(other);
     m_prompts.AnswerTaskDialog(kIdNo);
     frame.Commands().Execute(Cmd::kFileNewFromClipboard);
-    ASSERT_NE(g_doc.CurrentImage(), nullptr);
-    EXPECT_EQ(g_doc.CurrentImage()->Width(), 7);
-    EXPECT_EQ(g_doc.CurrentImage()->BitsPerPixel(), 32);
-    EXPECT_EQ(g_doc.CurrentImage()->GetPixel(6, 4), 0xFF0000);
+    ASSERT_NE(Frame().Document().CurrentImage(), nullptr);
+    EXPECT_EQ(Frame().Document().CurrentImage()->Width(), 7);
+    EXPECT_EQ(Frame().Document().CurrentImage()->BitsPerPixel(), 32);
+    EXPECT_EQ(Frame().Document().CurrentImage()->GetPixel(6, 4), 0xFF0000);
     QGuiApplication::clipboard()->clear();
 }
 
@@ -372,7 +393,7 @@ TEST_F(MainFrameTest, StandardKeysReachTheirCommandsBesideTheAccelerators)
     ASSERT_EQ(m_prompts.askedPickers.size(), 1u); // Save as asked for a name
     m_prompts.AnswerTaskDialog(kIdNo);            // don't save the picture
     QTest::keyClick(&frame, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_TRUE(Frame().Document().m_empty);
 }
 
 // The counter tool comes with the counters window: its group is the one clicks count
@@ -394,8 +415,8 @@ TEST_F(MainFrameTest, CounterToolCountsInTheGroupOfItsWindow)
     const PageMapping& map = frame.ImageView().Mapping();
     const QPoint inImage(map.pageLeft + int(150 * map.zoom), map.pageTop + int(150 * map.zoom));
     QTest::mouseClick(frame.ImageView().viewport(), Qt::LeftButton, {}, inImage);
-    EXPECT_EQ(g_doc.m_counterCounts[2], 1);
-    EXPECT_EQ(g_doc.m_counterTotal, 1);
+    EXPECT_EQ(Frame().Document().m_counterCounts[2], 1);
+    EXPECT_EQ(Frame().Document().m_counterTotal, 1);
     EXPECT_EQ(counters->CountLabel(2)->text(), u"= 1"_s);
 
     QTest::keyClick(counters, Qt::Key_Escape);
@@ -542,7 +563,7 @@ TEST_F(MainFrameTest, OpensAFileDroppedOnTheWindow)
     EXPECT_FALSE(drop(m_dir.filePath(u"notes.txt"_s)));
     ASSERT_TRUE(drop(WritePicture(m_dir, u"dropped.png"_s, 40, 30)));
     QTRY_COMPARE(frame.CurrentPage(), int(CMainFrame::kDocumentPage));
-    EXPECT_FALSE(g_doc.m_empty);
+    EXPECT_FALSE(Frame().Document().m_empty);
 }
 
 TEST_F(MainFrameTest, OptionsRunsModallyOverTheWindow)
@@ -653,7 +674,7 @@ TEST_F(MainFrameTest, LibraryOpensFilesAndFollowsTheOptions)
     ASSERT_TRUE(shows(u"photo.png"_s));
     QTest::mouseDClick(library.viewport(), Qt::LeftButton, {}, library.ItemRect(u"photo.png"_s).center());
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
-    EXPECT_FALSE(g_doc.m_empty);
+    EXPECT_FALSE(Frame().Document().m_empty);
 
     for (const bool ok : {false, true}) {
         m_prompts.AnswerFileDialog(second.path());
@@ -721,7 +742,7 @@ TEST_F(MainFrameTest, ACutJpegOpensAndTheStatusBarSaysItIsIncomplete)
     };
 
     ASSERT_TRUE(frame.OpenPath(writeCut(u"cut.jpg"_s, bytes.size() / 2)));
-    EXPECT_EQ(g_doc.CurrentImage()->Width(), 120);
+    EXPECT_EQ(Frame().Document().CurrentImage()->Width(), 120);
     EXPECT_EQ(frame.StatusBar().Text(0),
               u"L'image est incomplète : le fichier s'arrête avant la fin, la partie manquante est grise."_s);
     ASSERT_TRUE(frame.OpenPath(whole));

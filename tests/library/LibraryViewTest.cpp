@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "imaging/SeriesFixtures.h"
 
 #include "app/CommandLine.h"
 
@@ -6,11 +7,11 @@
 #include "document/CMyImage.h"
 #include "library/LibraryFilter.h"
 #include "library/LibraryView.h"
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 #include "library/ThumbnailCache.h"
 #include "library/ThumbnailLoader.h"
 #include "platform/DibImage.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,7 +28,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -296,7 +302,8 @@ TEST_F(LibraryViewTest, ContextMenuOpensWithTheProgramByDefault)
     for (QAction* action : two.actions())
         if (!action->isSeparator() && action->isEnabled())
             enabled.append(action->text());
-    EXPECT_EQ(enabled, (QStringList{UiString(Str::ShowInFileManager), UiString(Str::Copy), UiString(Str::MoveToTrash)}));
+    EXPECT_EQ(enabled, (QStringList{UiString(Str::ShowInFileManager), UiString(Str::FuseFocusSeries),
+                                    UiString(Str::StitchMosaic), UiString(Str::Copy), UiString(Str::MoveToTrash)}));
 }
 
 TEST_F(LibraryViewTest, DesktopOpeningFailuresAreReported)
@@ -599,6 +606,48 @@ TEST_F(LibraryViewTest, MakesThumbnailsOfVisibleItemsAndRemakesChangedOnes)
     EXPECT_TRUE(WaitFor([&] { return thumbnails.Holds(first, after); }));
 }
 
+// A scroll that does not stop still gets the pictures of what it shows: thumbnails of items
+// that came on screen appear while the view keeps moving, a few pixels every few ms.
+TEST_F(LibraryViewTest, ThumbnailsComeWhileTheViewKeepsScrolling)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names.append(QFileInfo(Picture(QString::asprintf("s%02d.jpg", i), 320, 240)).fileName());
+    Show(600, 400);
+    ThumbnailLoader& thumbnails = m_view.Thumbnails();
+    const auto onScreen = [&](const QString& name) {
+        return m_view.viewport()->rect().intersects(m_view.ItemRect(name));
+    };
+    QStringList first;
+    for (const QString& name : names)
+        if (onScreen(name))
+            first.append(name);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return thumbnails.Busy() == 0; }));
+
+    QScrollBar* bar = m_view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    int direction = 1;
+    QElapsedTimer clock;
+    clock.start();
+    const auto cameWhileMoving = [&] {
+        return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+            return !first.contains(name) && onScreen(name) && thumbnails.Holds(m_dir.filePath(name), Modified(name));
+        });
+    };
+    bool came = false;
+    while (!came && clock.elapsed() < kWaitMs) {
+        if (bar->value() >= bar->maximum())
+            direction = -1;
+        else if (bar->value() <= bar->minimum())
+            direction = 1;
+        bar->setValue(bar->value() + 4 * direction);
+        QTest::qWait(5);
+        came = cameWhileMoving();
+    }
+    EXPECT_TRUE(came);
+}
+
 // The shared desktop cache, read and written as file managers do.
 class LibraryCacheTest : public LibraryViewTest {
 protected:
@@ -725,6 +774,33 @@ TEST_F(LibraryCacheTest, ThumbnailsShownAreStoredEvenIfThePageClosesAtOnce)
     }
     for (const QString& name : names)
         EXPECT_TRUE(QFileInfo::exists(EntryOf(name))) << name.toStdString();
+}
+
+// Writing the cache costs as much as decoding: nothing is written while thumbnails of the
+// screen are still to make, and everything once they are made.
+TEST_F(LibraryCacheTest, TheCacheIsWrittenOnceTheScreensThumbnailsAreMade)
+{
+    QStringList names;
+    for (int i = 0; i < 24; ++i)
+        names.append(QFileInfo(Picture(QString::asprintf("w%02d.jpg", i), 1280, 960)).fileName());
+    m_view.resize(1600, 1200);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    m_view.SetFolder(m_dir.path());
+    ThumbnailLoader& thumbnails = m_view.Thumbnails();
+    bool writtenWhileBusy = false;
+    const auto stored = [&] { return !QDir(CacheFolder()).entryList(QDir::Files).isEmpty(); };
+    ASSERT_TRUE(WaitFor([&] {
+        if (thumbnails.Busy() > 0 && stored())
+            writtenWhileBusy = true;
+        return m_view.Loaded() && thumbnails.Busy() == 0 && thumbnails.Holds(m_dir.filePath(names[0]), Modified(names[0]));
+    }));
+    EXPECT_FALSE(writtenWhileBusy);
+    for (const QString& name : names) {
+        if (m_view.viewport()->rect().intersects(m_view.ItemRect(name))) {
+            EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(name)); })) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(LibraryCacheTest, ACacheThatCannotBeWrittenStillGivesThumbnails)
@@ -941,6 +1017,112 @@ TEST_F(LibraryCacheTest, ANameThatIsNotUtf8ShowsGetsItsThumbnailAndCanBeRenamed)
     QTest::keyClick(&m_view, Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.takeFirst().at(0).toString(), m_dir.filePath(u"fixed.jpg"_s));
+}
+
+} // namespace
+
+namespace {
+
+class LibrarySeriesTest : public LibraryViewTest {
+protected:
+    // Saves the pictures into the library, shows it and selects them all.
+    void ShowSelected(const std::vector<QImage>& pictures)
+    {
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            ASSERT_TRUE(pictures[i].save(m_dir.filePath(u"slice%1.png"_s.arg(i))));
+        Show();
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            ASSERT_TRUE(m_view.SelectFile(u"slice%1.png"_s.arg(i), i == 0 ? QItemSelectionModel::ClearAndSelect
+                                                                          : QItemSelectionModel::Select));
+    }
+    // Runs the menu item; `during` is called from the window's event loop while the
+    // work runs, with the progress dialog shown.
+    void Trigger(int item, const std::function<void(QProgressDialog&)>& during = {})
+    {
+        m_dialogSeen = false;
+        QTimer::singleShot(0, &m_view, [&] {
+            if (auto* dialog = m_view.findChild<QProgressDialog*>(); dialog && dialog->isVisible()) {
+                m_dialogSeen = true;
+                m_dialogLabel = dialog->labelText();
+                if (during)
+                    during(*dialog);
+            }
+        });
+        QMenu menu;
+        m_view.FillContextMenu(menu);
+        for (QAction* action : menu.actions())
+            if (action->text() == UiString(item))
+                action->trigger();
+    }
+    QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    bool m_dialogSeen = false;
+    QString m_dialogLabel;
+};
+
+TEST_F(LibrarySeriesTest, FusesTheSelectionIntoANewPictureOpenedAsADocument)
+{
+    ShowSelected(FocusSeries(Texture(480, 320, 4), 4));
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    const QString name = QDate::currentDate().toString(u"yyyyMMdd"_s) + u"_fusion"_s;
+    // Twice: the second picture takes a name of its own.
+    for (const QString& expected : {name + u".png"_s, name + u" (2).png"_s}) {
+        Trigger(Str::FuseFocusSeries);
+        // The window went on with its events while the work ran.
+        EXPECT_TRUE(m_dialogSeen);
+        EXPECT_EQ(m_dialogLabel, u"Fusion de 4 images..."_s);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.takeFirst().at(0).toString(), m_dir.filePath(expected));
+        EXPECT_EQ(QImage(m_dir.filePath(expected)).size(), QSize(480, 320));
+    }
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+}
+
+TEST_F(LibrarySeriesTest, CancelLeavesNoFileAndSaysNothing)
+{
+    // Large enough that the work is still running when the window's events come round.
+    ShowSelected(FocusSeries(Texture(1000, 750, 4), 6));
+    const QStringList before = Files();
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    Trigger(Str::FuseFocusSeries, [](QProgressDialog& dialog) {
+        QPushButton* cancel = dialog.findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), u"Annuler"_s);
+        cancel->click();
+    });
+    EXPECT_TRUE(m_dialogSeen);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(Files(), before);
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+    EXPECT_EQ(m_view.findChild<QProgressDialog*>(), nullptr);
+}
+
+TEST_F(LibrarySeriesTest, APictureOfAnotherFieldIsNamed)
+{
+    std::vector<QImage> slices = FocusSeries(Texture(320, 240, 4), 3);
+    slices[2] = Texture(320, 240, 40);
+    ShowSelected(slices);
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    Trigger(Str::FuseFocusSeries);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible de fusionner la série de mises au point"_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content, u"slice2.png ne montre pas le même champ que les autres images de la série."_s);
+    EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Error);
+}
+
+TEST_F(LibrarySeriesTest, MosaicIsOpenedAndFieldsLeftOutAreNamed)
+{
+    const QImage slide = Texture(700, 300, 9);
+    ShowSelected({slide.copy(0, 0, 400, 300), slide.copy(300, 0, 400, 300), Texture(400, 300, 90)});
+    QSignalSpy opened(&m_view, &LibraryView::OpenRequested);
+    Trigger(Str::StitchMosaic);
+    EXPECT_EQ(m_dialogLabel, u"Assemblage de 3 images..."_s);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().at(0).toString().endsWith(u"_mosaique.png"_s));
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction,
+              u"Ces images ne recouvrent pas les autres et ont été laissées de côté : slice2.png"_s);
 }
 
 } // namespace

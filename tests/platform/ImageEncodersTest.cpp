@@ -298,6 +298,51 @@ TEST(ImageEncoders, EncodersReportARefusedWrite)
     }
 }
 
+// Rows made as they are written, over several write chunks, give the file of the bitmap that
+// holds them; a write refused at the start, halfway or at the end is reported.
+TEST(ImageEncoders, RowsMadeAsTheyAreWrittenGiveTheFileOfTheBitmap)
+{
+    CMyImage bitmap; // a little over 2 MB of 24-bit rows, with padding (left 0, as pages have it)
+    ASSERT_TRUE(bitmap.Create(1001, 700, 24));
+    for (int y = 0; y < 700; ++y)
+        for (int i = 0; i < 1001 * 3; ++i)
+            bitmap.Bits()[int64_t(y) * bitmap.RowBytes() + i] = uint8_t(y * 31 + i * 13 + (i >> 7));
+    DibPixels made;
+    made.layout = DibPixels::Layout::Bgr;
+    made.width = 1001;
+    made.height = 700;
+    made.dotsPerMeterX = made.dotsPerMeterY = kDefaultDotsPerMeter;
+    made.makeRow = [&](int y, uint8_t* target, bool swapRedBlue) {
+        const uint8_t* row = bitmap.Bits() + int64_t(699 - y) * bitmap.RowBytes();
+        if (swapRedBlue)
+            SwapRedBlue(row, target, 1001);
+        else
+            std::memcpy(target, row, 1001 * 3);
+    };
+    const DibPixels inPlace = DibPixelsOf(bitmap.Header(), bitmap.Bits());
+    const struct { const char* name; std::function<bool(QIODevice&)> ofRows, ofBitmap; } encoders[] = {
+        {"tiff", [&](QIODevice& d) { return WriteTiff(made, d); }, [&](QIODevice& d) { return WriteTiff(inPlace, d); }},
+        {"bmp", [&](QIODevice& d) { return WriteBmp(made, d); },
+         [&](QIODevice& d) { return WriteBmp(bitmap.Header(), bitmap.Bits(), d); }},
+        {"png", [&](QIODevice& d) { return WritePng(made, d); }, [&](QIODevice& d) { return WritePng(inPlace, d); }},
+        {"jpeg", [&](QIODevice& d) { return WriteJpeg(made, d, 75); },
+         [&](QIODevice& d) { return WriteJpeg(inPlace, d, 75); }},
+    };
+    for (const auto& encoder : encoders) {
+        SCOPED_TRACE(encoder.name);
+        QByteArray ofRows, ofBitmap;
+        QBuffer rowsBuffer(&ofRows), bitmapBuffer(&ofBitmap);
+        ASSERT_TRUE(rowsBuffer.open(QIODevice::WriteOnly) && bitmapBuffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(encoder.ofRows(rowsBuffer));
+        ASSERT_TRUE(encoder.ofBitmap(bitmapBuffer));
+        EXPECT_TRUE(ofRows == ofBitmap);
+        for (qint64 room : {qint64(0), qint64(ofRows.size() / 2), qint64(ofRows.size() - 1)}) {
+            FillingDevice device(room);
+            EXPECT_FALSE(encoder.ofRows(device)) << "room for " << room << " of " << ofRows.size() << " bytes";
+        }
+    }
+}
+
 // An export that cannot be written returns false and leaves no file behind, whatever the format.
 TEST(ImageEncoders, FailedExportLeavesNoFile)
 {

@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 
 #include "app/NumberFormat.h"
-#include "platform/ScriptedPrompts.h"
 #include "scales/RecentScales.h"
 #include "scales/ScalesStore.h"
 
@@ -173,35 +172,8 @@ TEST_F(ScalesStoreTest, ListKeepsObjectivesAscendingAndInsertionOrderWithin)
     EXPECT_EQ(g_recentScales->Find(60), nullptr);
 }
 
-TEST_F(ScalesStoreTest, OfferedScalesAreCopiedOrReplaceOnlyWhenTheUserAgrees)
+TEST_F(ScalesStoreTest, ARecentScaleIsCarriedToThePictureOrRefused)
 {
-    ScriptedPrompts prompts;
-    auto documentScale = Scale(40, 100.0);
-    OfferToRecent(*documentScale);
-    ASSERT_EQ(Objectives(), std::vector<int>{40});
-    EXPECT_NE(g_recentScales->scales[0].get(), documentScale.get());
-
-    OfferToRecent(*documentScale); // the same scale again: nothing asked
-    EXPECT_TRUE(prompts.askedDialogs.empty());
-
-    documentScale->size = 50.0;
-    prompts.AnswerTaskDialog(kIdNo);
-    OfferToRecent(*documentScale);
-    ASSERT_EQ(prompts.askedDialogs.size(), 1u);
-    EXPECT_EQ(prompts.askedDialogs[0].mainInstruction,
-              u"Une échelle 40× existe déjà dans la liste des échelles récentes.\nVoulez-vous la remplacer ?"_s);
-    EXPECT_EQ(prompts.askedDialogs[0].commandButtons[0].text, u"Remplacer"_s);
-    EXPECT_DOUBLE_EQ(g_recentScales->scales[0]->size, 100.0);
-
-    prompts.AnswerTaskDialog(kIdYes);
-    OfferToRecent(*documentScale);
-    EXPECT_DOUBLE_EQ(g_recentScales->scales[0]->size, 50.0);
-    EXPECT_EQ(Objectives(), std::vector<int>{40});
-}
-
-TEST_F(ScalesStoreTest, ARecentScaleIsCarriedToThePictureOrRefusedWithTheReason)
-{
-    ScriptedPrompts prompts;
     auto stored = Scale(40, 100.0);
     stored->picture = QSize(2592, 1944);
 
@@ -215,30 +187,13 @@ TEST_F(ScalesStoreTest, ARecentScaleIsCarriedToThePictureOrRefusedWithTheReason)
     ASSERT_TRUE(LoadScales(Write(ScalesFileText(recent)), recent));
     EXPECT_EQ(recent.scales[0]->picture, QSize(2592, 1944));
 
-    const auto carried = RecentScaleForPicture(*stored, QSize(1296, 972));
+    const auto carried = FitRecentScale(*stored, QSize(1296, 972));
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried->dx, 156);
     EXPECT_EQ(carried->x, 125);
     EXPECT_EQ(carried->picture, QSize(1296, 972));
-    ASSERT_TRUE(RecentScaleForPicture(*stored, std::nullopt)); // a document without a picture
-    EXPECT_TRUE(prompts.askedDialogs.empty());
-
-    for (bool english : {false, true}) {
-        InterfaceLanguage language(english);
-        EXPECT_FALSE(RecentScaleForPicture(*stored, QSize(1920, 1080)));
-        ASSERT_FALSE(prompts.askedDialogs.empty());
-        const TaskDialog& refusal = prompts.askedDialogs.back();
-        EXPECT_EQ(refusal.icon, PromptIcon::Error);
-        if (english) {
-            EXPECT_EQ(refusal.mainInstruction, u"Cannot apply the scale 40×"_s);
-            EXPECT_EQ(refusal.content, u"It was calibrated on a picture of 2592 × 1944 pixels, whose proportions differ "
-                                       u"from this picture's (1920 × 1080 pixels)."_s);
-        } else {
-            EXPECT_EQ(refusal.mainInstruction, u"Impossible d'appliquer l'échelle 40×"_s);
-            EXPECT_EQ(refusal.content, u"Elle a été étalonnée sur une image de 2592 × 1944 pixels, dont les proportions "
-                                       u"diffèrent de celles de cette image (1920 × 1080 pixels)."_s);
-        }
-    }
+    ASSERT_TRUE(FitRecentScale(*stored, std::nullopt)); // a document without a picture
+    EXPECT_FALSE(FitRecentScale(*stored, QSize(1920, 1080)));
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "ShapeTesting.h"
+#include "shapes/CArrow.h"
+#include "shapes/CComment.h"
+#include "shapes/CCounter.h"
+#include "shapes/CEllipse.h"
 #include "shapes/CPolygon.h"
 #include "shapes/CRuler.h"
 #include "shapes/CScale.h"
+#include "shapes/ShapeMeasures.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -107,6 +112,94 @@ TEST(Measurement, PolygonAreaIgnoresWindingAndClosesThePolygon)
     auto huge = MakePolygon({{-2147483647, -2147483647}, {2147483647, -2147483647},
                              {2147483647, 2147483647}, {-2147483647, 2147483647}});
     EXPECT_DOUBLE_EQ(huge->Area(), 4.0 * 2147483647.0 * 2147483647.0);
+}
+
+TEST(Measurement, PerimetersAndLengthsAgainstHandComputedValues)
+{
+    // Drawn backwards, so a signed extent would show.
+    CRectangle rectangle;
+    rectangle.SetPoints({40, 50}, {10, 10});
+    CEllipse ellipse; // semi-axes 100 and 50
+    ellipse.SetPoints({300, 200}, {100, 100});
+    CEllipse circle;
+    circle.SetPoints({0, 0}, {100, 100});
+    CEllipse flat; // a segment of 100: Ramanujan's formula gives 50 pi (1 + 3 / 11)
+    flat.SetPoints({0, 0}, {100, 0});
+    CEllipse point;
+    point.SetPoints({5, 5}, {5, 5});
+    auto triangle = MakePolygon({{0, 0}, {30, 0}, {0, 40}}); // 30 + 40 + 50, closed
+    CPolygon empty;
+    CLine freehand;
+    for (QPoint p : {QPoint(0, 0), QPoint(3, 4), QPoint(3, 10), QPoint(9, 18)}) // 5 + 6 + 10
+        freehand.AppendPoint(p);
+    CLine dot;
+    dot.AppendPoint({7, 7});
+    CArrow arrow;
+    arrow.SetPoints({0, 0}, {30, -40});
+    auto ruler = MakeRuler({10, 10}, {13, 14});
+    const auto scale = MakeScale({100, 0}, 10);
+    const CCounter counter;
+    const CComment comment;
+
+    const struct {
+        const char* what;
+        const CShape& shape;
+        std::optional<double> perimeter, length;
+    } cases[] = {
+        {"rectangle", rectangle, 140.0, std::nullopt},
+        {"ellipse", ellipse, 484.4224110, std::nullopt}, // the elliptic integral's value
+        {"circle", circle, 100 * M_PI, std::nullopt},
+        {"flat ellipse", flat, 50 * M_PI * 14 / 11, std::nullopt},
+        {"ellipse of no size", point, 0.0, std::nullopt},
+        {"right triangle", *triangle, 120.0, std::nullopt},
+        {"polygon without points", empty, 0.0, std::nullopt},
+        {"freehand line", freehand, std::nullopt, 21.0},
+        {"freehand line of one point", dot, std::nullopt, 0.0},
+        {"line", arrow, std::nullopt, 50.0},
+        {"ruler", *ruler, std::nullopt, 5.0},
+        {"scale", *scale, std::nullopt, std::nullopt},
+        {"counter", counter, std::nullopt, std::nullopt},
+        {"text box", comment, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<double> perimeter = PerimeterOf(c.shape);
+        const std::optional<double> length = LengthOf(c.shape);
+        ASSERT_EQ(perimeter.has_value(), c.perimeter.has_value());
+        ASSERT_EQ(length.has_value(), c.length.has_value());
+        if (perimeter) {
+            EXPECT_NEAR(*perimeter, *c.perimeter, 1e-6);
+        }
+        if (length) {
+            EXPECT_NEAR(*length, *c.length, 1e-9);
+        }
+    }
+}
+
+TEST(Measurement, LengthsInTheDocumentUnit)
+{
+    const auto tenPerMicron = MakeScale({100, 0}, 10);
+    const auto zeroSize = MakeScale({100, 0}, 0, QStringLiteral("mm"));
+    const struct {
+        const CScale* scale;
+        double pixels;
+        double value;
+        const char* unit;
+        const char* french;
+    } cases[] = {
+        {tenPerMicron.get(), 140, 14, "µm", "14 µm"},
+        {tenPerMicron.get(), 484.4224, 48.44, "µm", "48,44 µm"},
+        {tenPerMicron.get(), 0.05, 0.01, "µm", "0,01 µm"}, // half a hundredth, away from zero
+        {zeroSize.get(), 140, 0, "mm", "0 mm"},
+        {nullptr, 21.456, 21.46, "px", "21,46 px"},
+    };
+    InterfaceLanguage french(false);
+    for (const auto& c : cases) {
+        const UnitLength length = InDocumentUnit(c.pixels, c.scale);
+        EXPECT_DOUBLE_EQ(length.value, c.value) << c.pixels;
+        EXPECT_EQ(length.unit, QString::fromUtf8(c.unit));
+        EXPECT_EQ(UnitLengthText(length), QString::fromUtf8(c.french));
+    }
 }
 
 TEST(Measurement, ScaleLabelAndObjective)

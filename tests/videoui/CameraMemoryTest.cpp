@@ -3,7 +3,7 @@
 #include "MediaTestSupport.h"
 #include "video/EventPump.h"
 #include "TestSupport.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 #include "video/CameraMemory.h"
 #include "video/gst/DeviceWatch.h"
 #include "video/MediaPlayer.h"

@@ -4,7 +4,7 @@
 #include "video/EventPump.h"
 #include "TestSupport.h"
 #include "app/Strings.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 #include "video/gst/DeviceWatch.h"
 #include "video/MediaPlayer.h"
 #include "video/gst/SyntheticCameraDevices.h"

@@ -12,7 +12,7 @@
 #include "frame/CStatusBarCtrl.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 #include "video/gst/DeviceWatch.h"
 #include "video/MediaPlayer.h"
 #include "video/gst/SyntheticCameraDevices.h"
@@ -37,7 +37,6 @@ TEST(VideoCommands, PreviewAtStartUpTogglesWithItsPaneAndGivesWayToAFile)
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
     SyntheticCamera::Enable();
     ScriptedPrompts prompts;
-    g_doc.Clear();
     CMainFrame frame;
     frame.resize(1000, 700);
     frame.show();
@@ -97,7 +96,6 @@ TEST(VideoCommands, AFileOpenedAtStartUpStaysInFrontOfTheCameraPreview)
     MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
     SyntheticCamera::Enable();
     ScriptedPrompts prompts;
-    g_doc.Clear();
     QTemporaryDir dir;
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -118,7 +116,6 @@ TEST(VideoCommands, AFileOpenedAtStartUpStaysInFrontOfTheCameraPreview)
     frame.SelectPage(CMainFrame::kVideoPage);
     EXPECT_TRUE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
     g_mediaPlayer->Destroy();
-    g_doc.Clear();
 }
 
 TEST(VideoCommands, WhileRecordingThePreviewCommandCannotOpenTheCameraAgain)
@@ -130,7 +127,6 @@ TEST(VideoCommands, WhileRecordingThePreviewCommandCannotOpenTheCameraAgain)
     QTemporaryDir library;
     g_album->libraryPath = library.path();
     g_album->showCaptureConfirmation = 1;
-    g_doc.Clear();
     CMainFrame frame;
     frame.resize(1000, 700);
     frame.show();

@@ -7,7 +7,7 @@
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "app/Strings.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 #include "video/MediaPlayer.h"
 #include "video/gst/DeviceWatch.h"
 #include "video/gst/GstMediaEngine.h"

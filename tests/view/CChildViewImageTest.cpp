@@ -49,7 +49,7 @@ protected:
         return (m_view.OnUpdateCommand(ui) || m_files.OnUpdateCommand(ui)) && ui.enabled;
     }
 
-    CChildViewImage m_view;
+    CChildViewImage m_view{m_doc};
     DocumentCommands m_files{m_view};
 };
 
@@ -191,12 +191,12 @@ TEST_F(ImageViewTest, EmptyDocumentDisablesItsCommandsAndResetKeepsTheStartState
 
     m_view.OnCommand(Cmd::kZoom300);
     m_view.Reset();
-    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_TRUE(m_doc.m_empty);
     EXPECT_EQ(m_view.ZoomCommand(), -1);
     EXPECT_EQ(m_view.Mapping().zoom, 1.0);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
-    EXPECT_EQ(m_view.m_fontName, u"Verdana"_s);
-    EXPECT_EQ(m_view.m_measureColor, 255u);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
+    EXPECT_EQ(m_view.Defaults().font.name, u"Verdana"_s);
+    EXPECT_EQ(m_view.Defaults().measureColor, 255u);
 }
 
 // What the window shows: the background around the page, the white margins and
@@ -242,8 +242,8 @@ TEST_F(ImageViewTest, CopiesOfThePictureFollowTheCurrentImage)
             for (int y = 0; y < 300; ++y)
                 for (int x = 0; x < 400; ++x)
                     image->SetPixel(x, y, qRed(color) | qGreen(color) << 8 | qBlue(color) << 16);
-            g_doc.PopImage(g_doc.CurrentImage());
-            ASSERT_TRUE(g_doc.PushImage(std::move(image)));
+            m_doc.PopImage(m_doc.CurrentImage());
+            ASSERT_TRUE(m_doc.PushImage(std::move(image)));
             EXPECT_EQ(m_view.viewport()->grab().toImage().pixel(middle), color) << command;
         }
     }
@@ -264,20 +264,20 @@ TEST_F(ImageViewTest, ReducedPictureFollowsCorrectionsAndUndo)
         const PageMapping& map = m_view.Mapping();
         const QPoint middle(map.pageLeft + int(500 * map.zoom), map.pageTop + int(400 * map.zoom));
         auto shown = [&] { return QColor(m_view.viewport()->grab().toImage().pixel(middle)); };
-        auto current = [] {
-            const int bgr = g_doc.CurrentImage()->GetPixel(400, 300);
+        auto current = [this] {
+            const int bgr = m_doc.CurrentImage()->GetPixel(400, 300);
             return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
         };
         const QColor before = shown();
         EXPECT_EQ(before, current()) << command;
-        g_doc.ApplyCorrections(grey);
+        m_doc.ApplyCorrections(grey);
         EXPECT_NE(current(), before) << command;
         EXPECT_EQ(shown(), current()) << command;
-        ASSERT_TRUE(g_doc.Undo());
+        ASSERT_TRUE(m_doc.Undo());
         EXPECT_EQ(shown(), before) << command;
-        ASSERT_TRUE(g_doc.Redo());
+        ASSERT_TRUE(m_doc.Redo());
         EXPECT_EQ(shown(), current()) << command;
-        ASSERT_TRUE(g_doc.Undo());
+        ASSERT_TRUE(m_doc.Undo());
     }
 }
 
@@ -291,8 +291,8 @@ TEST_F(ImageViewTest, QuarterZoomMatchesASmoothReduction)
             picture.setPixel(x, y, qRgb(x % 2 * 255, y * 255 / 599, (x / 3 + y / 5) % 2 * 255));
     auto image = std::make_unique<CMyImage>();
     ASSERT_TRUE(image->LoadFromPicture(picture));
-    ASSERT_TRUE(g_doc.PushImage(std::move(image)));
-    g_doc.MarkLoaded(false);
+    ASSERT_TRUE(m_doc.PushImage(std::move(image)));
+    m_doc.MarkLoaded(false);
     m_view.resize(900, 900);
     m_view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
@@ -319,7 +319,7 @@ TEST_F(ImageViewTest, PaintsEveryBitmapDepth)
     const QRgb yellow = qRgb(255, 255, 0); // whole channels: exact at every depth
     for (const int bits : {1, 4, 8, 16, 24, 32}) {
         for (const int rowOrder : {1, -1}) { // bottom-up, top-down
-            g_doc.Clear();
+            m_doc.Clear();
             auto image = std::make_unique<CMyImage>();
             ASSERT_TRUE(image->Create(60, 40 * rowOrder, bits));
             if (RgbQuad* table = image->ColorTable()) {
@@ -332,8 +332,8 @@ TEST_F(ImageViewTest, PaintsEveryBitmapDepth)
                     for (int x = 0; x < 60; ++x)
                         image->SetPixel(x, y, qRed(yellow) | qGreen(yellow) << 8 | qBlue(yellow) << 16);
             }
-            ASSERT_TRUE(g_doc.PushImage(std::move(image)));
-            g_doc.m_empty = false;
+            ASSERT_TRUE(m_doc.PushImage(std::move(image)));
+            m_doc.m_empty = false;
             // 75 % resamples the picture itself, 50 % draws a halved copy.
             for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom50, Cmd::kZoom75}) {
                 m_view.OnCommand(command);
@@ -359,14 +359,14 @@ TEST_F(ImageViewTest, TopDownAndBottomUpRowsPaintAlike)
     const int width = 701, height = 503; // larger than the view from 100 % up
     std::map<int, QImage> shots[2];
     for (const int rowOrder : {1, -1}) {
-        g_doc.Clear();
+        m_doc.Clear();
         auto image = std::make_unique<CMyImage>();
         ASSERT_TRUE(image->Create(width, height * rowOrder, 32));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 image->SetPixel(x, y, uint32_t(x * 255 / width) | uint32_t(y * 255 / height) << 8 | uint32_t((x ^ y) & 0xFF) << 16);
-        ASSERT_TRUE(g_doc.PushImage(std::move(image)));
-        g_doc.m_empty = false;
+        ASSERT_TRUE(m_doc.PushImage(std::move(image)));
+        m_doc.m_empty = false;
         for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom75, Cmd::kZoom50, Cmd::kZoom25}) {
             m_view.OnCommand(command);
             // Scrolled into the middle, where only a part of the rows is shown.
@@ -432,9 +432,9 @@ TEST_F(ImageViewTest, KeptShapePixelsFollowEveryChange)
     ellipse->SetPoints({450, 250}, {560, 330});
     ellipse->lineWidth = 2;
     ellipse->completed = 1;
-    CShape* area = g_doc.AdoptShape(std::move(polygon));
-    CShape* ring = g_doc.AdoptShape(std::move(ellipse));
-    ASSERT_TRUE(g_doc.AddShape(area) && g_doc.AddShape(ring));
+    CShape* area = m_doc.AdoptShape(std::move(polygon));
+    CShape* ring = m_doc.AdoptShape(std::move(ellipse));
+    ASSERT_TRUE(m_doc.AddShape(area) && m_doc.AddShape(ring));
 
     // The window's pixels over the shapes, well inside the picture, drawn by the view or
     // by the page alone onto the same place.
@@ -455,7 +455,7 @@ TEST_F(ImageViewTest, KeptShapePixelsFollowEveryChange)
             painter.translate(m_view.Mapping().pageLeft, m_view.Mapping().pageTop);
             painter.scale(m_view.Mapping().zoom, m_view.Mapping().zoom);
             Graphics graphics(painter);
-            g_doc.Render(graphics, false);
+            m_doc.Render(graphics, false);
         }
         return page.copy(region());
     };
@@ -479,11 +479,11 @@ TEST_F(ImageViewTest, KeptShapePixelsFollowEveryChange)
         EXPECT_TRUE(shown() == afresh()) << "moved, zoom " << zoom;
         QString before = area->GetState();
         area->color = 0x00C000;
-        RecordShapeEdit(g_doc, *area, before);
+        RecordShapeEdit(m_doc, *area, before);
         EXPECT_TRUE(shown() == afresh()) << "recoloured, zoom " << zoom;
         before = ring->GetState();
         ring->lineWidth = 5;
-        RecordShapeEdit(g_doc, *ring, before);
+        RecordShapeEdit(m_doc, *ring, before);
         EXPECT_TRUE(shown() == afresh()) << "widened, zoom " << zoom;
         for (const char* step : {"width undone", "colour undone", "move undone"}) {
             m_view.Undo();
@@ -520,8 +520,8 @@ TEST_F(ImageViewTest, RepaintingPartOfTheWindowShowsWhatTheWholeShows)
     box->text = u"Cellules en division\r\nobservées au grossissement 40"_s;
     for (auto* shape : std::initializer_list<CShape*>{polygon.get(), ruler.get(), box.get()})
         shape->completed = 1;
-    ASSERT_TRUE(g_doc.AddShape(std::move(polygon)) && g_doc.AddShape(std::move(ruler)) &&
-                g_doc.AddShape(std::move(box)));
+    ASSERT_TRUE(m_doc.AddShape(std::move(polygon)) && m_doc.AddShape(std::move(ruler)) &&
+                m_doc.AddShape(std::move(box)));
 
     for (int command : {Cmd::kZoom100, Cmd::kZoom75}) {
         m_view.OnCommand(command);

@@ -3,6 +3,7 @@
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "shapes/CComment.h"
+#include "shapes/CCounter.h"
 #include "shapes/CRuler.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 using namespace ViewTesting;
@@ -24,7 +26,7 @@ protected:
     DocumentCommandsTest() { g_album->showSaveAsImageWarning = 1; }
 
     ScriptedPrompts m_prompts;
-    CChildViewImage m_view;
+    CChildViewImage m_view{m_doc};
     DocumentCommands m_files{m_view};
 };
 
@@ -32,9 +34,9 @@ TEST_F(DocumentCommandsTest, AnImageOpensUntitledAndModifiedAndSavesAsADocument)
 {
     const QString photo = WritePicture(m_dir, u"photo.JPG"_s, 64, 48);
     ASSERT_TRUE(m_files.OpenFile(photo));
-    EXPECT_FALSE(g_doc.m_empty);
-    EXPECT_TRUE(g_doc.m_modified);
-    EXPECT_EQ(g_doc.m_fileName, u"Sans titre"_s);
+    EXPECT_FALSE(m_doc.m_empty);
+    EXPECT_TRUE(m_doc.m_modified);
+    EXPECT_EQ(m_doc.m_fileName, u"Sans titre"_s);
     EXPECT_EQ(m_view.ZoomCommand(), Cmd::kZoom100);
 
     // Save asks for a name, proposing "Sans titre"; a name without extension gets the type's.
@@ -44,15 +46,15 @@ TEST_F(DocumentCommandsTest, AnImageOpensUntitledAndModifiedAndSavesAsADocument)
     EXPECT_EQ(m_prompts.askedPickers[0].fileName, u"Sans titre"_s);
     EXPECT_EQ(m_prompts.askedPickers[0].filterParts.size(), 10);
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(u"slide.zelv"_s)));
-    EXPECT_FALSE(g_doc.m_modified);
-    EXPECT_EQ(g_doc.m_fileName, u"slide.zelv"_s);
-    EXPECT_EQ(g_doc.m_kind, CDoc::kFileDocument);
+    EXPECT_FALSE(m_doc.m_modified);
+    EXPECT_EQ(m_doc.m_fileName, u"slide.zelv"_s);
+    EXPECT_EQ(m_doc.m_kind, CDoc::kFileDocument);
 
     // From now on Save writes the file without asking.
-    g_doc.m_modified = true;
+    m_doc.m_modified = true;
     ASSERT_TRUE(m_files.Save());
     EXPECT_EQ(m_prompts.askedPickers.size(), 1u);
-    EXPECT_FALSE(g_doc.m_modified);
+    EXPECT_FALSE(m_doc.m_modified);
 }
 
 TEST_F(DocumentCommandsTest, TheUnsavedChangesPromptDecidesWhetherToGoOn)
@@ -69,7 +71,7 @@ TEST_F(DocumentCommandsTest, TheUnsavedChangesPromptDecidesWhetherToGoOn)
     EXPECT_EQ(asked.commandButtons[2].text, u"Annuler"_s);
     EXPECT_EQ(asked.defaultButton, kIdYes);
     EXPECT_TRUE(asked.cancellable);
-    EXPECT_EQ(g_doc.m_width, 220); // the first image stays
+    EXPECT_EQ(m_doc.m_width, 220); // the first image stays
 
     // Save, then its name is cancelled: the action stops too.
     m_prompts.AnswerTaskDialog(kIdYes);
@@ -78,10 +80,10 @@ TEST_F(DocumentCommandsTest, TheUnsavedChangesPromptDecidesWhetherToGoOn)
 
     m_prompts.AnswerTaskDialog(kIdNo);
     EXPECT_TRUE(m_files.OpenFile(m_dir.filePath(u"b.png"_s)));
-    EXPECT_EQ(g_doc.m_width, 230);
+    EXPECT_EQ(m_doc.m_width, 230);
 
     // An unmodified document goes on without asking.
-    g_doc.m_modified = false;
+    m_doc.m_modified = false;
     const size_t asked2 = m_prompts.askedDialogs.size();
     EXPECT_TRUE(m_files.PromptSaveChanges());
     EXPECT_EQ(m_prompts.askedDialogs.size(), asked2);
@@ -92,9 +94,9 @@ TEST_F(DocumentCommandsTest, TheUnsavedChangesPromptDecidesWhetherToGoOn)
 TEST_F(DocumentCommandsTest, AFailedOpenKeepsTheModifiedDocumentAtItsZoom)
 {
     ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"a.png"_s, 20, 10)));
-    g_doc.AddShape(std::make_unique<CComment>());
+    m_doc.AddShape(std::make_unique<CComment>());
     m_view.OnCommand(Cmd::kZoom200);
-    const CMyImage* image = g_doc.CurrentImage();
+    const CMyImage* image = m_doc.CurrentImage();
     QFile damaged(m_dir.filePath(u"damaged.png"_s));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("\x89PNG\r\n\x1a\n not really");
@@ -103,10 +105,10 @@ TEST_F(DocumentCommandsTest, AFailedOpenKeepsTheModifiedDocumentAtItsZoom)
     for (const QString& path : {damaged.fileName(), m_dir.filePath(u"missing.zelv"_s)}) {
         m_prompts.AnswerTaskDialog(kIdNo); // don't save
         EXPECT_FALSE(m_files.OpenFile(path));
-        EXPECT_FALSE(g_doc.m_empty);
-        EXPECT_TRUE(g_doc.m_modified);
-        EXPECT_EQ(g_doc.CurrentImage(), image);
-        EXPECT_EQ(g_doc.m_shapes.size(), 1u);
+        EXPECT_FALSE(m_doc.m_empty);
+        EXPECT_TRUE(m_doc.m_modified);
+        EXPECT_EQ(m_doc.CurrentImage(), image);
+        EXPECT_EQ(m_doc.m_shapes.size(), 1u);
         EXPECT_EQ(m_view.ZoomCommand(), Cmd::kZoom200);
         EXPECT_EQ(m_prompts.askedDialogs.back().icon, PromptIcon::Error) << path.toStdString();
     }
@@ -120,25 +122,36 @@ TEST_F(DocumentCommandsTest, MeasurementsExportNeedsAScaleAndAMeasureAndWritesTh
         return ui.enabled;
     };
     EXPECT_FALSE(enabled());
-    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"cells.png"_s, 64, 48)));
+    const QString picture = WritePicture(m_dir, u"cells.png"_s, 64, 48);
+    const QDateTime taken = QDateTime::fromString(u"2026-03-14T09:26:53Z"_s, Qt::ISODate);
+    ASSERT_TRUE(TestSupport::SetWrittenTime(picture, taken));
+    ASSERT_TRUE(m_files.OpenFile(picture));
     auto ruler = std::make_unique<CRuler>();
     ruler->SetPoints({110, 110}, {140, 110});
     CRuler* rulerOnPage = ruler.get();
-    g_doc.AddShape(std::move(ruler));
+    m_doc.AddShape(std::move(ruler));
     EXPECT_FALSE(enabled()); // a distance without a scale
     auto scale = std::make_unique<CScale>();
     scale->SetPoints({110, 120}, {120, 120});
     scale->size = 2;
     scale->unit = u"mm"_s;
-    g_doc.AddShape(std::move(scale));
+    m_doc.AddShape(std::move(scale));
     EXPECT_TRUE(enabled());
-    g_doc.RemoveShape(rulerOnPage);
+    m_doc.RemoveShape(rulerOnPage);
     EXPECT_FALSE(enabled()); // a scale alone
-    g_doc.AddShape(rulerOnPage);
+    m_doc.AddShape(rulerOnPage);
     ASSERT_TRUE(enabled());
 
+    // The counter groups' names are the program's settings.
+    auto dot = std::make_unique<CCounter>();
+    dot->CenterOn({130, 130});
+    m_doc.AddShape(std::move(dot));
+    const CounterGroupNames names = g_album->counterGroupNames;
+    const auto restore = qScopeGuard([names] { g_album->counterGroupNames = names; });
+    g_album->counterGroupNames[0] = u"noyaux"_s;
+
     // A name typed without extension gets ".csv"; the document stays as it was.
-    g_doc.m_modified = false;
+    m_doc.m_modified = false;
     m_prompts.AnswerFileDialog(m_dir.filePath(u"results"_s));
     ASSERT_TRUE(m_files.OnCommand(Cmd::kExportMeasurements));
     ASSERT_EQ(m_prompts.askedPickers.size(), 1u);
@@ -148,9 +161,13 @@ TEST_F(DocumentCommandsTest, MeasurementsExportNeedsAScaleAndAMeasureAndWritesTh
     EXPECT_EQ(picker.filterParts, (QStringList{u"CSV"_s, u"*.csv"_s}));
     EXPECT_EQ(picker.fileName, u"Sans titre"_s);
     EXPECT_TRUE(picker.overwritePrompt);
-    EXPECT_EQ(TestSupport::ReadAll(m_dir.filePath(u"results.csv"_s)),
-              "n,kind,value,unit,percent,group,text\r\n1,distance,6,mm,,,6 mm\r\n");
-    EXPECT_FALSE(g_doc.m_modified);
+    // The picture the document was opened from gives its context.
+    EXPECT_EQ(TestSupport::CsvWithoutDates(QString::fromUtf8(TestSupport::ReadAll(m_dir.filePath(u"results.csv"_s))),
+                                           taken),
+              u"n,kind,value,unit,percent,group,text,perimeter,length,file,width,height,scale,pixels_per_unit,"
+              "group_name,date\r\n1,distance,6,mm,,,6 mm,,6,cells.png,64,48,4×,5,,DATE\r\n"
+              "2,count,1,,100,1,'= 1,,,cells.png,64,48,4×,5,noyaux,DATE\r\n"_s);
+    EXPECT_FALSE(m_doc.m_modified);
 
     m_prompts.AnswerFileDialog(m_dir.filePath(u"gone/results.csv"_s));
     EXPECT_FALSE(m_files.ExportMeasurements());
@@ -164,7 +181,7 @@ TEST_F(DocumentCommandsTest, FailuresNameTheFile)
     broken.write("<Zelvio><image N=\"99999\"/></Zelvio>");
     broken.close();
     EXPECT_FALSE(m_files.OpenFile(broken.fileName()));
-    EXPECT_TRUE(g_doc.m_empty);
+    EXPECT_TRUE(m_doc.m_empty);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'ouvrir le fichier broken.zelv"_s);
     EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Error);
@@ -173,7 +190,7 @@ TEST_F(DocumentCommandsTest, FailuresNameTheFile)
     m_prompts.AnswerFileDialog(m_dir.filePath(u"missing-folder/c.zelv"_s), 1);
     EXPECT_FALSE(m_files.SaveAs());
     EXPECT_EQ(m_prompts.askedDialogs.back().mainInstruction, u"Impossible d'enregistrer le fichier c.zelv"_s);
-    EXPECT_TRUE(g_doc.m_modified);
+    EXPECT_TRUE(m_doc.m_modified);
 }
 
 TEST_F(DocumentCommandsTest, ExportsWarnAndCopyThePageWithoutTouchingTheDocument)
@@ -203,8 +220,8 @@ TEST_F(DocumentCommandsTest, ExportsWarnAndCopyThePageWithoutTouchingTheDocument
         EXPECT_EQ(QImageReader(m_dir.filePath(name)).size(), QSize(264, 348)) << name.toStdString();
     }
     EXPECT_EQ(m_prompts.askedDialogs.size(), asked);
-    EXPECT_TRUE(g_doc.m_modified);
-    EXPECT_EQ(g_doc.m_fileName, u"Sans titre"_s);
+    EXPECT_TRUE(m_doc.m_modified);
+    EXPECT_EQ(m_doc.m_fileName, u"Sans titre"_s);
 }
 
 TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
@@ -215,7 +232,7 @@ TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
     sheet.fill(Qt::black);
     {
         QPainter painter(&sheet);
-        DocumentCommands::PrintPage(painter, sheet.width(), sheet.height());
+        m_files.PrintPage(painter, sheet.width(), sheet.height());
     }
     EXPECT_EQ(sheet.pixel(10, 10), qRgb(255, 255, 255));
     EXPECT_EQ(sheet.pixel(2 * 100 + 4, 2 * 100 + 4), qRgb(40, 160, 90));
@@ -249,7 +266,7 @@ TEST_F(DocumentCommandsTest, PrintedTextKeepsItsProportionsAtAnyResolution)
     box->SetPoints(QPoint(110, 110), QPoint(390, 190));
     box->text = u"MMMM WWWW"_s;
     box->completed = 1;
-    ASSERT_TRUE(g_doc.AddShape(std::move(box)));
+    ASSERT_TRUE(m_doc.AddShape(std::move(box)));
     auto inkWidth = [&](int scale, int dpi) {
         QImage sheet(500 * scale, 400 * scale, QImage::Format_RGB32);
         sheet.setDotsPerMeterX(qRound(dpi / 0.0254));
@@ -257,7 +274,7 @@ TEST_F(DocumentCommandsTest, PrintedTextKeepsItsProportionsAtAnyResolution)
         sheet.fill(Qt::white);
         {
             QPainter painter(&sheet);
-            DocumentCommands::PrintPage(painter, sheet.width(), sheet.height());
+            m_files.PrintPage(painter, sheet.width(), sheet.height());
         }
         int left = sheet.width(), right = -1;
         for (int y = 0; y < sheet.height(); ++y)

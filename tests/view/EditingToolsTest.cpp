@@ -114,7 +114,7 @@ protected:
     }
     bool Command(int id) { return m_commands.Execute(id); }
     CmdUI State(int id) { return m_commands.Query(id); }
-    CShape* Top() const { return g_doc.m_shapes.empty() ? nullptr : g_doc.m_shapes.back().get(); }
+    CShape* Top() const { return m_doc.m_shapes.empty() ? nullptr : m_doc.m_shapes.back().get(); }
     // A scale on the page, so the measuring tools may be chosen.
     CShape* PutScale(QPoint from = {150, 700}, QPoint to = {350, 700})
     {
@@ -122,11 +122,11 @@ protected:
         scale->SetPoints(from, to);
         scale->completed = 1;
         CShape* kept = m_view.PutScale(std::move(scale));
-        g_doc.RefreshMeasurements();
+        m_doc.RefreshMeasurements();
         return kept;
     }
 
-    CChildViewImage m_view;
+    CChildViewImage m_view{m_doc};
     DocumentCommands m_files{m_view};
     CommandLayer m_commands;
     FakeEditor m_editor;
@@ -156,28 +156,31 @@ TEST_F(EditingToolsTest, EachDrawingToolMakesOneSelectedShapeAndHandsBackTheSele
         {Cmd::kToolRuler, {120, 400}, {520, 400}, kKindRuler, {120, 400, 400, 0}},
     };
     for (const Case& c : cases) {
-        const size_t steps = g_doc.m_undoList.size();
+        const size_t steps = m_doc.m_undoList.size();
         ASSERT_TRUE(Command(c.tool));
-        ASSERT_EQ(m_view.m_tool, c.tool);
+        ASSERT_EQ(m_view.ToolCommand(), c.tool);
         Drag(c.from, c.to);
         const CShape* shape = Top();
         ASSERT_TRUE(shape);
         EXPECT_EQ(shape->kind, c.kind) << c.tool;
         EXPECT_EQ(Frame(*shape), c.frame) << c.tool << " from " << c.from.x();
         EXPECT_TRUE(shape->completed && shape->selected) << c.tool;
-        EXPECT_EQ(std::count_if(g_doc.m_shapes.begin(), g_doc.m_shapes.end(), [](auto& s) { return s->selected; }), 1);
-        EXPECT_EQ(g_doc.m_undoList.size(), steps + 1) << c.tool;
-        EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect) << c.tool;
-        EXPECT_EQ(m_view.m_activeShape, nullptr);
+        EXPECT_EQ(std::count_if(m_doc.m_shapes.begin(), m_doc.m_shapes.end(), [](auto& s) { return s->selected; }), 1);
+        EXPECT_EQ(m_doc.m_undoList.size(), steps + 1) << c.tool;
+        EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect) << c.tool;
+        EXPECT_EQ(m_view.CurrentGesture().activeShape, nullptr);
     }
     // The drawing colour, width and font of the view go into the new shapes.
-    m_view.m_drawColor = 0x00FF00;
-    m_view.m_lineWidth = 3;
+    ToolDefaults defaults = m_view.Defaults();
+    defaults.font.color = 0x00FF00;
+    defaults.lineWidth = 3;
+    m_view.SetDefaults(defaults);
     Command(Cmd::kToolEllipse);
     Click({600, 600});
     EXPECT_EQ(Top()->color, 0x00FF00);
     EXPECT_EQ(Top()->lineWidth, 3);
-    m_view.m_fontSize = 30;
+    defaults.font.size = 30;
+    m_view.SetDefaults(defaults);
     Command(Cmd::kToolRuler);
     Drag({100, 100}, {200, 100});
     EXPECT_EQ(Top()->fontSize, 30);
@@ -197,7 +200,7 @@ TEST_F(EditingToolsTest, PencilFollowsEveryMoveOfTheDrag)
     EXPECT_EQ(line->points, (std::vector<QPoint>{{100, 100}, {110, 105}, {130, 90}, {160, 140}, {170, 150}}));
     EXPECT_EQ(Frame(*line), (ShapeRect{100, 90, 70, 60}));
     EXPECT_TRUE(line->selected);
-    EXPECT_EQ(g_doc.m_undoList.size(), 1u);
+    EXPECT_EQ(m_doc.m_undoList.size(), 1u);
 }
 
 // A, B, C by clicks, the last click doubled or followed by a right click: the
@@ -212,8 +215,8 @@ TEST_F(EditingToolsTest, AreaToolTakesAVertexPerClickAndDropsTheRubberBand)
     };
     int ending = 0;
     for (const auto& end : endings) {
-        const size_t shapes = g_doc.m_shapes.size();
-        const size_t steps = g_doc.m_undoList.size();
+        const size_t shapes = m_doc.m_shapes.size();
+        const size_t steps = m_doc.m_undoList.size();
         ASSERT_TRUE(Command(Cmd::kToolArea));
         Click(a);
         Hover(b);
@@ -223,12 +226,12 @@ TEST_F(EditingToolsTest, AreaToolTakesAVertexPerClickAndDropsTheRubberBand)
         Click(b);
         Hover(c);
         end();
-        EXPECT_EQ(g_doc.m_shapes.size(), shapes + 1) << "presses add no second polygon, ending " << ending;
+        EXPECT_EQ(m_doc.m_shapes.size(), shapes + 1) << "presses add no second polygon, ending " << ending;
         EXPECT_EQ(Top(), polygon);
         EXPECT_EQ(polygon->points, (std::vector<QPoint>{a, b, c})) << ending;
         EXPECT_TRUE(polygon->completed && polygon->selected) << ending;
-        EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect) << ending;
-        EXPECT_EQ(g_doc.m_undoList.size(), steps + 1) << ending;
+        EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect) << ending;
+        EXPECT_EQ(m_doc.m_undoList.size(), steps + 1) << ending;
         EXPECT_TRUE(polygon->text.contains(u"µm²"_s)) << polygon->text.toStdString();
         ++ending;
     }
@@ -252,8 +255,8 @@ TEST_F(EditingToolsTest, CancelledAndDegenerateShapesLeaveThePageAndTheHistoryAs
     Command(Cmd::kToolRectangle);
     Click({600, 100});
     Command(Cmd::kEditUndo);
-    ASSERT_TRUE(g_doc.CanRedo());
-    g_doc.SetModified(false);
+    ASSERT_TRUE(m_doc.CanRedo());
+    m_doc.SetModified(false);
     auto escape = [&] { QTest::keyClick(&m_view, Qt::Key_Escape); };
     const QPoint a(200, 200), b(300, 220), c(250, 300);
     struct Case {
@@ -280,30 +283,31 @@ TEST_F(EditingToolsTest, CancelledAndDegenerateShapesLeaveThePageAndTheHistoryAs
         {"area, one point clicked three times", Cmd::kToolArea, [&] { Click(a); Click(a); Click(a); Click(a, Qt::RightButton); }},
     };
     for (const Case& c : cases) {
-        const std::vector<CShape*> before = [] {
+        const std::vector<CShape*> before = [this] {
             std::vector<CShape*> shapes;
-            for (const auto& shape : g_doc.m_shapes)
+            for (const auto& shape : m_doc.m_shapes)
                 shapes.push_back(shape.get());
             return shapes;
         }();
-        const CCommand* newest = g_doc.m_undoList.front().get();
-        const size_t steps = g_doc.m_undoList.size();
-        const CCommand* undone = g_doc.m_redoList.front().get();
+        const CCommand* newest = m_doc.m_undoList.front().get();
+        const size_t steps = m_doc.m_undoList.size();
+        const CCommand* undone = m_doc.m_redoList.front().get();
         ASSERT_TRUE(Command(c.tool)) << c.what;
-        if (c.tool == Cmd::kToolNewScale)
+        if (c.tool == Cmd::kToolNewScale) {
             ASSERT_TRUE(m_prompts.askedDialogs.size() > 0) << "replacing the scale was asked";
+        }
         c.gesture();
-        EXPECT_EQ(g_doc.m_shapes.size(), before.size()) << c.what;
-        for (size_t i = 0; i < std::min(before.size(), g_doc.m_shapes.size()); ++i)
-            EXPECT_EQ(g_doc.m_shapes[i].get(), before[i]) << c.what;
-        EXPECT_EQ(g_doc.m_scale, scale) << c.what;
-        EXPECT_EQ(g_doc.m_undoList.size(), steps) << c.what;
-        EXPECT_EQ(g_doc.m_undoList.front().get(), newest) << c.what;
-        ASSERT_EQ(g_doc.m_redoList.size(), 1u) << c.what;
-        EXPECT_EQ(g_doc.m_redoList.front().get(), undone) << c.what;
-        EXPECT_FALSE(g_doc.m_modified) << c.what;
-        EXPECT_EQ(m_view.m_tool, c.toolStays ? c.tool : Cmd::kToolSelect) << c.what;
-        EXPECT_EQ(m_view.m_activeShape, nullptr) << c.what;
+        EXPECT_EQ(m_doc.m_shapes.size(), before.size()) << c.what;
+        for (size_t i = 0; i < std::min(before.size(), m_doc.m_shapes.size()); ++i)
+            EXPECT_EQ(m_doc.m_shapes[i].get(), before[i]) << c.what;
+        EXPECT_EQ(m_doc.m_scale, scale) << c.what;
+        EXPECT_EQ(m_doc.m_undoList.size(), steps) << c.what;
+        EXPECT_EQ(m_doc.m_undoList.front().get(), newest) << c.what;
+        ASSERT_EQ(m_doc.m_redoList.size(), 1u) << c.what;
+        EXPECT_EQ(m_doc.m_redoList.front().get(), undone) << c.what;
+        EXPECT_FALSE(m_doc.m_modified) << c.what;
+        EXPECT_EQ(m_view.ToolCommand(), c.toolStays ? c.tool : Cmd::kToolSelect) << c.what;
+        EXPECT_EQ(m_view.CurrentGesture().activeShape, nullptr) << c.what;
         m_prompts.askedDialogs.clear();
     }
     EXPECT_TRUE(m_editor.editedKinds.empty()) << "no sheet opens for a shape taken back";
@@ -321,7 +325,7 @@ TEST_F(EditingToolsTest, CancelledAndDegenerateShapesLeaveThePageAndTheHistoryAs
     DoubleClick(a + QPoint(1, 1));
     ASSERT_EQ(Top()->kind, kKindPolygon);
     EXPECT_EQ(static_cast<CPolygon*>(Top())->Area(), 0.5);
-    EXPECT_EQ(g_doc.m_undoList.size(), 3u);
+    EXPECT_EQ(m_doc.m_undoList.size(), 3u);
 
     // Escape in the middle of a drag with the selection tool puts the shape back.
     CShape* kept = Top();
@@ -332,7 +336,7 @@ TEST_F(EditingToolsTest, CancelledAndDegenerateShapesLeaveThePageAndTheHistoryAs
     escape();
     Release({260, 640});
     EXPECT_EQ(Frame(*scale), frame);
-    EXPECT_EQ(g_doc.m_undoList.size(), 3u);
+    EXPECT_EQ(m_doc.m_undoList.size(), 3u);
     EXPECT_EQ(Top(), kept);
 }
 
@@ -342,7 +346,7 @@ TEST_F(EditingToolsTest, MeasuringToolsAreRefusedWithoutAScale)
     for (const int tool : {Cmd::kToolRuler, Cmd::kToolArea}) {
         m_prompts.askedDialogs.clear();
         EXPECT_TRUE(Command(tool));
-        EXPECT_EQ(m_view.m_tool, Cmd::kToolPencil) << tool;
+        EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolPencil) << tool;
         ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
         EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, UiString(Str::MeasureWithoutScale));
         EXPECT_EQ(m_prompts.askedDialogs[0].icon, PromptIcon::Warning);
@@ -350,7 +354,7 @@ TEST_F(EditingToolsTest, MeasuringToolsAreRefusedWithoutAScale)
     PutScale();
     m_prompts.askedDialogs.clear();
     Command(Cmd::kToolRuler);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolRuler);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolRuler);
     EXPECT_TRUE(m_prompts.askedDialogs.empty());
 }
 
@@ -360,7 +364,7 @@ TEST_F(EditingToolsTest, NewScaleReplacesThePageScaleAsOneStep)
 {
     Command(Cmd::kToolNewScale);
     Drag({150, 500}, {450, 500});
-    CShape* first = g_doc.m_scale;
+    CShape* first = m_doc.m_scale;
     ASSERT_TRUE(first);
     EXPECT_EQ(m_editor.editedKinds, std::vector<int>{kKindScale});
     ASSERT_EQ(g_recentScales->scales.size(), 1u) << "offered even when the sheet was cancelled";
@@ -371,26 +375,26 @@ TEST_F(EditingToolsTest, NewScaleReplacesThePageScaleAsOneStep)
 
     m_prompts.AnswerTaskDialog(kIdNo);
     Command(Cmd::kToolNewScale);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
 
     m_prompts.AnswerTaskDialog(kIdYes);
     Command(Cmd::kToolNewScale);
-    ASSERT_EQ(m_view.m_tool, Cmd::kToolNewScale);
+    ASSERT_EQ(m_view.ToolCommand(), Cmd::kToolNewScale);
     m_editor.edit = [](CShape& shape) {
         static_cast<CScale&>(shape).size = 50;
         return true;
     };
-    const size_t steps = g_doc.m_undoList.size();
+    const size_t steps = m_doc.m_undoList.size();
     Drag({100, 600}, {300, 600});
-    ASSERT_NE(g_doc.m_scale, first);
-    EXPECT_EQ(std::count_if(g_doc.m_shapes.begin(), g_doc.m_shapes.end(), [](auto& s) { return s->kind == kKindScale; }), 1);
-    ASSERT_EQ(g_doc.m_undoList.size(), steps + 2); // the replacement, then the sheet's edit
-    EXPECT_NE(dynamic_cast<CEditCommand*>(g_doc.m_undoList.front().get()), nullptr);
-    EXPECT_NE(dynamic_cast<ReplaceCommand*>(std::next(g_doc.m_undoList.begin())->get()), nullptr);
+    ASSERT_NE(m_doc.m_scale, first);
+    EXPECT_EQ(std::count_if(m_doc.m_shapes.begin(), m_doc.m_shapes.end(), [](auto& s) { return s->kind == kKindScale; }), 1);
+    ASSERT_EQ(m_doc.m_undoList.size(), steps + 2); // the replacement, then the sheet's edit
+    EXPECT_NE(dynamic_cast<CEditCommand*>(m_doc.m_undoList.front().get()), nullptr);
+    EXPECT_NE(dynamic_cast<ReplaceCommand*>(std::next(m_doc.m_undoList.begin())->get()), nullptr);
     m_view.Undo();
     m_view.Undo();
-    EXPECT_EQ(g_doc.m_scale, first);
+    EXPECT_EQ(m_doc.m_scale, first);
 }
 
 // A recent scale made on a picture twice as large is halved on this one; one made on a
@@ -405,19 +409,19 @@ TEST_F(EditingToolsTest, RecentScalesFollowThePictureSize)
         stored->picture = picture;
         g_recentScales->Insert(std::move(stored));
     }
-    const size_t steps = g_doc.m_undoList.size();
+    const size_t steps = m_doc.m_undoList.size();
     Command(Cmd::kRecentScaleFirst + 1);
-    EXPECT_EQ(g_doc.m_scale, nullptr);
-    EXPECT_EQ(g_doc.m_undoList.size(), steps);
+    EXPECT_EQ(m_doc.m_scale, nullptr);
+    EXPECT_EQ(m_doc.m_undoList.size(), steps);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, u"Impossible d'appliquer l'échelle 40×"_s);
     EXPECT_TRUE(m_prompts.askedDialogs[0].content.contains(u"1280 × 720"_s));
     EXPECT_TRUE(m_prompts.askedDialogs[0].content.contains(u"640 × 480"_s));
 
     ASSERT_TRUE(Command(Cmd::kRecentScaleFirst));
-    ASSERT_TRUE(g_doc.m_scale);
-    EXPECT_EQ(Frame(*g_doc.m_scale), (ShapeRect{200, 300, 201, 0})); // 100 + 200 / 2, 100 + 400 / 2, 200.5
-    EXPECT_EQ(static_cast<CScale*>(g_doc.m_scale)->picture, QSize(640, 480));
+    ASSERT_TRUE(m_doc.m_scale);
+    EXPECT_EQ(Frame(*m_doc.m_scale), (ShapeRect{200, 300, 201, 0})); // 100 + 200 / 2, 100 + 400 / 2, 200.5
+    EXPECT_EQ(static_cast<CScale*>(m_doc.m_scale)->picture, QSize(640, 480));
     EXPECT_EQ(m_prompts.askedDialogs.size(), 1u);
 }
 
@@ -435,18 +439,18 @@ TEST_F(EditingToolsTest, CountersCountInTheViewsGroupUntilEscape)
         EXPECT_EQ(counter->color, 0xFFFF00);
         EXPECT_EQ(counter->resizable, 0);
     }
-    EXPECT_EQ(g_doc.m_counterCounts[2], 3);
-    EXPECT_EQ(g_doc.m_counterTotal, 3);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolCounters);
-    EXPECT_EQ(g_doc.m_undoList.size(), 3u);
+    EXPECT_EQ(m_doc.m_counterCounts[2], 3);
+    EXPECT_EQ(m_doc.m_counterTotal, 3);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolCounters);
+    EXPECT_EQ(m_doc.m_undoList.size(), 3u);
     QTest::keyClick(&m_view, Qt::Key_Escape);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
     EXPECT_EQ(m_editor.countersShown.back(), false);
 
     // The dialog closed by its close box.
     Command(Cmd::kToolCounters);
     m_view.CountersClosed();
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
     EXPECT_EQ(m_editor.countersShown.back(), false);
 }
 
@@ -472,9 +476,9 @@ TEST_F(EditingToolsTest, ZoomToolStepsAroundTheClick)
         EXPECT_EQ(qRound(m_view.Mapping().zoom * 100), step.percent);
         EXPECT_EQ(m_view.ClientToPage(client), QPoint(300, 200)) << step.percent;
     }
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolZoom);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolZoom);
     EXPECT_EQ(m_view.Tool().Cursor({300, 200}), kCursorZoom);
-    EXPECT_TRUE(g_doc.m_shapes.empty());
+    EXPECT_TRUE(m_doc.m_shapes.empty());
 }
 
 TEST_F(EditingToolsTest, SelectionMovesAndResizesOneStepPerDrag)
@@ -482,13 +486,13 @@ TEST_F(EditingToolsTest, SelectionMovesAndResizesOneStepPerDrag)
     Command(Cmd::kToolRectangle);
     Drag({200, 200}, {300, 260});
     CShape* shape = Top();
-    g_doc.SetModified(false);
-    const size_t steps = g_doc.m_undoList.size();
+    m_doc.SetModified(false);
+    const size_t steps = m_doc.m_undoList.size();
 
     // Released where it was pressed: nothing recorded, nothing modified.
     Drag({225, 200}, {225, 200});
-    EXPECT_EQ(g_doc.m_undoList.size(), steps);
-    EXPECT_FALSE(g_doc.m_modified);
+    EXPECT_EQ(m_doc.m_undoList.size(), steps);
+    EXPECT_FALSE(m_doc.m_modified);
 
     struct Case {
         QPoint from, to;
@@ -502,9 +506,9 @@ TEST_F(EditingToolsTest, SelectionMovesAndResizesOneStepPerDrag)
     for (const Case& c : cases) {
         Drag(c.from, c.to);
         EXPECT_EQ(Frame(*shape), c.frame) << c.from.x();
-        EXPECT_NE(dynamic_cast<CMoveCommand*>(g_doc.m_undoList.front().get()), nullptr);
+        EXPECT_NE(dynamic_cast<CMoveCommand*>(m_doc.m_undoList.front().get()), nullptr);
     }
-    EXPECT_EQ(g_doc.m_undoList.size(), steps + 3);
+    EXPECT_EQ(m_doc.m_undoList.size(), steps + 3);
     for (int i = 0; i < 3; ++i)
         m_view.Undo();
     EXPECT_EQ(Frame(*shape), (ShapeRect{200, 200, 100, 60}));
@@ -522,17 +526,17 @@ TEST_F(EditingToolsTest, SelectionMovesAndResizesOneStepPerDrag)
     // A press on nothing, or outside the page, deselects.
     Click({600, 600});
     EXPECT_FALSE(shape->selected);
-    g_doc.SelectOnly(shape);
+    m_doc.SelectOnly(shape);
     QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(shape->selected);
 
     // A drag cut short (the button came up over another window) records nothing.
-    const size_t before = g_doc.m_undoList.size();
+    const size_t before = m_doc.m_undoList.size();
     Press({225, 200});
     DragTo({240, 210});
     Hover({250, 220});
     Release({250, 220});
-    EXPECT_EQ(g_doc.m_undoList.size(), before);
+    EXPECT_EQ(m_doc.m_undoList.size(), before);
     EXPECT_EQ(Frame(*shape), (ShapeRect{215, 210, 100, 60})) << "it stays where the drag left it";
 }
 
@@ -544,7 +548,7 @@ TEST_F(EditingToolsTest, RightClickSelectsAndOpensTheContextMenu)
     ASSERT_FALSE(State(Cmd::kProperties).enabled);
     Press({200, 250}, Qt::RightButton); // on the outline
     EXPECT_TRUE(Top()->selected);
-    EXPECT_EQ(m_view.m_activeShape, nullptr) << "a right click grabs nothing";
+    EXPECT_EQ(m_view.CurrentGesture().activeShape, nullptr) << "a right click grabs nothing";
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, Client({200, 250}), Port()->mapToGlobal(Client({200, 250})));
     QCoreApplication::sendEvent(Port(), &menuEvent);
     Release({200, 250}, Qt::RightButton);
@@ -572,7 +576,7 @@ TEST_F(EditingToolsTest, UndoAndRedoWalkTheCreationsAndDeletions)
     Click({200, 200});
     CShape* rectangle = Top();
     Command(Cmd::kEditUndo);
-    EXPECT_TRUE(g_doc.m_shapes.empty());
+    EXPECT_TRUE(m_doc.m_shapes.empty());
     EXPECT_TRUE(State(Cmd::kEditRedo).enabled);
     Command(Cmd::kEditRedo);
     EXPECT_EQ(Top(), rectangle);
@@ -587,9 +591,9 @@ TEST_F(EditingToolsTest, UndoAndRedoWalkTheCreationsAndDeletions)
     // The lower of two overlapping shapes, deleted and brought back, comes back on top.
     Command(Cmd::kToolRectangle);
     Click({220, 220});
-    g_doc.SelectOnly(ellipse);
+    m_doc.SelectOnly(ellipse);
     Command(Cmd::kDelete);
-    EXPECT_EQ(g_doc.m_shapes.size(), 1u);
+    EXPECT_EQ(m_doc.m_shapes.size(), 1u);
     EXPECT_FALSE(State(Cmd::kDelete).enabled);
     Command(Cmd::kEditUndo);
     EXPECT_EQ(Top(), ellipse);
@@ -597,16 +601,16 @@ TEST_F(EditingToolsTest, UndoAndRedoWalkTheCreationsAndDeletions)
 
     // A scale goes only when the user says so.
     CShape* scale = PutScale();
-    g_doc.SelectOnly(scale);
+    m_doc.SelectOnly(scale);
     m_prompts.AnswerTaskDialog(kIdNo);
     Command(Cmd::kDelete);
-    EXPECT_EQ(g_doc.m_scale, scale);
+    EXPECT_EQ(m_doc.m_scale, scale);
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_TRUE(m_prompts.askedDialogs[0].mainInstruction.contains(static_cast<CScale*>(scale)->objectiveLabel));
     m_prompts.AnswerTaskDialog(kIdYes);
     Command(Cmd::kDelete);
-    g_doc.RefreshMeasurements();
-    EXPECT_EQ(g_doc.m_scale, nullptr);
+    m_doc.RefreshMeasurements();
+    EXPECT_EQ(m_doc.m_scale, nullptr);
 }
 
 TEST_F(EditingToolsTest, PropertiesRecordAConfirmedEditOnly)
@@ -614,10 +618,10 @@ TEST_F(EditingToolsTest, PropertiesRecordAConfirmedEditOnly)
     Command(Cmd::kToolRectangle);
     Click({200, 200});
     CShape* shape = Top();
-    const size_t steps = g_doc.m_undoList.size();
+    const size_t steps = m_doc.m_undoList.size();
 
     QTest::keyClick(&m_view, Qt::Key_Return); // cancelled
-    EXPECT_EQ(g_doc.m_undoList.size(), steps);
+    EXPECT_EQ(m_doc.m_undoList.size(), steps);
     m_editor.edit = [](CShape& edited) {
         edited.color = 0x123456;
         return true;
@@ -625,7 +629,7 @@ TEST_F(EditingToolsTest, PropertiesRecordAConfirmedEditOnly)
     DoubleClick({225, 200});
     EXPECT_EQ(m_editor.editedKinds, (std::vector<int>{kKindRectangle, kKindRectangle}));
     EXPECT_EQ(shape->color, 0x123456);
-    ASSERT_EQ(g_doc.m_undoList.size(), steps + 1);
+    ASSERT_EQ(m_doc.m_undoList.size(), steps + 1);
     Command(Cmd::kEditUndo);
     EXPECT_EQ(shape->color, 0);
 
@@ -659,11 +663,11 @@ TEST_F(EditingToolsTest, DefaultFontServesOnlyTheNextShapes)
     CShape* existing = Top();
     ASSERT_TRUE(State(Cmd::kDefaultFont).enabled);
     m_editor.newFont = DefaultFont{u"Courier"_s, 12, true, false, true, 0x0000FF};
-    const size_t steps = g_doc.m_undoList.size();
+    const size_t steps = m_doc.m_undoList.size();
     Command(Cmd::kDefaultFont);
     EXPECT_EQ(m_editor.shownFont.name, u"Verdana"_s);
     EXPECT_EQ(m_editor.shownFont.size, 18);
-    EXPECT_EQ(g_doc.m_undoList.size(), steps);
+    EXPECT_EQ(m_doc.m_undoList.size(), steps);
     EXPECT_EQ(existing->fontName, u"Verdana"_s);
     m_editor.newFont.reset();
     Command(Cmd::kDefaultFont); // cancelled: the defaults stay
@@ -691,21 +695,21 @@ TEST_F(EditingToolsTest, RecentScaleItemsPutACopyAndShowWhichMatches)
     Command(Cmd::kToolCounters);
     Command(Cmd::kRecentScaleFirst);
     EXPECT_TRUE(m_prompts.askedDialogs.empty()) << "no scale to replace";
-    ASSERT_TRUE(g_doc.m_scale);
-    EXPECT_EQ(g_doc.m_scale->objective, 10);
-    EXPECT_EQ(m_view.m_tool, Cmd::kToolSelect);
+    ASSERT_TRUE(m_doc.m_scale);
+    EXPECT_EQ(m_doc.m_scale->objective, 10);
+    EXPECT_EQ(m_view.ToolCommand(), Cmd::kToolSelect);
     EXPECT_TRUE(State(Cmd::kRecentScaleFirst).checked);
     EXPECT_TRUE(State(Cmd::kRecentScaleFirst).radio);
 
-    CScale* first = g_doc.m_scale;
+    CScale* first = m_doc.m_scale;
     m_prompts.AnswerTaskDialog(kIdYes);
-    const size_t steps = g_doc.m_undoList.size();
+    const size_t steps = m_doc.m_undoList.size();
     Command(Cmd::kRecentScaleFirst);
     EXPECT_EQ(m_prompts.askedDialogs.size(), 1u);
-    EXPECT_NE(g_doc.m_scale, first);
-    EXPECT_EQ(g_doc.m_undoList.size(), steps + 1);
+    EXPECT_NE(m_doc.m_scale, first);
+    EXPECT_EQ(m_doc.m_undoList.size(), steps + 1);
     Command(Cmd::kEditUndo);
-    EXPECT_EQ(g_doc.m_scale, first);
+    EXPECT_EQ(m_doc.m_scale, first);
 }
 
 TEST_F(EditingToolsTest, ToolCommandsAreCheckedByTheCurrentTool)
@@ -744,7 +748,9 @@ public:
 // be what a full repaint draws, with no trace left of the shape's earlier places.
 TEST_F(EditingToolsTest, ADragRepaintsAllItChanged)
 {
-    m_view.m_lineWidth = 8;
+    ToolDefaults defaults;
+    defaults.lineWidth = 8;
+    m_view.SetDefaults(defaults);
     Command(Cmd::kToolArrow);
     Drag({200, 200}, {320, 260});
     PaintCounter counter;

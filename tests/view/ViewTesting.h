@@ -1,7 +1,7 @@
 #pragma once
 #include "TestSupport.h"
 #include "document/CDoc.h"
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -23,12 +23,10 @@ inline QString WritePicture(const QTemporaryDir& dir, const QString& name, int w
     return path;
 }
 
-// A test's own empty document; the global one is cleared before and after.
+// A test's own empty document, made before the windows of the test and gone after them.
 class DocumentTest : public ::testing::Test {
 protected:
-    DocumentTest() { g_doc.Clear(); }
-    ~DocumentTest() override { g_doc.Clear(); }
-
+    CDoc m_doc;
     QTemporaryDir m_dir;
     InterfaceLanguage m_french{false};
 };

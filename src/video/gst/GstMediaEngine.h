@@ -59,7 +59,6 @@ public:
     double GetPosition() const override;
     bool CanSeek() const override;
     QString RecordingPath() const override { return m_recordingPath; }
-    qint64 LastRecordingFrames() const override { return m_lastRecordingFrames; }
     qint64 DroppedFrames() const override;
     RecordingOutcome LastRecordingOutcome() const override { return m_lastRecording; }
     QString VideoCodec() const override { return m_videoCodec; }
@@ -125,7 +124,6 @@ private:
     GstRef<GstElement> m_tee;
     std::unique_ptr<Recording> m_recording;
     QString m_recordingPath;
-    qint64 m_lastRecordingFrames = 0;
     qint64 m_lastRecordingDropped = 0;
     RecordingOutcome m_lastRecording;
     QString m_filePath;

@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -21,6 +22,7 @@ constexpr int kRawQueueFrames = 4;
 GstPadProbeReturn GstMediaEngine::Recording::OnFrameIn(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
     auto* recording = static_cast<Recording*>(data);
+    ++recording->queuedIn;
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
         return GST_PAD_PROBE_OK;
@@ -31,7 +33,7 @@ GstPadProbeReturn GstMediaEngine::Recording::OnFrameIn(GstPad*, GstPadProbeInfo*
         // A camera stamps its frames when it takes them: a longer gap holds frames it missed.
         const qint64 frames = std::llround(double(stamp - recording->lastStamp) / double(recording->frameInterval));
         if (frames > 1)
-            recording->dropped += frames - 1;
+            recording->missed += frames - 1;
     }
     recording->lastStamp = stamp;
     return GST_PAD_PROBE_OK;
@@ -79,7 +81,7 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
                        " ! video/x-raw,format=I420,width=%1,height=%2"
                        " ! x264enc bitrate=20000 speed-preset=ultrafast tune=zerolatency key-int-max=%3"
                        " ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au"
-                       " ! appsink name=encoded sync=false")
+                       " ! appsink name=encoded sync=false async=false")
             .arg(size.width())
             .arg(size.height())
             .arg(keyInterval)
@@ -99,18 +101,21 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     callbacks.new_sample = Recording::OnSample;
     callbacks.eos = Recording::OnEos;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, recording.get(), nullptr);
-    // Every frame lost on the way is counted: those the camera missed, seen in its
-    // stamps, and those the full queue let go.
-    GstRef<GstElement> queue(gst_bin_get_by_name(GST_BIN(branch), "raw"));
-    g_signal_connect(queue.get(), "overrun", G_CALLBACK(Recording::OnQueueFull), recording.get());
-    GstRef<GstPad> queueIn(gst_element_get_static_pad(queue.get(), "sink"));
+    recording->queue.reset(gst_bin_get_by_name(GST_BIN(branch), "raw"));
+    GstRef<GstPad> queueIn(gst_element_get_static_pad(recording->queue.get(), "sink"));
     gst_pad_add_probe(queueIn.get(), GST_PAD_PROBE_TYPE_BUFFER, Recording::OnFrameIn, recording.get(), nullptr);
+    GstRef<GstPad> queueOut(gst_element_get_static_pad(recording->queue.get(), "src"));
+    gst_pad_add_probe(queueOut.get(), GST_PAD_PROBE_TYPE_BUFFER, Recording::OnFrameOut, recording.get(), nullptr);
 
     gst_bin_add(GST_BIN(m_pipeline.get()), GST_ELEMENT(gst_object_ref(branch)));
-    recording->teePad.reset(gst_element_request_pad_simple(m_tee.get(), "src_%u"));
+    // The branch plays before it is linked, so no frame finds it still starting, and its
+    // sink starts without waiting for a first frame: a sink that prerolls takes the
+    // running pipeline's state away, and a live camera gives no frame while it waits.
+    const bool running = gst_element_sync_state_with_parent(branch);
+    if (running)
+        recording->teePad.reset(gst_element_request_pad_simple(m_tee.get(), "src_%u"));
     GstRef<GstPad> branchPad(gst_element_get_static_pad(branch, "sink"));
-    if (!recording->teePad || gst_pad_link(recording->teePad.get(), branchPad.get()) != GST_PAD_LINK_OK
-        || !gst_element_sync_state_with_parent(branch)) {
+    if (!recording->teePad || gst_pad_link(recording->teePad.get(), branchPad.get()) != GST_PAD_LINK_OK) {
         if (recording->teePad)
             gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
         gst_element_set_state(branch, GST_STATE_NULL);
@@ -167,8 +172,7 @@ bool GstMediaEngine::RemoveRecordingBranch(RecordingCut cause)
     gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
     m_recordingPath.clear();
     const bool finished = recording->writer->Finish();
-    m_lastRecordingFrames = recording->writer->FramesWritten();
-    m_lastRecordingDropped = recording->dropped;
+    m_lastRecordingDropped = recording->Dropped();
     m_lastRecording = recording->writer->Outcome();
     if (m_lastRecording.end == RecordingEnd::Saved && cause != RecordingCut::None) {
         m_lastRecording.end = RecordingEnd::CutShort;
@@ -177,9 +181,19 @@ bool GstMediaEngine::RemoveRecordingBranch(RecordingCut cause)
     return finished;
 }
 
+qint64 GstMediaEngine::Recording::Dropped() const
+{
+    // Read while frames flow, the three counts are a moment apart: never below zero.
+    // Once the branch has ended, nothing waits in the queue and the count is exact.
+    guint waiting = 0;
+    if (!ended)
+        g_object_get(queue.get(), "current-level-buffers", &waiting, nullptr);
+    return missed + std::max<qint64>(0, queuedIn - queuedOut - qint64(waiting));
+}
+
 qint64 GstMediaEngine::DroppedFrames() const
 {
-    return m_recording ? m_recording->dropped.load() : m_lastRecordingDropped;
+    return m_recording ? m_recording->Dropped() : m_lastRecordingDropped;
 }
 
 double GstMediaEngine::RecordedSeconds() const

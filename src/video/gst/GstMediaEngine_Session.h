@@ -23,13 +23,21 @@ struct GstMediaEngine::Recording {
     GstClockTime lastStamp = GST_CLOCK_TIME_NONE;
     // The first frame's stamp: where the recording's clock starts.
     std::atomic<GstClockTime> firstStamp{GST_CLOCK_TIME_NONE};
-    // Frames lost before the file: missed by the camera, or left by an encoder that
-    // could not keep up.
-    std::atomic<qint64> dropped{0};
+    // Frames lost before the file: those the camera missed, seen in its stamps, and
+    // those the full queue let go, which went in and never came out.
+    std::atomic<qint64> missed{0};
+    std::atomic<qint64> queuedIn{0};
+    std::atomic<qint64> queuedOut{0};
+    GstRef<GstElement> queue;
     bool lowSpaceTold = false;
 
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data);
     static void OnEos(GstAppSink*, gpointer data) { static_cast<Recording*>(data)->ended = true; }
     static GstPadProbeReturn OnFrameIn(GstPad*, GstPadProbeInfo* info, gpointer data);
-    static void OnQueueFull(GstElement*, gpointer data) { ++static_cast<Recording*>(data)->dropped; }
+    static GstPadProbeReturn OnFrameOut(GstPad*, GstPadProbeInfo*, gpointer data)
+    {
+        ++static_cast<Recording*>(data)->queuedOut;
+        return GST_PAD_PROBE_OK;
+    }
+    qint64 Dropped() const;
 };

@@ -187,7 +187,7 @@ FileWriteLock::~FileWriteLock()
 bool FileWriteLock::Acquire(const QString& path)
 {
     Release();
-    m_fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    m_fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0)
         return true;
     Release();

@@ -1,4 +1,4 @@
-#include "library/NativePath.h"
+#include "platform/NativePath.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ScriptedPrompts.h"
+#include "prompts/ScriptedPrompts.h"
 
 ScriptedPrompts::ScriptedPrompts()
     : m_previous(&CurrentPrompts())
@@ -29,6 +29,8 @@ void ScriptedPrompts::CancelFileDialog()
 TaskDialogAnswer ScriptedPrompts::ShowTaskDialog(const TaskDialog& dialog)
 {
     askedDialogs.push_back(dialog);
+    if (whenAsked)
+        whenAsked(dialog);
     if (m_dialogAnswers.empty())
         return {};
     TaskDialogAnswer answer = m_dialogAnswers.front();

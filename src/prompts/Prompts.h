@@ -6,7 +6,9 @@
 class QPrinter;
 
 // Every message box and file picker of the program goes through Prompts, so
-// that the model can ask questions without widgets and tests can answer them.
+// that the windows' commands ask without making a widget each and tests can answer
+// them. The model never asks: it reports what needs deciding, and the command that
+// asked passes the answer back.
 
 // Results of a message, as the buttons report them.
 enum PromptResult { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7, kIdClose = 8 };

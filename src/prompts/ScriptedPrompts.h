@@ -1,7 +1,8 @@
 #pragma once
-#include "platform/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <deque>
+#include <functional>
 
 // Answers prompts from a script and records what was asked; installs itself
 // for its lifetime. An unscripted message answers as if it could not be shown
@@ -21,6 +22,10 @@ public:
     FileDialogAnswer ShowFileDialog(const FileDialog& dialog) override;
     bool ShowPrintDialog(QPrinter& printer) override;
     bool ShowPageSetupDialog(QPrinter& printer) override;
+
+    // Called with each message as it is shown, before it is answered: lets a test see
+    // what the program had changed by the time it asked.
+    std::function<void(const TaskDialog&)> whenAsked;
 
     std::vector<TaskDialog> askedDialogs;
     std::vector<FileDialog> askedPickers;
