@@ -1,7 +1,7 @@
 // Zoom steps on a large picture: the document view in a 1920 × 1080 viewport steps its zoom
 // by tenths from 100 % down to 10 % and back, repainting at each new zoom, on an 8000 × 6000
-// picture (48 megapixels) against the same on a 2592 × 1944 one (5 megapixels) in the same
-// run. Each step's time is printed as median and worst; a step should feel instant, and the
+// picture (48 megapixels), and on a 16320 × 12240 one (200 megapixels), against the same on a
+// 2592 × 1944 one (5 megapixels) in the same run. Each step's time is printed as median and worst; a step should feel instant, and the
 // large picture should cost about what the small one does.
 // The first reduced repaint after the picture changed, which makes its reduced copy, is
 // timed apart, and so is the reduction itself against Qt's smooth scaling to the same size.
@@ -29,8 +29,8 @@ void FillPattern(uint8_t* bits, int64_t size)
 }
 
 // The view and its document are made once and never deleted, as the view must not outlive
-// the application; each
-// benchmark puts in the picture it needs, bottom-up at 32 bits as a file opens.
+// the application; each benchmark puts in the picture it needs, top-down at 32 bits as a
+// file opens.
 CChildViewImage& ViewWithPicture(int width)
 {
     static CChildViewImage* view = [] {
@@ -44,7 +44,7 @@ CChildViewImage& ViewWithPicture(int width)
     if (!current || current->Width() != width) {
         doc.Clear();
         auto image = std::make_unique<CMyImage>();
-        image->Create(width, width * 3 / 4, 32);
+        image->Create(width, -(width * 3 / 4), 32);
         FillPattern(image->Bits(), image->RowBytes() * image->Height());
         doc.PushImage(std::move(image));
         doc.MarkLoaded(false);
@@ -85,7 +85,7 @@ void BM_ZoomStep(benchmark::State& state)
     state.counters["median_ms"] = steps[steps.size() / 2];
     state.counters["worst_ms"] = steps.back();
 }
-BENCHMARK(BM_ZoomStep)->Arg(2592)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_ZoomStep)->Arg(2592)->Arg(8000)->Arg(16320)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 // The picture changed (a correction, an undo) while shown at 100 %, then one zoom step
 // takes it to 20 %, the zoom a 48-megapixel picture fits a window at: the reduced copies are
@@ -100,7 +100,7 @@ void BM_FirstReducedStep(benchmark::State& state)
         state.SetIterationTime(TimedStep(view, -8) / 1000);
     }
 }
-BENCHMARK(BM_FirstReducedStep)->Arg(2592)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_FirstReducedStep)->Arg(2592)->Arg(8000)->Arg(16320)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 // Reducing the 48-megapixel picture, read bottom-up, by two and by four each way, against
 // Qt's smooth scaling of the same rows to the same size.
@@ -140,8 +140,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     return RunBenchmarksWithRatios(argc, argv,
                                    {{"BM_ZoomStep/8000/iterations:4/manual_time", "BM_ZoomStep/2592/iterations:4/manual_time", 1.5},
+                                    {"BM_ZoomStep/16320/iterations:4/manual_time", "BM_ZoomStep/2592/iterations:4/manual_time", 1.5},
                                     {"BM_FirstReducedStep/8000/iterations:4/manual_time",
                                      "BM_FirstReducedStep/2592/iterations:4/manual_time", 10.0},
+                                    {"BM_FirstReducedStep/16320/iterations:4/manual_time",
+                                     "BM_FirstReducedStep/2592/iterations:4/manual_time", 0},
                                     {"BM_ReducePixels/1/real_time", "BM_QtSmoothReduce/1/real_time", 0.5},
                                     {"BM_ReducePixels/2/real_time", "BM_QtSmoothReduce/2/real_time", 1.0}});
 }

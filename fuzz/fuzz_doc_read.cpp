@@ -14,12 +14,18 @@
 
 namespace {
 
-bool SameImage(const CMyImage* a, const CMyImage* b)
+// Whether reread holds the bitmap of original as a file stores it (rows bottom-up).
+bool SameImage(const CMyImage* reread, const CMyImage* original)
 {
-    if (!a || !b)
-        return a == b;
-    return a->PackedBytes() == b->PackedBytes()
-           && std::memcmp(a->PackedData(), b->PackedData(), size_t(a->PackedBytes())) == 0;
+    if (!reread || !original)
+        return reread == original;
+    QBuffer stored;
+    stored.open(QIODevice::WriteOnly);
+    if (!original->WriteBottomUp(stored))
+        return false;
+    const QByteArray& bytes = stored.data();
+    return reread->PackedBytes() == bytes.size()
+           && std::memcmp(reread->PackedData(), bytes.constData(), size_t(bytes.size())) == 0;
 }
 
 } // namespace

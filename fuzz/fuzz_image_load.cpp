@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CMyImage loaded;
     if (loaded.LoadFromBytes(bytes)) {
-        if (loaded.BitsPerPixel() != 32 || loaded.Header()->height <= 0)
+        if (loaded.BitsPerPixel() != 32 || loaded.Header()->height >= 0)
             __builtin_trap();
         Touch(loaded);
         // What the loader makes must pass the adopter, as it will when saved in a document.

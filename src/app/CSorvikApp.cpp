@@ -4,6 +4,8 @@
 #include "app/NumberFormat.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
+#include "document/DocumentFiles.h"
+#include "document/FileProblems.h"
 #include "frame/FirstPaintExit.h"
 #include "frame/CMainFrame.h"
 #include "frame/ProgramImages.h"
@@ -11,6 +13,7 @@
 #include "platform/DrawnIcons.h"
 #include "platform/FontSetup.h"
 #include "scales/RecentScales.h"
+#include "view/CChildViewImage.h"
 #include "scales/ScalesStore.h"
 #include "shapes/CounterColors.h"
 #include "video/AsfWriter.h"
@@ -41,6 +44,9 @@ CSorvikApp::~CSorvikApp() = default;
 
 bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
 {
+    // A picture named on the command line decodes while the window is made.
+    if (!file.isEmpty() && WhyNotARegularFile(file).isEmpty())
+        ReadPictureAhead(file);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         g_dpiScaleX = screen->logicalDotsPerInchX() / 96.0;
         g_dpiScaleY = screen->logicalDotsPerInchY() / 96.0;
@@ -76,7 +82,10 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
     m_pMainFrame->repaint();
     if (!file.isEmpty()) {
         CMainFrame* frame = m_pMainFrame.get();
-        QTimer::singleShot(0, frame, [frame, file] { frame->OpenPath(file); });
+        QTimer::singleShot(0, frame, [frame, file] {
+            if (frame->OpenPath(file) && frame->ImageView().isVisible())
+                FirstPaintExit::InstallOnPictureIfAsked(frame->ImageView().viewport());
+        });
     }
     // The media framework and the device scan start once the window has painted.
     const bool synthetic = syntheticCamera || SyntheticCamera::Requested(0, nullptr);

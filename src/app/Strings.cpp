@@ -308,6 +308,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Le module de traitement des séries d'images ne peut pas être chargé : %s", // 300
     u"Le traitement a échoué : %s", // 301
     u"un nombre d'images de %s à %s", // 302
+    u"L'image fait %d × %d pixels : il faut %s Mo de mémoire pour l'ouvrir et il n'en reste que %s Mo de libres.", // 303
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -614,6 +615,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"The picture-series module cannot be loaded: %s", // 300
     u"The work failed: %s", // 301
     u"a number of pictures from %s to %s", // 302
+    u"The picture is %d × %d pixels: opening it takes %s MB of memory and only %s MB are free.", // 303
 };
 
 constinit StringTable g_strings = kFrenchStrings;

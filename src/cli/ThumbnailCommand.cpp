@@ -12,7 +12,7 @@
 const char kThumbnailUsage[] = "thumbnail FILE OUT.png SIZE";
 const char kThumbnailHelp[] =
     "Renders the page of FILE (a document, .zelv or .tvi, or a picture) as the Library\n"
-    "page shows it, fitted within SIZE x SIZE pixels (1..16384; never enlarged), and\n"
+    "page shows it, fitted within SIZE x SIZE pixels (1..65500; never enlarged), and\n"
     "writes it to OUT as PNG whatever its extension: the thumbnailer file managers run.";
 
 int RunThumbnail(const QStringList& arguments, QTextStream&, QTextStream& err)
@@ -24,7 +24,7 @@ int RunThumbnail(const QStringList& arguments, QTextStream&, QTextStream& err)
                          {QStringLiteral("SIZE"), FormatText(UiString(Str::ToolSizeValue), {CMyImage::kMaxDimension}), arguments[2]});
     const QImage thumbnail = MakeThumbnail(arguments[0], size);
     if (thumbnail.isNull())
-        return ToolError(err, 1, Str::CannotOpenFile, {arguments[0]}, WhyNotARegularFile(arguments[0]));
+        return ToolError(err, 1, Str::CannotOpenFile, {arguments[0]}, WhyCannotOpen(arguments[0]));
     if (!SaveImageAs(thumbnail, arguments[1], u"image/png"))
         return ToolError(err, 1, Str::CannotSaveFile, {arguments[1]});
     return 0;

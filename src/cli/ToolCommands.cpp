@@ -69,6 +69,12 @@ int CannotOpen(QTextStream& err, const QString& path)
     return ToolError(err, 1, Str::CannotOpenFile, {path}, reason);
 }
 
+// A document or picture that could not be opened, with the reason the window gives.
+int CannotOpenDocument(QTextStream& err, const QString& path)
+{
+    return ToolError(err, 1, Str::CannotOpenFile, {path}, WhyCannotOpen(path));
+}
+
 int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     RecentScales recent{QString()};
@@ -119,7 +125,7 @@ int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpen(err, arguments[0]);
+        return CannotOpenDocument(err, arguments[0]);
     JsonWriter json;
     json.BeginObject();
     json.Key(QStringLiteral("file"));
@@ -184,7 +190,7 @@ int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
         return ToolError(err, 2, Str::ToolWrongExtension, {arguments[1], kPictureExtensions});
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpen(err, arguments[0]);
+        return CannotOpenDocument(err, arguments[0]);
     if (!ExportPage(doc, arguments[1], mimeType))
         return FileError(err, Str::CannotSaveFile, arguments[1]);
     return 0;
@@ -197,7 +203,7 @@ int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
         return ToolError(err, 2, Str::ToolWrongExtension, {arguments[1], QStringLiteral(".zelv")});
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpen(err, arguments[0]);
+        return CannotOpenDocument(err, arguments[0]);
     if (!doc.Write(arguments[1]))
         return FileError(err, Str::CannotSaveFile, arguments[1]);
     return 0;
@@ -207,7 +213,7 @@ int RunMeasure(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CDoc doc;
     if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpen(err, arguments[0]);
+        return CannotOpenDocument(err, arguments[0]);
     out << MeasurementsCsv(doc, CAlbum::StoredCounterGroupNames());
     return 0;
 }
@@ -291,7 +297,7 @@ int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
                          {target, QStringLiteral(".zelv, ") + QString::fromUtf16(kPictureExtensions)});
     CDoc doc;
     if (!OpenIntoDocument(doc, files[0]) || !doc.CurrentImage())
-        return CannotOpen(err, files[0]);
+        return CannotOpenDocument(err, files[0]);
     // A document keeps the picture and its version; a page exported from a picture alone
     // shows only the corrected one, made in the picture's own block.
     if (!document && doc.CurrentImage() == doc.BaseImage())

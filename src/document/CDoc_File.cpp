@@ -198,8 +198,7 @@ bool CDoc::WriteTo(QIODevice& device) const
     }
     // A zero inside a text would end the XML early and make the file unreadable.
     bytes.replace('\0', '?');
-    return device.write(bytes) == bytes.size() && device.write("", 1) == 1
-           && device.write(reinterpret_cast<const char*>(image->PackedData()), imageBytes) == imageBytes;
+    return device.write(bytes) == bytes.size() && device.write("", 1) == 1 && image->WriteBottomUp(device);
 }
 
 bool CDoc::Read(const QString& path)

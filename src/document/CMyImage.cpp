@@ -1,5 +1,9 @@
 #include "document/CMyImage.h"
 
+#include "platform/MemoryInfo.h"
+
+#include <QIODevice>
+#include <algorithm>
 #include <bit>
 #include <atomic>
 #include <cstring>
@@ -46,11 +50,21 @@ void CMyImage::Clear()
     m_redBits = m_greenBits = m_blueBits = 0;
 }
 
-bool CMyImage::WithinLimits(int64_t width, int64_t rows, int bitsPerPixel)
+int64_t CMyImage::MemoryNeeded(int64_t width, int64_t rows, int bitsPerPixel)
 {
-    if (width < 0 || rows < 0 || width > kMaxDimension || rows > kMaxDimension)
-        return false;
-    return rows * DibRowBytes(width, bitsPerPixel) <= kMaxRowBytes;
+    const int64_t bytes = rows * DibRowBytes(width, bitsPerPixel);
+    return bytes + bytes / 3;
+}
+
+CMyImage::SizeCheck CMyImage::CheckSize(int64_t width, int64_t rows, int bitsPerPixel)
+{
+    if (width < 0 || rows < 0 || width > kMaxDimension || rows > kMaxDimension
+        || rows * DibRowBytes(width, bitsPerPixel) > kMaxRowBytes)
+        return SizeCheck::PastLimits;
+    const int64_t available = AvailableMemory();
+    if (available >= 0 && MemoryNeeded(width, rows, bitsPerPixel) > available)
+        return SizeCheck::PastMemory;
+    return SizeCheck::Fits;
 }
 
 int64_t CMyImage::HeaderSize(const BitmapInfoHeader* header)
@@ -83,11 +97,14 @@ bool CMyImage::Allocate(int width, int height, int bitsPerPixel, bool zeroed)
     header.sizeImage = uint32_t(DibRowCount(header) * DibRowBytes(width, bitsPerPixel));
     const int64_t size = PackedSize(&header);
     try {
-        m_block = zeroed ? QByteArray(size, '\0') : QByteArray(size, Qt::Uninitialized);
+        m_block = QByteArray(size, Qt::Uninitialized);
     } catch (const std::bad_alloc&) {
         Clear();
         return false;
     }
+    AdviseHugePages(m_block.data(), size_t(size));
+    if (zeroed)
+        std::memset(m_block.data(), 0, size_t(size));
     std::memcpy(m_block.data(), &header, sizeof header);
     Attach();
     return true;
@@ -205,6 +222,36 @@ bool CMyImage::CopyFrom(const void* packed, size_t size)
         return false;
     }
     Attach();
+    return true;
+}
+
+bool CMyImage::WriteBottomUp(QIODevice& device) const
+{
+    if (IsEmpty())
+        return false;
+    const int64_t layout = HeaderSize(m_header);
+    if (m_header->height > 0)
+        return device.write(m_block.constData(), m_block.size()) == m_block.size();
+    BitmapInfoHeader header = *m_header;
+    header.height = -header.height;
+    if (device.write(reinterpret_cast<const char*>(&header), sizeof header) != qint64(sizeof header))
+        return false;
+    const qint64 table = layout - qint64(sizeof header);
+    if (device.write(m_block.constData() + sizeof header, table) != table)
+        return false;
+    // Gathered into pieces of about a megabyte: one write per row would cost more than the rows.
+    const int64_t stride = RowBytes();
+    const int64_t rows = DibRowCount(*m_header);
+    const int64_t perPiece = std::clamp<int64_t>((int64_t(1) << 20) / std::max<int64_t>(stride, 1), 1, rows);
+    QByteArray piece(qsizetype(perPiece * stride), Qt::Uninitialized);
+    for (int64_t done = 0; done < rows;) {
+        const int64_t count = std::min(perPiece, rows - done);
+        for (int64_t i = 0; i < count; ++i)
+            std::memcpy(piece.data() + i * stride, m_bits + (rows - 1 - done - i) * stride, size_t(stride));
+        if (device.write(piece.constData(), count * stride) != count * stride)
+            return false;
+        done += count;
+    }
     return true;
 }
 

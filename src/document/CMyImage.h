@@ -8,16 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 
+class QIODevice;
 class QImageReader;
 
 // One raster image kept as a packed device-independent bitmap (header, colour table
 // or masks, rows in one block), with the correction settings that produced it.
 class CMyImage {
 public:
-    // Largest width or height, and the most bytes of pixel rows, that an image may have:
-    // files and documents announcing more are refused before anything is allocated.
-    static constexpr int kMaxDimension = 16384;
-    static constexpr int64_t kMaxRowBytes = int64_t(256) << 20;
+    // Largest width or height (JPEG's own), and the most bytes of pixel rows (500 megapixels
+    // at 32 bits), that an image may have: files and documents announcing more are refused
+    // before anything is allocated, and so are those the memory left cannot hold.
+    static constexpr int kMaxDimension = 65500;
+    static constexpr int64_t kMaxRowBytes = int64_t(2000) * 1000 * 1000;
 
     CMyImage() = default;
     virtual ~CMyImage();
@@ -59,7 +61,8 @@ public:
     bool CopyFrom(const void* packed, size_t size);
 
     // Decodes a BMP, DIB, JPEG (turned upright), GIF (first frame), TIFF or PNG file into
-    // a bottom-up 32-bit bitmap, transparency flattened onto white.
+    // a top-down 32-bit bitmap, transparency flattened onto white: the rows lie as the view
+    // and the encoders read them.
     bool LoadFile(const QString& path);
     bool LoadFromBytes(const QByteArray& bytes);
     // The same from a picture already decoded (another program's image on the clipboard).
@@ -70,8 +73,16 @@ public:
 
     // The kinds of picture the open dialogs offer, as QImageReader names them.
     static bool IsOfferedFormat(const QByteArray& format);
-    // Whether a bitmap of that size and depth stays within the limits above.
-    static bool WithinLimits(int64_t width, int64_t rows, int bitsPerPixel);
+    // Whether a bitmap of that size and depth stays within the limits above and, with the
+    // reduced copies a view makes of it (a third more), within the memory available.
+    enum class SizeCheck { Fits, PastLimits, PastMemory };
+    static SizeCheck CheckSize(int64_t width, int64_t rows, int bitsPerPixel);
+    static bool WithinLimits(int64_t width, int64_t rows, int bitsPerPixel)
+    {
+        return CheckSize(width, rows, bitsPerPixel) == SizeCheck::Fits;
+    }
+    // The bytes CheckSize asks of the memory available for such a bitmap.
+    static int64_t MemoryNeeded(int64_t width, int64_t rows, int bitsPerPixel);
     // Header plus colour table or masks, assuming a 40-byte header.
     static int64_t HeaderSize(const BitmapInfoHeader* header);
     // The whole packed bitmap; -1 for a negative width or a size past 64 bits.
@@ -96,9 +107,13 @@ public:
     // The colour table (null above 8 bits per pixel) and its number of entries.
     RgbQuad* ColorTable();
     int ColorCount() const;
-    // The packed bitmap as written to documents and the clipboard.
+    // The packed bitmap as it lies in memory (rows top-down for a negative height).
     const uint8_t* PackedData() const { return reinterpret_cast<const uint8_t*>(m_block.constData()); }
     int64_t PackedBytes() const { return m_block.size(); }
+    // The packed bitmap as documents carry it, rows bottom-up whichever way they lie in
+    // memory (a top-down bitmap is written turned over, with a positive height): PackedBytes
+    // bytes; false when the device takes fewer.
+    bool WriteBottomUp(QIODevice& device) const;
 
     // Width and number of rows; -1 without a bitmap.
     int Width() const { return m_header ? m_header->width : -1; }
@@ -118,6 +133,9 @@ private:
     bool Allocate(int width, int height, int bitsPerPixel, bool zeroed);
     void Attach();
     bool LoadFromReader(QImageReader& reader);
+    // Decodes JPEG bytes straight into a new block (libjpeg-turbo, upright by the EXIF
+    // orientation); false with the image cleared when they do not decode.
+    bool LoadJpeg(const uint8_t* data, size_t size);
     bool DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format, bool writesEveryRow);
     // Start of the memory row holding picture row y, or null when (x, y) lies outside
     // the image or the pixels are not plain (compressed).

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 // Qt's other plug-ins (icons, TGA, WebP ...) stay out of reach of whatever bytes a file holds.
 bool CMyImage::IsOfferedFormat(const QByteArray& format)
@@ -74,6 +73,12 @@ QImage BlankCanvas(QSize size, QImage::Format format)
     return canvas;
 }
 
+// What Qt's JPEG plug-in takes for its kind of file.
+bool StartsAsJpeg(const uint8_t* data, qint64 size)
+{
+    return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
 } // namespace
 
 bool CMyImage::LoadFile(const QString& path)
@@ -83,12 +88,22 @@ bool CMyImage::LoadFile(const QString& path)
         Clear();
         return false;
     }
+    // JPEG is read from the file's pages where it lies, without a copy.
+    const QByteArray head = file.peek(2);
+    if (StartsAsJpeg(reinterpret_cast<const uint8_t*>(head.constData()), head.size())) {
+        const qint64 size = file.size();
+        if (const uchar* mapped = file.map(0, size))
+            return LoadJpeg(mapped, size_t(size));
+        return LoadFromBytes(file.readAll());
+    }
     QImageReader reader(&file);
     return LoadFromReader(reader);
 }
 
 bool CMyImage::LoadFromBytes(const QByteArray& bytes)
 {
+    if (StartsAsJpeg(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size()))
+        return LoadJpeg(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) {
@@ -131,15 +146,15 @@ bool CMyImage::LoadFromReader(QImageReader& reader)
     return LoadFromPicture(std::move(picture));
 }
 
-// Camera JPEGs and most PNGs decode straight into the bitmap's block, saving a second
-// picture-sized buffer and a copy; the rows are then turned over in place.
+// Most PNGs decode straight into the bitmap's block, top-down as Qt writes them, saving
+// a second picture-sized buffer and a copy.
 bool CMyImage::DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format format, bool writesEveryRow)
 {
-    if (!Allocate(size.width(), size.height(), 32, false))
+    if (!Allocate(size.width(), -size.height(), 32, false))
         return false;
     const bool alpha = format != QImage::Format_RGB32;
     const int64_t stride = RowBytes();
-    // See BlankCanvas. The JPEG decoder writes every row, or fails (a cut file ends in grey).
+    // See BlankCanvas.
     if (!writesEveryRow)
         std::memset(m_bits, alpha ? 0 : 0xFF, size_t(stride * size.height()));
     QImage canvas(m_bits, size.width(), size.height(), qsizetype(stride), format);
@@ -155,19 +170,10 @@ bool CMyImage::DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format 
         return false;
     }
     canvas = QImage();
-    const int rows = size.height();
     if (alpha)
-        for (int y = 0; y < rows; ++y)
+        for (int y = 0; y < size.height(); ++y)
             FlattenOntoWhite(m_bits + y * stride, m_bits + y * stride, size.width(),
                              format == QImage::Format_ARGB32_Premultiplied);
-    std::vector<uint8_t> spare(static_cast<size_t>(stride));
-    for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
-        uint8_t* upper = m_bits + top * stride;
-        uint8_t* lower = m_bits + bottom * stride;
-        std::memcpy(spare.data(), upper, size_t(stride));
-        std::memcpy(upper, lower, size_t(stride));
-        std::memcpy(lower, spare.data(), size_t(stride));
-    }
     return true;
 }
 
@@ -183,13 +189,12 @@ bool CMyImage::LoadFromPicture(QImage picture)
     // In place when the decoder already gave this format or one of the same depth.
     picture = std::move(picture).convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
                                                        : QImage::Format_RGB32);
-    if (picture.isNull() || !Allocate(width, height, 32, false))
+    if (picture.isNull() || !Allocate(width, -height, 32, false))
         return false;
     const int64_t stride = RowBytes();
     for (int y = 0; y < height; ++y) {
-        // Picture row y is memory row height - 1 - y: the bitmap is stored bottom-up.
         const uchar* source = picture.constScanLine(y);
-        uint8_t* target = m_bits + int64_t(height - 1 - y) * stride;
+        uint8_t* target = m_bits + int64_t(y) * stride;
         if (alpha)
             FlattenOntoWhite(source, target, width, true);
         else

@@ -8,7 +8,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QFuture>
 #include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -25,7 +31,49 @@ QString Extension(const QString& path)
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
+// A picture being decoded ahead of its opening, with what the file was when it started.
+struct PictureAhead {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    QFuture<std::shared_ptr<CMyImage>> picture;
+};
+
+std::mutex g_aheadMutex;
+std::optional<PictureAhead> g_ahead;
+
+// The picture read ahead for path, waited for; null when there is none or the file changed.
+std::shared_ptr<CMyImage> TakePictureAhead(const QString& path)
+{
+    std::optional<PictureAhead> ahead;
+    {
+        const std::lock_guard lock(g_aheadMutex);
+        if (!g_ahead || g_ahead->path != path)
+            return nullptr;
+        ahead = std::exchange(g_ahead, std::nullopt);
+    }
+    std::shared_ptr<CMyImage> picture = ahead->picture.result();
+    const QFileInfo now(path);
+    if (now.size() != ahead->size || now.lastModified() != ahead->modified)
+        return nullptr;
+    return picture;
+}
+
 } // namespace
+
+void ReadPictureAhead(const QString& path)
+{
+    if (ClassifyFile(path) != PathKind::Image)
+        return;
+    const QFileInfo info(path);
+    PictureAhead ahead{path, info.size(), info.lastModified(), {}};
+    ahead.picture = QtConcurrent::run([path] {
+        auto picture = std::make_shared<CMyImage>();
+        return picture->LoadFile(path) ? picture : nullptr;
+    });
+    const std::lock_guard lock(g_aheadMutex);
+    g_ahead = std::move(ahead);
+}
 
 PathKind ClassifyPath(const QString& path)
 {
@@ -70,7 +118,9 @@ bool OpenIntoDocument(CDoc& doc, const QString& path)
         return true;
     case PathKind::Image: {
         auto image = std::make_unique<CMyImage>();
-        if (!image->LoadFile(path) || !doc.PushImage(std::move(image)))
+        if (const std::shared_ptr<CMyImage> ahead = TakePictureAhead(path))
+            image->TakeBitmap(*ahead);
+        if ((image->IsEmpty() && !image->LoadFile(path)) || !doc.PushImage(std::move(image)))
             return false;
         doc.m_picturePath = path;
         doc.MarkLoaded(true);

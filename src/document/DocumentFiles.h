@@ -23,6 +23,11 @@ PathKind ClassifyFile(const QString& path);
 // cannot be read or is of another kind.
 bool OpenIntoDocument(CDoc& doc, const QString& path);
 
+// Starts decoding the picture at path on another thread, for the program to open it while
+// its window is still being made: the next OpenIntoDocument of that path takes the picture
+// decoded, unless the file changed in between. Does nothing for a file of another kind.
+void ReadPictureAhead(const QString& path);
+
 // The MIME type of an export by file name extension (.bmp, .jpg, .jpeg, .png,
 // .tif, .tiff, ignoring case); empty for any other.
 QString ExportMimeTypeForPath(const QString& path);

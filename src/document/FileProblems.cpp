@@ -4,6 +4,7 @@
 #include "app/Strings.h"
 #include "document/CMyImage.h"
 #include "document/DocumentFiles.h"
+#include "platform/MemoryInfo.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -11,12 +12,35 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 // Below this the disk is taken as full: a page exported at 5 Mpx needs about 15 MB.
 constexpr qint64 kNearlyFullBytes = 32 << 20;
+
+// Why a bitmap of that size cannot be held: past the limits, or past the memory left;
+// empty when it can.
+QString WhyTooLarge(int64_t width, int64_t height, int bitsPerPixel)
+{
+    switch (CMyImage::CheckSize(width, height, bitsPerPixel)) {
+    case CMyImage::SizeCheck::PastLimits: {
+        const int megapixels = int(CMyImage::kMaxRowBytes / 4 / 1000000);
+        return FormatText(UiString(Str::PictureTooLarge), {int(width), int(height), CMyImage::kMaxDimension, megapixels});
+    }
+    case CMyImage::SizeCheck::PastMemory: {
+        constexpr int64_t kMega = 1 << 20;
+        const int64_t needed = CMyImage::MemoryNeeded(width, height, bitsPerPixel);
+        return FormatText(UiString(Str::PictureNeedsMemory),
+                          {int(width), int(height), QString::number((needed + kMega - 1) / kMega),
+                           QString::number(std::max<int64_t>(AvailableMemory(), 0) / kMega)});
+    }
+    case CMyImage::SizeCheck::Fits:
+        break;
+    }
+    return {};
+}
 
 QString WhyPictureFails(const QString& path)
 {
@@ -28,11 +52,10 @@ QString WhyPictureFails(const QString& path)
     if (!CMyImage::IsOfferedFormat(reader.format()))
         return UiString(Str::NotAPictureOrDocument);
     const QSize size = reader.size();
-    const int64_t width = std::abs(int64_t(size.width())), height = std::abs(int64_t(size.height()));
-    if (size.isValid() && !CMyImage::WithinLimits(width, height, 32)) {
-        const int megapixels = int(CMyImage::kMaxRowBytes / 4 / 1000000);
-        return FormatText(UiString(Str::PictureTooLarge), {int(width), int(height), CMyImage::kMaxDimension, megapixels});
-    }
+    if (size.isValid())
+        if (QString large = WhyTooLarge(std::abs(int64_t(size.width())), std::abs(int64_t(size.height())), 32);
+            !large.isEmpty())
+            return large;
     return UiString(Str::FileDamaged);
 }
 
@@ -45,6 +68,18 @@ QString WhyDocumentFails(const QString& path)
     const QByteArray start = file.read(64).trimmed();
     if (!start.startsWith('<'))
         return UiString(Str::NotAPictureOrDocument);
+    // Its picture follows the text's zero byte: one too large is told as a picture file's is.
+    const qint64 size = file.size();
+    if (const uchar* bytes = size > 0 ? file.map(0, size) : nullptr) {
+        const auto* zero = static_cast<const uchar*>(std::memchr(bytes, 0, size_t(size)));
+        BitmapInfoHeader header;
+        if (zero && bytes + size - (zero + 1) >= qint64(sizeof header)) {
+            std::memcpy(&header, zero + 1, sizeof header);
+            if (header.size == sizeof header && header.width > 0)
+                if (QString large = WhyTooLarge(header.width, DibRowCount(header), header.bitCount); !large.isEmpty())
+                    return large;
+        }
+    }
     return UiString(Str::FileDamaged);
 }
 

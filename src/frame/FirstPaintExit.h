@@ -44,7 +44,16 @@ public:
     static void InstallIfAsked(QWidget* window)
     {
         if (qEnvironmentVariableIsSet("ZELVIO_QUIT_AFTER_FIRST_PAINT"))
-            window->installEventFilter(new FirstPaintExit(window));
+            window->installEventFilter(new FirstPaintExit(window, true));
+    }
+    // With ZELVIO_QUIT_AFTER_PICTURE_PAINT set instead, the paint that counts is the
+    // document view's first once the file named on the command line has opened: how long
+    // a picture takes to reach the screen. The event loop then ends without closing the
+    // window (a picture just opened counts as unsaved, and closing would ask about it).
+    static void InstallOnPictureIfAsked(QWidget* view)
+    {
+        if (qEnvironmentVariableIsSet("ZELVIO_QUIT_AFTER_PICTURE_PAINT"))
+            view->installEventFilter(new FirstPaintExit(view, false));
     }
 
 protected:
@@ -56,13 +65,16 @@ protected:
             // quit() here would close the window under the paint. Ahead of anything
             // else posted meanwhile, such as the work queued by AfterFirstPaint.
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &WritePaintClock);
-            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit), Qt::HighEventPriority);
+            if (m_closeWindows)
+                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit), Qt::HighEventPriority);
+            else
+                QCoreApplication::exit(0);
         }
         return false;
     }
 
 private:
-    explicit FirstPaintExit(QObject* parent) : QObject(parent) {}
+    FirstPaintExit(QObject* parent, bool closeWindows) : QObject(parent), m_closeWindows(closeWindows) {}
 
     static void WritePaintClock()
     {
@@ -78,4 +90,5 @@ private:
     }
 
     bool m_seen = false;
+    bool m_closeWindows;
 };

@@ -75,6 +75,39 @@ void ImagePyramid::DrawShown(QPainter& painter, double zoom, QPoint topLeft)
     painter.restore();
 }
 
+void ImagePyramid::DrawNatural(QPainter& painter, QPoint topLeft)
+{
+    if (m_rows.isNull())
+        return;
+    if (!m_bottomUp) {
+        painter.drawImage(topLeft, m_rows);
+        return;
+    }
+    const QPaintDevice* device = painter.device();
+    bool invertible = false;
+    const QTransform toPicture = painter.worldTransform().inverted(&invertible);
+    if (!device || !invertible)
+        return;
+    // The picture's pixels the device shows, a pixel more each way for rounding.
+    const QRect onDevice(0, 0, device->width(), device->height());
+    QRect shown = toPicture.mapRect(QRectF(onDevice)).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-topLeft)
+                  & QRect(QPoint(), m_rows.size());
+    if (shown.isEmpty())
+        return;
+    // Pixels of under a byte are taken in whole rows.
+    const int bytesPerPixel = m_rows.depth() / 8;
+    if (bytesPerPixel == 0)
+        shown = QRect(0, shown.top(), m_rows.width(), shown.height());
+    // Those rows lie bottom-up from memory row height - 1 - shown.bottom(): wrapped there,
+    // then turned over.
+    const int firstMemoryRow = m_rows.height() - 1 - shown.bottom();
+    QImage piece(m_rows.constBits() + qsizetype(firstMemoryRow) * m_rows.bytesPerLine()
+                     + qsizetype(shown.left()) * bytesPerPixel,
+                 shown.width(), shown.height(), m_rows.bytesPerLine(), m_rows.format());
+    piece.setColorTable(m_rows.colorTable());
+    painter.drawImage(topLeft + shown.topLeft(), piece.mirrored(false, true));
+}
+
 QSize ImagePyramid::ShownSize(double zoom) const
 {
     if (m_rows.isNull())

@@ -43,6 +43,11 @@ public:
     // in device pixels: the level of LevelFor, smoothly resampled unless it is just that size.
     void DrawShown(QPainter& painter, double zoom, QPoint topLeft);
 
+    // Draws the picture at natural size under the painter's transform, with its top-left
+    // pixel at topLeft: bottom-up rows are turned over only where the device shows them, a
+    // piece the size of the screen at most rather than a copy of the whole picture.
+    void DrawNatural(QPainter& painter, QPoint topLeft);
+
     // A level from 1 down, upright, made on first use; null without a picture or memory.
     const QImage& Reduced(int level);
     // The picture upright: the rows themselves, or for bottom-up rows a copy made on first use.

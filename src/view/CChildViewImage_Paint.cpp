@@ -76,9 +76,9 @@ void CChildViewImage::DrawPicture(QPainter& painter, const CMyImage& image)
     const QPoint imageOrigin(CDoc::kMargin, CDoc::kMargin);
     if (transform.type() > QTransform::TxScale || m_mapping.zoom >= 1.0) {
         // From 100 % up every screen pixel samples one image pixel. Bottom-up rows would be
-        // drawn through a flip, several times slower than a plain copy: an upright copy is
-        // drawn instead.
-        painter.drawImage(imageOrigin, m_pyramid.Upright());
+        // drawn through a flip, several times slower than a plain copy: the part on screen
+        // is turned upright and drawn instead.
+        m_pyramid.DrawNatural(painter, imageOrigin);
         return;
     }
     // Below 100 % the nearest level at least as large as the picture on screen, smoothly

@@ -5,6 +5,7 @@
 #include "app/Strings.h"
 #include "cli/ToolCommands.h"
 #include "document/CDoc.h"
+#include "document/DocTesting.h"
 #include "document/DocumentFiles.h"
 #include "document/EffectParams.h"
 #include "shapes/CCounter.h"
@@ -153,7 +154,7 @@ TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
     const QString notes = Write(u"notes.txt"_s, "hello");
     const QString missing = m_dir.path() + u"/no/such/out.zelv"_s;
     const std::tuple<QStringList, QString> failures[] = {
-        {{u"info"_s, notes}, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u"\n"_s},
+        {{u"info"_s, notes}, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u". Zelvio n'ouvre pas ce type de fichier.\n"_s},
         {{u"convert"_s, path, missing, u"--lang"_s, u"en"_s}, u"zelvio-tool: Cannot save the file "_s + missing + u"\n"_s},
     };
     for (const auto& [arguments, message] : failures) {
@@ -198,12 +199,12 @@ TEST_F(ToolTest, ThumbnailFitsThePageWithinSize)
 
     const QString notes = Write(u"notes.txt"_s, "hello");
     const QString nowhere = m_dir.path() + u"/no/such/t.png"_s;
-    const QString badSize = u"zelvio-tool: SIZE attend un nombre entier de pixels de 1 à 16384, et non '%1'\n"_s;
+    const QString badSize = u"zelvio-tool: SIZE attend un nombre entier de pixels de 1 à 65500, et non '%1'\n"_s;
     const std::tuple<QStringList, int, QString> failures[] = {
         {{document, out, u"0"_s}, 2, badSize.arg(u"0"_s)},
-        {{document, out, u"16385"_s}, 2, badSize.arg(u"16385"_s)},
+        {{document, out, u"65501"_s}, 2, badSize.arg(u"65501"_s)},
         {{document, out, u"64px"_s}, 2, badSize.arg(u"64px"_s)},
-        {{notes, out, u"64"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u"\n"_s},
+        {{notes, out, u"64"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier "_s + notes + u". Zelvio n'ouvre pas ce type de fichier.\n"_s},
         {{document, nowhere, u"64"_s}, 1, u"zelvio-tool: Impossible d'enregistrer le fichier "_s + nowhere + u"\n"_s},
     };
     for (const auto& [arguments, status, message] : failures) {
@@ -261,7 +262,7 @@ TEST_F(ToolTest, MeasurePrintsTheTableInTheChosenLanguage)
     }
 
     const std::tuple<QStringList, int, QString> failures[] = {
-        {{u"measure"_s, u"notes.txt"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier notes.txt\n"_s},
+        {{u"measure"_s, u"notes.txt"_s}, 1, u"zelvio-tool: Impossible d'ouvrir le fichier notes.txt. Zelvio n'ouvre pas ce type de fichier.\n"_s},
         {{u"measure"_s}, 2, u"zelvio-tool: measure : il manque un argument (usage : zelvio-tool measure FILE [--lang fr|en])\n"_s},
         {{u"measure"_s, path, u"b.zelv"_s}, 2,
          u"zelvio-tool: measure : un argument de trop, 'b.zelv' (usage : zelvio-tool measure FILE [--lang fr|en])\n"_s},
@@ -377,8 +378,9 @@ TEST_F(ToolTest, MessagesFollowTheSettingsLanguage)
     const ToolRun english = Invoke({u"info"_s, u"none.zelv"_s});
     settings.remove(u"language"_s);
     settings.sync();
-    EXPECT_EQ(english.err, u"zelvio-tool: Cannot open the file none.zelv\n"_s);
-    EXPECT_EQ(Invoke({u"info"_s, u"none.zelv"_s}).err, u"zelvio-tool: Impossible d'ouvrir le fichier none.zelv\n"_s);
+    EXPECT_EQ(english.err, u"zelvio-tool: Cannot open the file none.zelv. The file does not exist or has been moved.\n"_s);
+    EXPECT_EQ(Invoke({u"info"_s, u"none.zelv"_s}).err,
+              u"zelvio-tool: Impossible d'ouvrir le fichier none.zelv. Le fichier n'existe pas ou plus à cet endroit.\n"_s);
 }
 
 // The command corrects as the pane would with the same slider positions: the saved picture
@@ -407,8 +409,7 @@ TEST_F(ToolTest, CorrectAppliesThePanesCorrections)
     CDoc reread;
     ASSERT_TRUE(reread.Read(saved));
     const CMyImage& image = *reread.CurrentImage();
-    ASSERT_EQ(image.PackedBytes(), version.PackedBytes());
-    EXPECT_EQ(std::memcmp(image.PackedData(), version.PackedData(), size_t(image.PackedBytes())), 0);
+    EXPECT_EQ(QByteArrayView(image.PackedData(), image.PackedBytes()), DocTesting::StoredPacked(version));
     const QImage page(exported);
     for (const QPoint at : {QPoint(0, 0), QPoint(5, 3), QPoint(11, 7)}) {
         const int color = version.GetPixel(at.x(), at.y());

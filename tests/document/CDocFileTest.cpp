@@ -471,7 +471,7 @@ TEST(CDocFile, EveryBitmapLayoutAndALongTextComeBackFromTheFile)
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.image->IsEmpty());
         CDoc doc;
-        const QByteArray packed = Packed(*c.image);
+        const QByteArray packed = StoredPacked(*c.image);
         ASSERT_TRUE(doc.PushImage(std::move(c.image)));
         ASSERT_TRUE(doc.Write(path));
         CDoc read;

@@ -1,4 +1,5 @@
 #include "document/CMyImage.h"
+#include "platform/MemoryInfo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,8 +12,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <jpeglib.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,8 +54,8 @@ int FlattenedRef(QRgb argb)
     if (image.Width() != reference.width() || image.Height() != reference.height())
         return ::testing::AssertionFailure() << "size " << image.Width() << "x" << image.Height() << " instead of "
                                              << reference.width() << "x" << reference.height();
-    if (image.BitsPerPixel() != 32 || image.Header()->height <= 0)
-        return ::testing::AssertionFailure() << "not a bottom-up 32-bit bitmap";
+    if (image.BitsPerPixel() != 32 || image.Header()->height >= 0)
+        return ::testing::AssertionFailure() << "not a top-down 32-bit bitmap";
     const QImage argb = reference.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
@@ -64,7 +70,7 @@ int FlattenedRef(QRgb argb)
     return ::testing::AssertionSuccess();
 }
 
-TEST(CMyImageLoad, LosslessFormatsLoadUprightAndBottomUp)
+TEST(CMyImageLoad, LosslessFormatsLoadUprightAndTopDown)
 {
     QImage source(5, 3, QImage::Format_RGB32);
     for (int y = 0; y < 3; ++y)
@@ -74,7 +80,7 @@ TEST(CMyImageLoad, LosslessFormatsLoadUprightAndBottomUp)
         CMyImage image;
         ASSERT_TRUE(image.LoadFromBytes(Encode(source, format))) << format;
         EXPECT_TRUE(SamePicture(image, source, 0)) << format;
-        EXPECT_EQ(image.Header()->height, 3) << format; // positive: rows bottom-up
+        EXPECT_EQ(image.Header()->height, -3) << format; // negative: rows top-down
         EXPECT_EQ(image.Header()->compression, kDibRgb) << format;
     }
 
@@ -164,6 +170,117 @@ TEST(CMyImageLoad, JpegIsTurnedUprightByItsOrientation)
     }
 }
 
+// A picture without symmetry, its sides no multiple of the JPEG blocks: a wrong turn,
+// mirror or edge block shows.
+QImage Asymmetric(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, x < width / 3 && y < height / 2 ? 230 : 20));
+    return picture;
+}
+
+QByteArray ProgressiveJpeg(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(picture));
+    return bytes;
+}
+
+// A four-channel JPEG as print software writes it (Adobe marker, inverted channels), stored as
+// CMYK or as YCCK; libjpeg, since Qt writes no such file.
+QByteArray CmykJpeg(const QImage& picture, J_COLOR_SPACE stored)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(picture.width());
+    info.image_height = JDIMENSION(picture.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, stored);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(picture.width()) * 4);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            const int k = std::max({qRed(rgb), qGreen(rgb), qBlue(rgb), 1});
+            row[4 * x] = uint8_t(qRed(rgb) * 255 / k);
+            row[4 * x + 1] = uint8_t(qGreen(rgb) * 255 / k);
+            row[4 * x + 2] = uint8_t(qBlue(rgb) * 255 / k);
+            row[4 * x + 3] = uint8_t(k);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// The file cut halfway through its last scan (a progressive file's first scans stay whole).
+QByteArray CutHalfwayThroughItsData(const QByteArray& jpeg)
+{
+    const qsizetype scan = jpeg.lastIndexOf("\xFF\xDA");
+    EXPECT_GT(scan, 0);
+    return jpeg.left(scan + (jpeg.size() - scan) / 2);
+}
+
+// Every kind of JPEG the loader decodes itself gives Qt's reader's picture, turned as Qt turns
+// it, pixel for pixel: the same library at the same settings. A cut file keeps what it holds
+// and ends in grey.
+TEST(CMyImageLoad, JpegDecodesAsQtsReaderDoes)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    const QImage stored = Asymmetric(45, 22);
+    const QByteArray baseline = Encode(stored, "jpeg");
+    const QByteArray progressive = ProgressiveJpeg(Asymmetric(45, 22));
+    struct Case {
+        std::string what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {
+        {"baseline", baseline},
+        {"progressive", progressive},
+        {"grey", Encode(stored.convertToFormat(QImage::Format_Grayscale8), "jpeg")},
+        {"CMYK", CmykJpeg(stored, JCS_CMYK)},
+        {"YCCK", CmykJpeg(stored, JCS_YCCK)},
+        {"baseline cut", CutHalfwayThroughItsData(baseline)},
+        {"progressive cut", CutHalfwayThroughItsData(progressive)},
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        cases.push_back({"orientation " + std::to_string(orientation), JpegWithOrientation(stored, orientation)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage reference = reader.read();
+        ASSERT_FALSE(reference.isNull());
+        CMyImage image;
+        ASSERT_TRUE(image.LoadFromBytes(c.bytes));
+        EXPECT_TRUE(SamePicture(image, reference, 0));
+    }
+    // The cut baseline file: its last rows are the decoder's grey.
+    CMyImage cut;
+    ASSERT_TRUE(cut.LoadFromBytes(cases[5].bytes));
+    EXPECT_EQ(cut.GetPixel(40, 21), 0x808080);
+    QLoggingCategory::setFilterRules(QString());
+}
+
 // A small baseline JPEG whose frame header announces width x height. The JPEG decoder
 // fills what the data does not cover, so only the loader's own limits refuse it.
 QByteArray JpegAnnouncing(int width, int height)
@@ -188,7 +305,7 @@ TEST(CMyImageLoad, AnnouncedSizeIsCheckedBeforeDecoding)
     EXPECT_EQ(image.Width(), CMyImage::kMaxDimension);
 
     const struct { int width, height; } refused[] = {
-        {CMyImage::kMaxDimension + 1, 16}, {16, 65535}, {9000, 9000}, // the last within the sides, past the bytes
+        {CMyImage::kMaxDimension + 1, 16}, {16, 65535}, {40000, 12501}, // the last within the sides, past the bytes
     };
     for (const auto& size : refused) {
         EXPECT_FALSE(image.LoadFromBytes(JpegAnnouncing(size.width, size.height))) << size.width << "x" << size.height;
@@ -205,6 +322,36 @@ TEST(CMyImageLoad, AnnouncedSizeIsCheckedBeforeDecoding)
         EXPECT_EQ(image.LoadFromBytes(bmp), height == -4) << height;
     }
     EXPECT_TRUE(image.IsEmpty());
+    QLoggingCategory::setFilterRules(QString());
+}
+
+// What the memory left can hold decides, with the reduced copies a view makes (a third more):
+// the picture that just fits opens, one row more is refused before anything is allocated.
+TEST(CMyImageLoad, APictureOpensOnlyWhenTheMemoryLeftHoldsIt)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    const int64_t needed = CMyImage::MemoryNeeded(640, 480, 32);
+    EXPECT_EQ(needed, 640 * 480 * 4 * 4 / 3);
+    const struct { int64_t available; int rows; bool opens; } cases[] = {
+        {needed, 480, true}, {needed - 1, 480, false}, {needed, 481, false}, {-1, 480, true}, // -1: unknown
+    };
+    QImage png(640, 481, QImage::Format_RGB32);
+    png.fill(Qt::darkCyan);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.available << " bytes free, " << c.rows << " rows");
+        const AvailableMemoryOverride available(c.available);
+        EXPECT_EQ(CMyImage::CheckSize(640, c.rows, 32),
+                  c.opens ? CMyImage::SizeCheck::Fits : CMyImage::SizeCheck::PastMemory);
+        for (const QByteArray& bytes : {JpegAnnouncing(640, c.rows), Encode(png.copy(0, 0, 640, c.rows), "png")}) {
+            CMyImage image;
+            EXPECT_EQ(image.LoadFromBytes(bytes), c.opens) << bytes.left(4).toHex().constData();
+            EXPECT_EQ(image.IsEmpty(), !c.opens);
+        }
+    }
+    // Past the limits whatever the memory.
+    const AvailableMemoryOverride plenty(int64_t(1) << 40);
+    EXPECT_EQ(CMyImage::CheckSize(25000, 20001, 32), CMyImage::SizeCheck::PastLimits);
+    EXPECT_EQ(CMyImage::CheckSize(25000, 20000, 32), CMyImage::SizeCheck::Fits); // 500 megapixels
     QLoggingCategory::setFilterRules(QString());
 }
 

@@ -167,7 +167,7 @@ TEST(CorrectionHistory, EveryVersionShownIsTheOneItsStepMade)
         CDoc reopened;
         ASSERT_TRUE(reopened.ReadBytes(file.data()));
         const Step* shown = shownStep(0);
-        EXPECT_EQ(Packed(*reopened.CurrentImage()), shown ? shown->reference.packed : opened.packed);
+        EXPECT_EQ(Packed(*reopened.CurrentImage()), StoredPacked(shown ? shown->reference.packed : opened.packed));
     }
 }
 

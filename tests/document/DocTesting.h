@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <map>
@@ -24,6 +25,31 @@ inline std::unique_ptr<CMyImage> MakeImage(int width, int height, uint32_t color
             for (int x = 0; x < width; ++x)
                 image->SetPixel(x, y, color);
     return image;
+}
+
+// The packed bitmap as a document file must hold it: rows bottom-up, a top-down image's
+// turned over with its height made positive.
+inline QByteArray StoredPacked(const QByteArray& packed)
+{
+    BitmapInfoHeader header;
+    if (packed.size() < qsizetype(sizeof header))
+        return packed;
+    std::memcpy(&header, packed.constData(), sizeof header);
+    if (header.height >= 0)
+        return packed;
+    const qsizetype layout = qsizetype(CMyImage::HeaderSize(&header));
+    const qsizetype stride = qsizetype(DibRowBytes(header.width, header.bitCount));
+    QByteArray stored = packed.left(layout);
+    const int32_t rows = -header.height;
+    std::memcpy(stored.data() + 8, &rows, sizeof rows);
+    for (qsizetype row = rows; row-- > 0;)
+        stored.append(packed.mid(layout + row * stride, stride));
+    return stored;
+}
+
+inline QByteArray StoredPacked(const CMyImage& image)
+{
+    return StoredPacked(QByteArray(reinterpret_cast<const char*>(image.PackedData()), image.PackedBytes()));
 }
 
 // A shape of the given class with its frame set, put on top of the document's page.

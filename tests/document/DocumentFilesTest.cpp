@@ -133,3 +133,31 @@ TEST(DocumentFiles, TheDesktopTypeRulesAndTheProgramRecogniseTheSameDocuments)
 }
 
 } // namespace
+
+// A picture read ahead opens as it would have anyway; one rewritten in between is read
+// again, not taken from before; a path never read ahead opens as usual.
+TEST(DocumentFiles, APictureReadAheadOpensAsTheFileIsWhenOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"camera.jpg"_s);
+    QImage first(64, 48, QImage::Format_RGB32);
+    first.fill(Qt::red);
+    ASSERT_TRUE(first.save(path, "JPEG"));
+    ReadPictureAhead(path);
+    CDoc doc;
+    ASSERT_TRUE(OpenIntoDocument(doc, path));
+    EXPECT_EQ(doc.CurrentImage()->Width(), 64);
+    EXPECT_GT(doc.CurrentImage()->GetPixel(10, 10) & 0xFF, 0xF0); // red
+
+    ReadPictureAhead(path);
+    QImage second(30, 20, QImage::Format_RGB32);
+    second.fill(Qt::blue);
+    ASSERT_TRUE(second.save(path, "JPEG"));
+    ASSERT_TRUE(OpenIntoDocument(doc, path));
+    EXPECT_EQ(doc.CurrentImage()->Width(), 30);
+    EXPECT_GT(doc.CurrentImage()->GetPixel(10, 10) >> 16 & 0xFF, 0xF0); // blue
+
+    ReadPictureAhead(dir.filePath(u"other.jpg"_s)); // no such file: nothing read ahead
+    ASSERT_TRUE(OpenIntoDocument(doc, path));
+    EXPECT_EQ(doc.CurrentImage()->Width(), 30);
+}

@@ -1,6 +1,8 @@
 #include "DocTesting.h"
 
+#include "document/DocumentFiles.h"
 #include "document/FileProblems.h"
+#include "platform/MemoryInfo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -89,7 +91,7 @@ TEST(FileProblems, AFailedOpenSaysWhy)
         picture.save(&buffer, "PNG");
     }
     // One pixel wider than the widest picture the program takes.
-    QImage wide(16385, 1, QImage::Format_Mono);
+    QImage wide(65501, 1, QImage::Format_Mono);
     wide.fill(0);
     ASSERT_TRUE(wide.save(dir.filePath(u"wide.png"_s)));
     ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(u"pipe.jpg"_s)).constData(), 0600), 0);
@@ -108,7 +110,7 @@ TEST(FileProblems, AFailedOpenSaysWhy)
         {Write(dir, u"notes.txt"_s, "hello"), u"Zelvio n'ouvre pas ce type de fichier."_s},
         {Write(dir, u"letter.jpg"_s, "Dear Sir,"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
         {Write(dir, u"cut.png"_s, png.left(png.size() / 2)), u"Le fichier est endommagé ou incomplet."_s},
-        {dir.filePath(u"wide.png"_s), u"L'image fait 16385 × 1 pixels : Zelvio ouvre des images de 16384 pixels de côté et 67 mégapixels au plus."_s},
+        {dir.filePath(u"wide.png"_s), u"L'image fait 65501 × 1 pixels : Zelvio ouvre des images de 65500 pixels de côté et 500 mégapixels au plus."_s},
         {Write(dir, u"slide.zelv"_s, "%PDF-1.4"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
         {Write(dir, u"cut.zelv"_s, "<Zelvio><rectangle>"), u"Le fichier est endommagé ou incomplet."_s},
         // The content tells a document or a picture whatever the name says.
@@ -128,6 +130,40 @@ TEST(FileProblems, AFailedOpenSaysWhy)
         EXPECT_EQ(WhyCannotOpen(locked), u"Vous n'avez pas le droit de lire ce fichier."_s);
     }
     ::unlink((QFile::encodeName(dir.path()) + "/caf\xE9.jpg").constData()); // QTemporaryDir cannot name it
+}
+
+// A picture the memory left cannot hold says how much it takes and how much is free, in
+// whole megabytes (what it takes rounded up, what is free down).
+TEST(FileProblems, APictureTooLargeForTheMemoryLeftSaysHowMuchItTakes)
+{
+    QTemporaryDir dir;
+    QImage picture(2000, 1000, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString path = dir.filePath(u"large.png"_s);
+    ASSERT_TRUE(picture.save(path));
+    // The same picture in a document.
+    const QString document = dir.filePath(u"large.zelv"_s);
+    {
+        CDoc doc;
+        ASSERT_TRUE(doc.PushImage(DocTesting::MakeImage(2000, 1000)));
+        ASSERT_TRUE(doc.Write(document));
+    }
+    const AvailableMemoryOverride available(int64_t(5) << 20 | 1);
+    const struct {
+        bool english;
+        QString reason;
+    } cases[] = {
+        {false, u"L'image fait 2000 × 1000 pixels : il faut 11 Mo de mémoire pour l'ouvrir et il n'en reste que 5 Mo de libres."_s},
+        {true, u"The picture is 2000 × 1000 pixels: opening it takes 11 MB of memory and only 5 MB are free."_s},
+    };
+    for (const QString& file : {path, document}) {
+        CDoc doc;
+        EXPECT_FALSE(OpenIntoDocument(doc, file));
+        for (const auto& c : cases) {
+            InterfaceLanguage language(c.english);
+            EXPECT_EQ(WhyCannotOpen(file), c.reason) << file.toStdString();
+        }
+    }
 }
 
 TEST(FileProblems, AFailedSaveSaysWhy)

@@ -349,6 +349,49 @@ TEST_F(ImageViewTest, PaintsEveryBitmapDepth)
     }
 }
 
+// A picture opened from a file keeps its rows top-down, one read from a document bottom-up:
+// the view shows both alike, pixel for pixel, at every kind of zoom.
+TEST_F(ImageViewTest, TopDownAndBottomUpRowsPaintAlike)
+{
+    m_view.resize(640, 480);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    const int width = 701, height = 503; // larger than the view from 100 % up
+    std::map<int, QImage> shots[2];
+    for (const int rowOrder : {1, -1}) {
+        m_doc.Clear();
+        auto image = std::make_unique<CMyImage>();
+        ASSERT_TRUE(image->Create(width, height * rowOrder, 32));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image->SetPixel(x, y, uint32_t(x * 255 / width) | uint32_t(y * 255 / height) << 8 | uint32_t((x ^ y) & 0xFF) << 16);
+        ASSERT_TRUE(m_doc.PushImage(std::move(image)));
+        m_doc.m_empty = false;
+        for (const int command : {Cmd::kZoom100, Cmd::kZoom200, Cmd::kZoom75, Cmd::kZoom50, Cmd::kZoom25}) {
+            m_view.OnCommand(command);
+            // Scrolled into the middle, where only a part of the rows is shown.
+            m_view.horizontalScrollBar()->setValue(m_view.horizontalScrollBar()->maximum() / 2 + 3);
+            m_view.verticalScrollBar()->setValue(m_view.verticalScrollBar()->maximum() / 2 + 5);
+            shots[rowOrder > 0][command] = m_view.viewport()->grab().toImage();
+        }
+    }
+    for (const auto& [command, shot] : shots[0]) {
+        const QImage& other = shots[1][command];
+        ASSERT_EQ(shot.size(), other.size());
+        int worst = 0, differ = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb a = shot.pixel(x, y), b = other.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max(worst, d);
+                differ += d != 0;
+            }
+        // 75 % resamples the picture itself, bottom-up rows through a flip, which Qt's filter
+        // rounds a unit apart here and there; everything else is drawn the same.
+        EXPECT_LE(worst, command == Cmd::kZoom75 ? 1 : 0) << "zoom command " << command << ", " << differ << " pixels differ";
+    }
+}
+
 // Nothing of the window is left unpainted, whichever way the page's edges and the
 // image's round at a zoom.
 TEST_F(ImageViewTest, LeavesNoPixelUnpaintedAtAnyZoom)
