@@ -308,6 +308,17 @@ extern constexpr StringTable kFrenchStrings = {
     u"Le module de traitement des séries d'images ne peut pas être chargé : %s", // 300
     u"Le traitement a échoué : %s", // 301
     u"un nombre d'images de %s à %s", // 302
+    u"un nombre entier d'images, 1 ou plus", // 303
+    u"%s : donnez --count N ou --duration S, l'un des deux (usage : zelvio-tool %s)", // 304
+    u"interrompu par %s après %s images dans %s", // 305
+    u"La caméra a été débranchée : la prise de vues à intervalles attend son retour.", // 306
+    u"Prise de vues à &intervalles...", // 307
+    u"Arrêter la prise de vues à &intervalles", // 308
+    u"Intervalle (secondes) :", // 309
+    u"Nombre d'images :", // 310
+    u"Durée (secondes) :", // 311
+    u"Intervalles : %s images sur %s, la suivante dans %s s, reste %s s", // 312
+    u"Impossible de lancer la prise de vues à intervalles : %s", // 313
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -614,6 +625,17 @@ extern constexpr StringTable kEnglishStrings = {
     u"The picture-series module cannot be loaded: %s", // 300
     u"The work failed: %s", // 301
     u"a number of pictures from %s to %s", // 302
+    u"a whole number of pictures, 1 or more", // 303
+    u"%s: give --count N or --duration S, one of the two (usage: zelvio-tool %s)", // 304
+    u"interrupted by %s after %s pictures in %s", // 305
+    u"The camera was pulled out: the time-lapse waits for it to come back.", // 306
+    u"&Time-lapse...", // 307
+    u"Stop &time-lapse", // 308
+    u"Interval (seconds):", // 309
+    u"Number of pictures:", // 310
+    u"Duration (seconds):", // 311
+    u"Time-lapse: %s of %s pictures, next in %s s, %s s left", // 312
+    u"Cannot start the time-lapse: %s", // 313
 };
 
 constinit StringTable g_strings = kFrenchStrings;
