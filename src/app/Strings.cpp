@@ -317,7 +317,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Intervalle (secondes) :", // 309
     u"Nombre d'images :", // 310
     u"Durée (secondes) :", // 311
-    u"Intervalles : %s images sur %s, la suivante dans %s s, reste %s s", // 312
+    u"Intervalles : image %s sur %s, la suivante dans %s s, reste %s s", // 312
     u"Impossible de lancer la prise de vues à intervalles : %s", // 313
 };
 
@@ -634,7 +634,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Interval (seconds):", // 309
     u"Number of pictures:", // 310
     u"Duration (seconds):", // 311
-    u"Time-lapse: %s of %s pictures, next in %s s, %s s left", // 312
+    u"Time-lapse: picture %s of %s, next in %s s, %s s left", // 312
     u"Cannot start the time-lapse: %s", // 313
 };
 

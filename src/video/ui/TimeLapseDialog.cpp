@@ -32,7 +32,7 @@ TimeLapseDialog::TimeLapseDialog(QWidget* parent) : QDialog(parent)
     m_duration = new QDoubleSpinBox(this);
     m_duration->setObjectName(QStringLiteral("duration"));
     m_duration->setRange(0, 7 * 24 * 3600);
-    m_duration->setDecimals(0);
+    m_duration->setDecimals(1);
     m_duration->setValue(3600);
     m_duration->setEnabled(false);
     layout->addRow(m_byDuration, m_duration);

@@ -97,6 +97,11 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
 
 VideoView::~VideoView()
 {
+    // A series still running ends with its controls given back, telling no one.
+    if (m_timeLapse) {
+        m_timeLapse->disconnect(this);
+        m_timeLapse->Stop();
+    }
     // The engine outlives the page: whoever shows frames next gets them.
     m_player.SetDisplayActive(true);
 }

@@ -331,14 +331,15 @@ void VideoView::ToggleTimeLapse()
     // The preview may have ended while the dialog was open.
     m_timeLapse = std::make_unique<TimeLapse>(m_player);
     connect(m_timeLapse.get(), &TimeLapse::Progress, this, &VideoView::ShowTimeLapseStatus);
-    connect(m_timeLapse.get(), &TimeLapse::Finished, this, &VideoView::TimeLapseEnded, Qt::QueuedConnection);
+    connect(m_timeLapse.get(), &TimeLapse::Finished, this, &VideoView::TimeLapseEnded);
     if (!m_timeLapse->Start(folder, dialog.IntervalSeconds(), dialog.PictureCount())) {
         QDir().rmdir(folder);
         m_timeLapse.reset();
         ShowErrorMessage(FormatText(UiString(Str::TimeLapseCannotStart), {folder}), UiString(Str::CameraDisconnected));
         return;
     }
-    if (m_timeLapse->IsRunning())
+    // A series of one picture has ended already, and taken its leave.
+    if (m_timeLapse && m_timeLapse->IsRunning())
         m_timeLapseStatus->start();
 }
 
@@ -365,7 +366,8 @@ void VideoView::TimeLapseEnded()
     if (!m_timeLapse)
         return;
     const QString failed = m_timeLapse->FailedPath();
-    m_timeLapse.reset();
+    // Finished comes from within the series' own calls: it goes once they are done.
+    m_timeLapse.release()->deleteLater();
     UpdateControls();
     if (!failed.isEmpty())
         ShowErrorMessage(UiString(Str::CannotCaptureImage), WhyCaptureFails(failed));
