@@ -313,12 +313,11 @@ extern constexpr StringTable kFrenchStrings = {
     u"interrompu par %s après %s images dans %s", // 305
     u"La caméra a été débranchée : la prise de vues à intervalles attend son retour.", // 306
     u"Prise de vues à &intervalles...", // 307
-    u"Arrêter la prise de vues à &intervalles", // 308
-    u"Intervalle (secondes) :", // 309
-    u"Nombre d'images :", // 310
-    u"Durée (secondes) :", // 311
-    u"Intervalles : image %s sur %s, la suivante dans %s s, reste %s s", // 312
-    u"Impossible de lancer la prise de vues à intervalles : %s", // 313
+    u"Intervalle (secondes) :", // 308
+    u"Nombre d'images :", // 309
+    u"Durée (secondes) :", // 310
+    u"Intervalles : image %s sur %s, la suivante dans %s s, reste %s s", // 311
+    u"Impossible de lancer la prise de vues à intervalles : %s", // 312
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -630,12 +629,11 @@ extern constexpr StringTable kEnglishStrings = {
     u"interrupted by %s after %s pictures in %s", // 305
     u"The camera was pulled out: the time-lapse waits for it to come back.", // 306
     u"&Time-lapse...", // 307
-    u"Stop &time-lapse", // 308
-    u"Interval (seconds):", // 309
-    u"Number of pictures:", // 310
-    u"Duration (seconds):", // 311
-    u"Time-lapse: picture %s of %s, next in %s s, %s s left", // 312
-    u"Cannot start the time-lapse: %s", // 313
+    u"Interval (seconds):", // 308
+    u"Number of pictures:", // 309
+    u"Duration (seconds):", // 310
+    u"Time-lapse: picture %s of %s, next in %s s, %s s left", // 311
+    u"Cannot start the time-lapse: %s", // 312
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 314;
+inline constexpr int kStringCount = 313;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -275,12 +275,11 @@ enum Slot : int {
     ToolTimeLapseInterrupted = 305,
     TimeLapseCameraLost = 306,
     TimeLapseMenu = 307,
-    TimeLapseStopMenu = 308,
-    TimeLapseInterval = 309,
-    TimeLapsePictures = 310,
-    TimeLapseDuration = 311,
-    TimeLapseStatus = 312,
-    TimeLapseCannotStart = 313,
+    TimeLapseInterval = 308,
+    TimeLapsePictures = 309,
+    TimeLapseDuration = 310,
+    TimeLapseStatus = 311,
+    TimeLapseCannotStart = 312,
 };
 } // namespace Str
 
