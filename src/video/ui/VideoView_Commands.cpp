@@ -17,10 +17,10 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 // A capture's name: the pattern filled with today's date, then made unique in the library.
@@ -328,10 +328,10 @@ void VideoView::ToggleTimeLapse()
                          WhyCaptureFails(QString()));
         return;
     }
-    // The preview may have ended while the dialog was open.
     m_timeLapse = std::make_unique<TimeLapse>(m_player);
     connect(m_timeLapse.get(), &TimeLapse::Progress, this, &VideoView::ShowTimeLapseStatus);
     connect(m_timeLapse.get(), &TimeLapse::Finished, this, &VideoView::TimeLapseEnded);
+    // The preview may have ended while the dialog was open.
     if (!m_timeLapse->Start(folder, dialog.IntervalSeconds(), dialog.PictureCount())) {
         QDir().rmdir(folder);
         m_timeLapse.reset();
