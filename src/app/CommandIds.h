@@ -54,6 +54,7 @@ constexpr int kManageScales = 32902;
 constexpr int kExportMeasurements = 32903;
 constexpr int kCaptureImage = 32904;
 constexpr int kCaptureVideo = 32905; // starts a recording, or stops the one running
+constexpr int kTimeLapse = 32906;    // starts a time-lapse, or stops the one running
 constexpr int kRecentScaleFirst = 40000;  // one per recent scale, up to kRecentScaleLast
 constexpr int kRecentScaleLast = 40099;
 } // namespace Cmd

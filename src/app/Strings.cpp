@@ -309,6 +309,16 @@ extern constexpr StringTable kFrenchStrings = {
     u"Le traitement a échoué : %s", // 301
     u"un nombre d'images de %s à %s", // 302
     u"L'image fait %d × %d pixels : il faut %s Mo de mémoire pour l'ouvrir et il n'en reste que %s Mo de libres.", // 303
+    u"un nombre entier d'images, 1 ou plus", // 304
+    u"%s : donnez --count N ou --duration S, l'un des deux (usage : zelvio-tool %s)", // 305
+    u"interrompu par %s après %s images dans %s", // 306
+    u"La caméra a été débranchée : la prise de vues à intervalles attend son retour.", // 307
+    u"Prise de vues à &intervalles...", // 308
+    u"Intervalle (secondes) :", // 309
+    u"Nombre d'images :", // 310
+    u"Durée (secondes) :", // 311
+    u"Intervalles : image %s sur %s, la suivante dans %s s, reste %s s", // 312
+    u"Impossible de lancer la prise de vues à intervalles : %s", // 313
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -616,6 +626,16 @@ extern constexpr StringTable kEnglishStrings = {
     u"The work failed: %s", // 301
     u"a number of pictures from %s to %s", // 302
     u"The picture is %d × %d pixels: opening it takes %s MB of memory and only %s MB are free.", // 303
+    u"a whole number of pictures, 1 or more", // 304
+    u"%s: give --count N or --duration S, one of the two (usage: zelvio-tool %s)", // 305
+    u"interrupted by %s after %s pictures in %s", // 306
+    u"The camera was pulled out: the time-lapse waits for it to come back.", // 307
+    u"&Time-lapse...", // 308
+    u"Interval (seconds):", // 309
+    u"Number of pictures:", // 310
+    u"Duration (seconds):", // 311
+    u"Time-lapse: picture %s of %s, next in %s s, %s s left", // 312
+    u"Cannot start the time-lapse: %s", // 313
 };
 
 constinit StringTable g_strings = kFrenchStrings;

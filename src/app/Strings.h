@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 304;
+inline constexpr int kStringCount = 314;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -271,6 +271,16 @@ enum Slot : int {
     SeriesFailed = 301,
     ToolPictureCount = 302,
     PictureNeedsMemory = 303,
+    ToolCountValue = 304,
+    ToolCountOrDuration = 305,
+    ToolTimeLapseInterrupted = 306,
+    TimeLapseCameraLost = 307,
+    TimeLapseMenu = 308,
+    TimeLapseInterval = 309,
+    TimeLapsePictures = 310,
+    TimeLapseDuration = 311,
+    TimeLapseStatus = 312,
+    TimeLapseCannotStart = 313,
 };
 } // namespace Str
 

@@ -16,6 +16,8 @@ inline constexpr char16_t kCamerasUsage[] = u"cameras [--synthetic-camera]";
 inline constexpr char16_t kSnapshotUsage[] = u"snapshot OUT.jpg|.png|.tif|.bmp [--format INDEX] [--synthetic-camera]";
 inline constexpr char16_t kRecordUsage[] = u"record OUT.wmv|.asf --seconds S [--format INDEX] [--synthetic-camera]";
 inline constexpr char16_t kProbeUsage[] = u"probe FILE";
+inline constexpr char16_t kTimeLapseUsage[] =
+    u"timelapse OUTDIR --interval S (--count N | --duration S) [--format INDEX] [--synthetic-camera]";
 
 // Takes "--lang fr|en" out of the arguments and installs that language, else the one
 // of the program's settings. False, with the refusal written, for any other value.

@@ -552,6 +552,20 @@ const std::map<QString, ToolCommand>& Commands()
                          "is complete. SIGINT or SIGTERM stops the recording early with its file\n"
                          "finished (exit 1, saying how long it lasted)."),
           -1, InMediaProgram(QStringLiteral("record"))}},
+        {QStringLiteral("timelapse"),
+         {QString::fromUtf16(kTimeLapseUsage),
+          QStringLiteral("Takes a picture of the eyepiece camera every S seconds, as the Video menu's\n"
+                         "time-lapse does, into a new folder of OUTDIR named after the start\n"
+                         "(20270104_101500), numbered 0001.jpg, 0002.jpg ... at the format's size. It\n"
+                         "takes N pictures, or one at the start and one at each interval within the\n"
+                         "duration. The camera's automatic controls are held at their values meanwhile\n"
+                         "and switched back after. Pictures are due at the start plus a whole number\n"
+                         "of intervals: a late one never delays the next, and a due time already past\n"
+                         "the next one is passed over. A camera pulled out pauses the series until it\n"
+                         "comes back. Prints one JSON object: folder, pictures, seconds, late (due\n"
+                         "times passed over) and worstLatenessMs. SIGINT or SIGTERM ends it early\n"
+                         "(exit 1, saying how many pictures were kept)."),
+          -1, InMediaProgram(QStringLiteral("timelapse"))}},
         {QStringLiteral("probe"),
          {QString::fromUtf16(kProbeUsage),
           QStringLiteral("Opens a video file as the Video page does and prints one JSON object:\n"

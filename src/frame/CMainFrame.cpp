@@ -78,7 +78,8 @@ const MenuDef kMenus[] = {
      {Item(Cmd::kZoomIn, Str::ZoomInWithKey), Item(Cmd::kZoomOut, Str::ZoomOutWithKey), kSep, {MenuLine::kPercent},
       Item(Cmd::kZoomFit, Str::FitToWindow), kSep, Item(Cmd::kFullScreen, Str::FullScreenWithKey)}},
     {Str::Video, {Item(Cmd::kVideoPreview, Str::VideoPreview), Item(Cmd::kVideoSettings, Str::VideoSettings), kSep,
-      Item(Cmd::kCaptureImage, Str::CaptureImageWithKey), Item(Cmd::kCaptureVideo, Str::CaptureVideoWithKey)}},
+      Item(Cmd::kCaptureImage, Str::CaptureImageWithKey), Item(Cmd::kCaptureVideo, Str::CaptureVideoWithKey),
+      Item(Cmd::kTimeLapse, Str::TimeLapseMenu)}},
     {Str::ToolsMenu,
      {Item(Cmd::kImageCorrection, Str::ImageCorrection), {MenuLine::kSubmenu, Cmd::kDefineScale, Str::DefineScale},
       {MenuLine::kEndSubmenu}, kSep, Item(Cmd::kToolSelect, Str::Selection), Item(Cmd::kToolPencil, Str::Pencil),
@@ -355,6 +356,7 @@ void CMainFrame::CreatePages()
     m_cameraPane = cameraPane;
     m_videoView = new ::VideoView(*g_mediaPlayer, m_videoHost);
     connect(m_videoView, &::VideoView::CameraChanged, cameraPane, &::CameraPane::Rebuild);
+    connect(m_videoView, &::VideoView::StatusText, this, [this](const QString& text) { m_statusBar->SetText(0, text); });
     m_videoHost->SetSidePane(m_cameraPane);
     m_videoHost->SetMainView(m_videoView, m_videoView);
     m_cameraPane->hide();

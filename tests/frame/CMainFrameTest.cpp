@@ -446,7 +446,7 @@ TEST_F(MainFrameTest, MenusAndToolbarCarryTheTableInEnglish)
     for (QAction* item : frame.menuBar()->actions()[3]->menu()->actions())
         video << (item->isSeparator() ? u"-"_s : item->text());
     EXPECT_EQ(video, (QStringList{u"Video preview"_s, u"Video settings"_s, u"-"_s, u"Capture &image\tCtrl+I"_s,
-                                  u"Capture &video\tCtrl+R"_s}));
+                                  u"Capture &video\tCtrl+R"_s, u"&Time-lapse..."_s}));
     EXPECT_EQ(frame.Commands().Action(Cmd::kCaptureImage)->shortcut(), QKeySequence(u"Ctrl+I"_s));
     EXPECT_EQ(frame.Commands().Action(Cmd::kCaptureVideo)->shortcut(), QKeySequence(u"Ctrl+R"_s));
     EXPECT_EQ(frame.Commands().Action(Cmd::kEditUndo)->shortcuts(),

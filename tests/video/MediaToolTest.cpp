@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -392,6 +393,19 @@ TEST(MediaTool, FailuresAndBadArguments)
          true, 2, QStringLiteral("--seconds takes a number of seconds above 0, not '0'")},
         {{QStringLiteral("record"), dir.filePath(QStringLiteral("out.wmv")), QStringLiteral("--seconds"), QStringLiteral("inf")},
          true, 2, QStringLiteral("'inf'")},
+        {{QStringLiteral("timelapse"), dir.path(), QStringLiteral("--count"), QStringLiteral("3")}, true, 2,
+         QStringLiteral("--interval demande une valeur")},
+        {{QStringLiteral("timelapse"), dir.path(), QStringLiteral("--interval"), QStringLiteral("1")}, true, 2,
+         QStringLiteral("timelapse : donnez --count N ou --duration S")},  // neither
+        {{QStringLiteral("timelapse"), dir.path(), QStringLiteral("--interval"), QStringLiteral("1"), QStringLiteral("--count"),
+          QStringLiteral("3"), QStringLiteral("--duration"), QStringLiteral("5"), en, english},
+         true, 2, QStringLiteral("timelapse: give --count N or --duration S, one of the two")},  // both
+        {{QStringLiteral("timelapse"), dir.path(), QStringLiteral("--interval"), QStringLiteral("1"), QStringLiteral("--count"),
+          QStringLiteral("0")},
+         true, 2, QStringLiteral("--count attend un nombre entier d'images, 1 ou plus, et non '0'")},
+        {{QStringLiteral("timelapse"), notVideo, QStringLiteral("--interval"), QStringLiteral("1"), QStringLiteral("--count"),
+          QStringLiteral("1")},
+         true, 1, notVideo + QStringLiteral(" n'est pas un dossier")},
         {{QStringLiteral("probe")}, false, 2, QStringLiteral("probe : il manque un argument (usage : zelvio-tool probe FILE)")},
         {{QStringLiteral("probe"), notVideo, notVideo}, false, 2, QStringLiteral("un argument de trop, '") + notVideo},
         {{QStringLiteral("cameras"), en, QStringLiteral("de")}, false, 2, QStringLiteral("--lang attend fr ou en, et non 'de'")},
@@ -409,6 +423,32 @@ TEST(MediaTool, FailuresAndBadArguments)
     }
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("out.*")}).isEmpty());
+}
+
+TEST(MediaTool, TimeLapseWritesItsSeriesIntoAFolderOfItsOwn)
+{
+    QTemporaryDir dir;
+    // 0.5 s at 0.2 s: pictures at 0, 0.2 and 0.4 s.
+    const ToolRun run = Tool({QStringLiteral("timelapse"), dir.path(), QStringLiteral("--interval"), QStringLiteral("0.2"),
+                              QStringLiteral("--duration"), QStringLiteral("0.5"), QStringLiteral("--format"),
+                              QStringLiteral("7")},
+                             true);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+    const QJsonObject result = QJsonDocument::fromJson(run.out).object();
+    const QString folder = result[u"folder"].toString();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}$")).match(QFileInfo(folder).fileName()).hasMatch()) << folder.toStdString();
+    const int pictures = result[u"pictures"].toInt();
+    EXPECT_EQ(pictures + result[u"late"].toInt(), 3);
+    EXPECT_GE(pictures, 2);
+    QStringList expected;
+    for (int i = 1; i <= pictures; ++i)
+        expected << QStringLiteral("%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(QImageReader(QDir(folder).filePath(expected.value(0))).size(), QSize(640, 480));
+    EXPECT_GE(result[u"seconds"].toDouble(), 0.4);
+    EXPECT_TRUE(result.contains(u"worstLatenessMs"));
 }
 
 TEST(MediaTool, RecordWritesNamesThatLookLikeProtocolsAsFiles)

@@ -18,9 +18,16 @@
 #include "video/MediaPlayer.h"
 #include "video/gst/SyntheticCameraDevices.h"
 #include "video/ui/MediaPlayerView.h"
+#include "video/ui/TimeLapseDialog.h"
 #include "video/ui/VideoView.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QImage>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <gst/app/gstappsrc.h>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -179,5 +186,79 @@ TEST(VideoCommands, APreviewThatFailsToStartSaysSoAndTakesItsPaneAway)
     EXPECT_FALSE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
     ASSERT_EQ(prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(prompts.askedDialogs.front().mainInstruction, UiString(Str::CannotPreviewVideo));
+    g_mediaPlayer->Destroy();
+}
+
+namespace {
+// Answers the time-lapse dialog once it is shown: interval, then a count or a duration.
+void AnswerTimeLapseDialog(double interval, int count, double duration = -1)
+{
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<TimeLapseDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("interval"))->setValue(interval);
+        if (duration >= 0) {
+            dialog->findChild<QRadioButton*>(QStringLiteral("byDuration"))->setChecked(true);
+            dialog->findChild<QDoubleSpinBox*>(QStringLiteral("duration"))->setValue(duration);
+        } else {
+            dialog->findChild<QSpinBox*>(QStringLiteral("count"))->setValue(count);
+        }
+        dialog->accept();
+    });
+}
+}
+
+TEST(VideoCommands, TimeLapseFromTheMenuShowsItsProgressAndTheSameItemStopsIt)
+{
+    InterfaceLanguage french(false);
+    MediaPlayer::SetAudioSinkDescription(QStringLiteral("fakesink sync=true"));
+    SyntheticCamera::Enable();
+    ScriptedPrompts prompts;
+    QTemporaryDir library;
+    g_album->libraryPath = library.path();
+    CMainFrame frame;
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(g_mediaPlayer->Create());
+    frame.StartPreviewIfCameraAttached();
+    ASSERT_TRUE(PumpEventsUntil(Running));
+    frame.Commands().UpdateAll();
+    EXPECT_TRUE(frame.Commands().Query(Cmd::kTimeLapse).enabled);
+    EXPECT_FALSE(frame.Commands().Query(Cmd::kTimeLapse).checked);
+
+    // 0.6 s at 0.3 s: three pictures, into a folder of the library named after the start.
+    AnswerTimeLapseDialog(0.3, 0, 0.6);
+    frame.Commands().Execute(Cmd::kTimeLapse);
+    frame.Commands().UpdateAll();
+    EXPECT_TRUE(frame.Commands().Query(Cmd::kTimeLapse).checked);
+    EXPECT_TRUE(frame.StatusBar().Text(0).startsWith(QStringLiteral("Intervalles : image 1 sur 3, la suivante dans 1 s")))
+        << frame.StatusBar().Text(0).toStdString();
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        frame.Commands().UpdateAll();
+        return !frame.Commands().Query(Cmd::kTimeLapse).checked;
+    }, 20000));
+    EXPECT_EQ(frame.StatusBar().Text(0), QString());
+    const QStringList folders = QDir(library.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    const QStringList pictures = QDir(library.filePath(folders[0])).entryList(QDir::Files, QDir::Name);
+    EXPECT_LE(pictures.size(), 3);
+    EXPECT_GE(pictures.size(), 2);  // one may be passed over on a machine stalled for 0.3 s
+    EXPECT_EQ(pictures.value(0), QStringLiteral("0001.jpg"));
+
+    // A long one, stopped by the same item while the page is hidden: pictures go on meanwhile.
+    AnswerTimeLapseDialog(0.3, 1000);
+    frame.Commands().Execute(Cmd::kTimeLapse);
+    frame.SelectPage(CMainFrame::kLibraryPage);
+    const QString second = QDir(library.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).value(1);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(PumpEventsUntil([&] { return QDir(library.filePath(second)).entryList(QDir::Files).size() >= 3; }, 20000));
+    frame.Commands().Execute(Cmd::kTimeLapse);
+    frame.Commands().UpdateAll();
+    EXPECT_FALSE(frame.Commands().Query(Cmd::kTimeLapse).checked);
+    const QStringList kept = QDir(library.filePath(second)).entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(kept.size(), 3);
+    // Pictures taken while hidden are new frames, not the last one shown over again.
+    EXPECT_NE(QImage(library.filePath(second + u'/' + kept[1])), QImage(library.filePath(second + u'/' + kept[2])));
+    EXPECT_TRUE(prompts.askedDialogs.empty());
     g_mediaPlayer->Destroy();
 }

@@ -10,9 +10,12 @@
 #include "video/EventPump.h"
 #include "video/MediaPlayer.h"
 #include "video/RecordingReport.h"
+#include "video/TimeLapse.h"
 #include "video/gst/GstSupport.h"
 #include "video/gst/SyntheticCameraDevices.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +81,9 @@ struct Options {
     QStringList positional;
     int format = -1;
     double seconds = -1;
+    double interval = -1;
+    double duration = -1;
+    int count = -1;
     bool synthetic = false;
 };
 
@@ -85,24 +91,44 @@ struct Options {
 // unknown option or a bad value.
 bool ParseOptions(const QStringList& arguments, Options& options, QTextStream& err)
 {
+    enum class Kind { Index, Count, Seconds };
+    struct Valued {
+        const char16_t* name;
+        Kind kind;
+        int* whole;
+        double* real;
+    };
+    const Valued valued[] = {
+        {u"--format", Kind::Index, &options.format, nullptr},
+        {u"--count", Kind::Count, &options.count, nullptr},
+        {u"--seconds", Kind::Seconds, nullptr, &options.seconds},
+        {u"--interval", Kind::Seconds, nullptr, &options.interval},
+        {u"--duration", Kind::Seconds, nullptr, &options.duration},
+    };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
+        const auto option = std::find_if(std::begin(valued), std::end(valued),
+                                         [&](const Valued& candidate) { return argument == candidate.name; });
         if (argument == u"--synthetic-camera") {
             options.synthetic = true;
-        } else if (argument == u"--format" || argument == u"--seconds") {
-            const bool format = argument == u"--format";
-            const QString expected = UiString(format ? Str::ToolFormatValue : Str::ToolSecondsValue);
+        } else if (option != std::end(valued)) {
+            const QString expected = UiString(option->kind == Kind::Index   ? Str::ToolFormatValue
+                                              : option->kind == Kind::Count ? Str::ToolCountValue
+                                                                            : Str::ToolSecondsValue);
             if (i + 1 >= arguments.size()) {
                 ToolError(err, 2, Str::ToolMissingValue, {argument, expected});
                 return false;
             }
             const QString& value = arguments[++i];
             bool ok = false;
-            if (format)
-                options.format = value.toInt(&ok);
-            else
-                options.seconds = value.toDouble(&ok);
-            if (!ok || (format ? options.format < 0 : !(options.seconds > 0) || !std::isfinite(options.seconds))) {
+            if (option->whole) {
+                *option->whole = value.toInt(&ok);
+                ok = ok && *option->whole >= (option->kind == Kind::Count ? 1 : 0);
+            } else {
+                *option->real = value.toDouble(&ok);
+                ok = ok && *option->real > 0 && std::isfinite(*option->real);
+            }
+            if (!ok) {
                 ToolError(err, 2, Str::ToolBadValue, {argument, expected, value});
                 return false;
             }
@@ -281,6 +307,54 @@ int RunRecord(const Options& options, MediaPlayer& player, QTextStream&, QTextSt
     return 0;
 }
 
+// Takes a series of pictures into a folder of OUTDIR named after the start, as the
+// Video menu's time-lapse does.
+int RunTimeLapse(const Options& options, MediaPlayer& player, QTextStream& out, QTextStream& err)
+{
+    const QString& parent = options.positional[0];
+    if (QFileInfo(parent).exists() && !QFileInfo(parent).isDir())
+        return ToolError(err, 1, Str::NotAFolder, {parent});
+    if (!QDir().mkpath(parent))
+        return ToolError(err, 1, Str::CannotCreateLibraryFolder, {parent});
+    int device = -1, format = -1;
+    if (const int status = OpenCamera(options, player, device, format, err))
+        return status;
+    const QString folder = CreateTimeLapseFolder(parent, QDateTime::currentDateTime());
+    if (folder.isEmpty())
+        return ToolError(err, 1, Str::CannotCreateLibraryFolder, {parent});
+    const int count = options.count > 0 ? options.count : TimeLapseSchedule::CountFor(options.interval, options.duration);
+    TimeLapse lapse(player);
+    QObject::connect(&lapse, &TimeLapse::Progress, [&] {
+        if (lapse.IsPaused())
+            err << "zelvio-tool: " << UiString(Str::TimeLapseCameraLost) << Qt::endl;
+    });
+    if (!lapse.Start(folder, options.interval, count))
+        return ToolError(err, 1, Str::ToolCannotShowCamera, {player.LastErrorText()});
+    PumpUntil([&] { return !lapse.IsRunning(); }, INT_MAX);
+    lapse.Stop();
+    const double seconds = std::round(lapse.ElapsedSeconds() * 10) / 10;
+    if (!lapse.FailedPath().isEmpty())
+        return ToolError(err, 1, Str::CannotSaveFile, {lapse.FailedPath()});
+    if (StopAsked())
+        return ToolError(err, 1, Str::ToolTimeLapseInterrupted, {SignalName(g_stopSignal), lapse.Written(), folder});
+    const std::vector<qint64>& lateness = lapse.LatenessMs();
+    JsonWriter json;
+    json.BeginObject();
+    json.Key(QStringLiteral("folder"));
+    json.String(folder);
+    json.Key(QStringLiteral("pictures"));
+    json.Integer(lapse.Written());
+    json.Key(QStringLiteral("seconds"));
+    json.Real(seconds);
+    json.Key(QStringLiteral("late"));
+    json.Integer(lapse.Skipped());
+    json.Key(QStringLiteral("worstLatenessMs"));
+    json.Integer(lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end()));
+    json.EndObject();
+    out << json.Text() << '\n';
+    return 0;
+}
+
 // Whether the file is a still picture (PNG, JPEG, TIFF ...) rather than a video, by the
 // type GStreamer finds in its first bytes.
 bool IsStillPicture(const QString& path)
@@ -448,6 +522,15 @@ int CheckRecord(const Options& options, QTextStream& err)
     return 0;
 }
 
+int CheckTimeLapse(const Options& options, QTextStream& err)
+{
+    if (options.interval <= 0)
+        return ToolError(err, 2, Str::ToolMissingValue, {QStringLiteral("--interval"), UiString(Str::ToolSecondsValue)});
+    if ((options.count > 0) == (options.duration > 0))
+        return ToolError(err, 2, Str::ToolCountOrDuration, {QStringLiteral("timelapse"), QString::fromUtf16(kTimeLapseUsage)});
+    return 0;
+}
+
 const std::map<QString, Command>& Commands()
 {
     static const std::map<QString, Command> commands = {
@@ -455,6 +538,7 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("snapshot"), {1, kSnapshotUsage, CheckSnapshot, RunSnapshot}},
         {QStringLiteral("record"), {1, kRecordUsage, CheckRecord, RunRecord}},
         {QStringLiteral("probe"), {1, kProbeUsage, CheckNothing, RunProbe}},
+        {QStringLiteral("timelapse"), {1, kTimeLapseUsage, CheckTimeLapse, RunTimeLapse}},
     };
     return commands;
 }

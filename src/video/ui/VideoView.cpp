@@ -1,4 +1,5 @@
 #include "video/ui/VideoView.h"
+#include "video/TimeLapse.h"
 
 #include "app/CommandIds.h"
 #include "app/NumberFormat.h"
@@ -68,6 +69,9 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
     m_area = new MediaPlayerView(m_source, this);
     connect(&m_player, &MediaPlayer::FrameReady, m_area, &MediaPlayerView::OnFrameReady);
     connect(&m_player, &MediaPlayer::Notify, this, &VideoView::OnNotify);
+    m_timeLapseStatus = new QTimer(this);
+    m_timeLapseStatus->setInterval(1000);
+    connect(m_timeLapseStatus, &QTimer::timeout, this, &VideoView::ShowTimeLapseStatus);
 
     m_waitText = new QLabel(UiString(Str::PleaseWait), this);
     m_waitText->setObjectName(QStringLiteral("waitText"));
@@ -93,6 +97,11 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
 
 VideoView::~VideoView()
 {
+    // A series still running ends with its controls given back, telling no one.
+    if (m_timeLapse) {
+        m_timeLapse->disconnect(this);
+        m_timeLapse->Stop();
+    }
     // The engine outlives the page: whoever shows frames next gets them.
     m_player.SetDisplayActive(true);
 }
@@ -113,7 +122,8 @@ void VideoView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_displayHidden = true;
-    m_player.SetDisplayActive(false);
+    // A time-lapse takes its pictures from the frames the display would get.
+    m_player.SetDisplayActive(m_timeLapse && m_timeLapse->IsRunning());
 }
 
 // The bar is built the first time something plays: until then it has nothing to show,

@@ -8,6 +8,7 @@
 #include "video/ui/PlayerFrameSource.h"
 
 #include <QWidget>
+#include <memory>
 
 class MediaPlayer;
 class MediaPlayerView;
@@ -16,6 +17,7 @@ class QProgressBar;
 class QSlider;
 class QTimer;
 class QToolButton;
+class TimeLapse;
 
 class VideoView : public QWidget, public CommandTarget {
     Q_OBJECT
@@ -52,6 +54,8 @@ Q_SIGNALS:
     // the camera left, a recording began or ended and with it the lock on the
     // format): the camera pane rebuilds itself.
     void CameraChanged();
+    // A running time-lapse's progress for the status bar; empty when it ended.
+    void StatusText(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +85,9 @@ private:
     // message is confirmed, or, where a cancel changes nothing else, also when cancelled.
     bool ShowSwitchableMessage(const QString& text, int32_t& setting, bool boxCountsWhenCancelled);
     void SetPositionTimer(bool running);
+    void ToggleTimeLapse();
+    void ShowTimeLapseStatus();
+    void TimeLapseEnded();
 
     MediaPlayer& m_player;
     PlayerFrameSource m_source;
@@ -97,6 +104,8 @@ private:
     QLabel* m_droppedText = nullptr;
     QTimer* m_positionTimer = nullptr;
     QString m_currentFile;
+    std::unique_ptr<TimeLapse> m_timeLapse;
+    QTimer* m_timeLapseStatus = nullptr;  // the status bar's count-down, once a second
     bool m_recordingOn = false;  // a recording started here whose end is not told yet
     bool m_updating = false;
     bool m_displayHidden = false;  // hidden since the frames last went to the display

@@ -11,12 +11,16 @@
 #include "prompts/Prompts.h"
 #include "video/MediaPlayer.h"
 #include "video/RecordingReport.h"
+#include "video/TimeLapse.h"
+#include "video/ui/TimeLapseDialog.h"
 #include "video/ui/MediaPlayerView.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 // A capture's name: the pattern filled with today's date, then made unique in the library.
@@ -62,6 +66,7 @@ bool VideoView::OnCommand(int id)
         else if (CanStartRecording())
             CaptureVideo();
         return true;
+    case Cmd::kTimeLapse: ToggleTimeLapse(); return true;
     case Cmd::kFullScreen: EnterFullScreen(); return true;
     default: return false;
     }
@@ -80,6 +85,12 @@ bool VideoView::OnUpdateCommand(CmdUI& ui)
     }
     if (ui.id == Cmd::kCaptureImage) {
         ui.Enable(CanCaptureImage());
+        return true;
+    }
+    if (ui.id == Cmd::kTimeLapse) {
+        const bool running = m_timeLapse && m_timeLapse->IsRunning();
+        ui.Enable(running || (m_player.Mode() == PlayerMode::Preview && state == PlayerState::Started));
+        ui.SetCheck(running);
         return true;
     }
     if (ui.id == Cmd::kCaptureVideo) {
@@ -133,6 +144,9 @@ void VideoView::OnNotify(int code)
     case kOpenCameraRemoved:
         Q_EMIT CameraChanged();
         UpdateControls();
+        // A time-lapse waits for the camera and says so in the status bar.
+        if (m_timeLapse && m_timeLapse->IsRunning())
+            break;
         if (m_recordingOn)
             ReportRecording(UiString(Str::CameraDisconnected));
         else
@@ -295,4 +309,66 @@ bool VideoView::ShowSwitchableMessage(const QString& text, int32_t& setting, boo
         g_album->modified = 1;
     }
     return !cancelled;
+}
+
+void VideoView::ToggleTimeLapse()
+{
+    if (m_timeLapse && m_timeLapse->IsRunning()) {
+        m_timeLapse->Stop();
+        return;
+    }
+    if (m_player.Mode() != PlayerMode::Preview || m_player.State() != PlayerState::Started)
+        return;
+    TimeLapseDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString folder = CreateTimeLapseFolder(g_album->libraryPath, QDateTime::currentDateTime());
+    if (folder.isEmpty()) {
+        ShowErrorMessage(FormatText(UiString(Str::TimeLapseCannotStart), {g_album->libraryPath}),
+                         WhyCaptureFails(QString()));
+        return;
+    }
+    m_timeLapse = std::make_unique<TimeLapse>(m_player);
+    connect(m_timeLapse.get(), &TimeLapse::Progress, this, &VideoView::ShowTimeLapseStatus);
+    connect(m_timeLapse.get(), &TimeLapse::Finished, this, &VideoView::TimeLapseEnded);
+    // The preview may have ended while the dialog was open.
+    if (!m_timeLapse->Start(folder, dialog.IntervalSeconds(), dialog.PictureCount())) {
+        QDir().rmdir(folder);
+        m_timeLapse.reset();
+        ShowErrorMessage(FormatText(UiString(Str::TimeLapseCannotStart), {folder}), UiString(Str::CameraDisconnected));
+        return;
+    }
+    // A series of one picture has ended already, and taken its leave.
+    if (m_timeLapse && m_timeLapse->IsRunning())
+        m_timeLapseStatus->start();
+}
+
+void VideoView::ShowTimeLapseStatus()
+{
+    if (!m_timeLapse || !m_timeLapse->IsRunning())
+        return;
+    if (m_timeLapse->IsPaused()) {
+        Q_EMIT StatusText(UiString(Str::TimeLapseCameraLost));
+        return;
+    }
+    const auto seconds = [](qint64 ms) { return (ms + 999) / 1000; };
+    Q_EMIT StatusText(FormatText(UiString(Str::TimeLapseStatus),
+                                 {m_timeLapse->Written(), m_timeLapse->Count(), seconds(m_timeLapse->MsUntilNext()),
+                                  seconds(m_timeLapse->MsLeft())}));
+}
+
+void VideoView::TimeLapseEnded()
+{
+    m_timeLapseStatus->stop();
+    Q_EMIT StatusText(QString());
+    if (m_displayHidden)
+        m_player.SetDisplayActive(false);
+    if (!m_timeLapse)
+        return;
+    const QString failed = m_timeLapse->FailedPath();
+    // Finished comes from within the series' own calls: it goes once they are done.
+    m_timeLapse.release()->deleteLater();
+    UpdateControls();
+    if (!failed.isEmpty())
+        ShowErrorMessage(UiString(Str::CannotCaptureImage), WhyCaptureFails(failed));
 }
