@@ -308,6 +308,14 @@ extern constexpr StringTable kFrenchStrings = {
     u"Le module de traitement des séries d'images ne peut pas être chargé : %s", // 300
     u"Le traitement a échoué : %s", // 301
     u"un nombre d'images de %s à %s", // 302
+    u"top-left, top-right, bottom-left ou bottom-right", // 303
+    u"%s : %s n'a pas d'échelle, la longueur de la barre d'échelle est inconnue", // 304
+    u"Barre d'échelle", // 305
+    u"Coin de la barre d'échelle", // 306
+    u"En haut à gauche", // 307
+    u"En haut à droite", // 308
+    u"En bas à gauche", // 309
+    u"En bas à droite", // 310
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -614,6 +622,14 @@ extern constexpr StringTable kEnglishStrings = {
     u"The picture-series module cannot be loaded: %s", // 300
     u"The work failed: %s", // 301
     u"a number of pictures from %s to %s", // 302
+    u"top-left, top-right, bottom-left or bottom-right", // 303
+    u"%s: %s has no scale, so the scale bar has no length", // 304
+    u"Scale bar", // 305
+    u"Scale bar corner", // 306
+    u"Top left", // 307
+    u"Top right", // 308
+    u"Bottom left", // 309
+    u"Bottom right", // 310
 };
 
 constinit StringTable g_strings = kFrenchStrings;
