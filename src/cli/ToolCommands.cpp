@@ -291,7 +291,7 @@ int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
     if (!OpenIntoDocument(doc, files[0]))
         return CannotOpen(err, files[0]);
     // A bar without a length would be a lie on the picture: refused, nothing written.
-    if (overlay.scaleBar && (!doc.m_scale || !RoundScaleBarLength(doc.m_scale->PixelsPerUnit(), 1)))
+    if (overlay.scaleBar && (!doc.m_scale || !(doc.m_scale->PixelsPerUnit() > 0.0)))
         return ToolError(err, 2, Str::ToolScaleBarWithoutScale, {scaleBarOption, files[0]});
     if (!ExportPage(doc, files[1], mimeType, overlay))
         return FileError(err, Str::CannotSaveFile, files[1]);

@@ -1,5 +1,6 @@
 #include "document/ScaleBar.h"
 
+#include "app/NumberFormat.h"
 #include "platform/Graphics.h"
 #include "shapes/CScale.h"
 
@@ -35,7 +36,9 @@ std::optional<ScaleBarLength> RoundScaleBarLength(double pixelsPerUnit, int pict
 
 QString ScaleBarLabel(const ScaleBarLength& length, const QString& unit)
 {
-    const QString number = QString::number(length.units, 'f', std::max(0, -length.exponent));
+    // Written out in full, as small as the length is, with the separator the page's labels use.
+    QString number = QString::number(length.units, 'f', std::max(0, -length.exponent));
+    number.replace(u'.', DecimalSeparator());
     return unit.isEmpty() ? number : number + u' ' + unit;
 }
 

@@ -29,7 +29,8 @@ struct ScaleBarLength {
 // nothing for a scale without pixels per unit or a picture without width.
 std::optional<ScaleBarLength> RoundScaleBarLength(double pixelsPerUnit, int pictureWidth);
 
-// "2 mm", "0.05 µm": the round length as the bar's label shows it.
+// "2 mm", "0.05 µm" (with the interface's decimal separator): the round length as the
+// bar's label shows it.
 QString ScaleBarLabel(const ScaleBarLength& length, const QString& unit);
 
 // The names the command line and the settings use: top-left, top-right, bottom-left,

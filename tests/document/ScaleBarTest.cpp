@@ -15,7 +15,7 @@ TEST(ScaleBarTest, RoundLengthIsTheLargestThatFitsAFifth)
         double pixelsPerUnit;
         int width;
         double units;
-        QString label;
+        QString label; // in English
     };
     const Case cases[] = {
         {100.0, 1000, 2.0, u"2 mm"_s},     // exactly 200 px: the round length itself
@@ -30,6 +30,7 @@ TEST(ScaleBarTest, RoundLengthIsTheLargestThatFitsAFifth)
         {2000.0, 999, 0.05, u"0.05 mm"_s}, // just under: 5 hundredths
         {0.7, 640, 100.0, u"100 mm"_s},    // 128 px = 182.9 units
     };
+    const InterfaceLanguage english(true);
     for (const Case& c : cases) {
         const auto length = RoundScaleBarLength(c.pixelsPerUnit, c.width);
         ASSERT_TRUE(length) << c.width;
@@ -38,6 +39,9 @@ TEST(ScaleBarTest, RoundLengthIsTheLargestThatFitsAFifth)
         EXPECT_GT(length->pixels * 2.5, c.width / 5.0) << "not the largest";
         EXPECT_EQ(ScaleBarLabel(*length, u"mm"_s), c.label);
     }
+    const InterfaceLanguage french(false);
+    EXPECT_EQ(ScaleBarLabel({0.05, 100.0, -2}, u"µm"_s), u"0,05 µm"_s);
+    EXPECT_EQ(ScaleBarLabel({0.0002, 1.0, -4}, u"mm"_s), u"0,0002 mm"_s); // never an exponent
     EXPECT_FALSE(RoundScaleBarLength(0.0, 1000));
     EXPECT_FALSE(RoundScaleBarLength(100.0, 0));
 }
