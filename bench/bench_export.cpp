@@ -18,6 +18,7 @@
 #include "shapes/CComment.h"
 #include "shapes/CEllipse.h"
 #include "shapes/CRectangle.h"
+#include "shapes/CScale.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -77,6 +78,27 @@ CDoc& Document(int size, bool shapes)
     return *doc;
 }
 
+// The picture with a scale alone: drawn whether or not it shows the scale bar.
+CDoc& ScaledDocument(int size)
+{
+    static std::unique_ptr<CDoc> documents[2];
+    std::unique_ptr<CDoc>& doc = documents[size];
+    if (!doc) {
+        doc = std::make_unique<CDoc>();
+        auto picture = std::make_unique<CMyImage>();
+        MakeCameraPicture(*picture, kSizes[size].width, kSizes[size].height);
+        doc->PushImage(std::move(picture));
+        auto scale = std::make_unique<CScale>();
+        scale->SetPoints({200, 200}, {500, 200});
+        scale->size = 1;
+        scale->unit = QStringLiteral("mm");
+        scale->completed = 1;
+        doc->AddShape(std::move(scale));
+        doc->RefreshMeasurements();
+    }
+    return *doc;
+}
+
 QString PathOf(const char* name)
 {
     return g_dir->filePath(QString::fromLatin1(name));
@@ -99,6 +121,22 @@ void BM_Export(benchmark::State& state, int size, bool shapes, const char* mimeT
     const QString path = PathOf(name);
     for (auto _ : state)
         if (!ExportPage(doc, path, QString::fromLatin1(mimeType))) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+    ReportSize(state, path);
+}
+
+// The page with a scale, with the scale bar in a corner or without it.
+void BM_ExportScaleBar(benchmark::State& state, int size, bool bar, const char* mimeType, const char* name)
+{
+    const CDoc& doc = ScaledDocument(size);
+    PageOverlay overlay;
+    if (bar)
+        overlay.scaleBar = ScaleBarCorner::BottomRight;
+    const QString path = PathOf(name);
+    for (auto _ : state)
+        if (!ExportPage(doc, path, QString::fromLatin1(mimeType), overlay)) {
             state.SkipWithError("the export failed");
             break;
         }
@@ -266,6 +304,10 @@ EXPORT_BENCHMARK(BM_Export, png_48mpx, 1, false, "image/png", "page.png");
 EXPORT_BENCHMARK(BM_Libpng, png_48mpx, 1);
 EXPORT_BENCHMARK(BM_Export, tiff_shapes_48mpx, 1, true, "image/tiff", "shapes.tif");
 EXPORT_BENCHMARK(BM_PlainWrite, tiff_shapes_48mpx, 1, true, "image/tiff", "plain-shapes.tif");
+EXPORT_BENCHMARK(BM_ExportScaleBar, tiff_bar_5mpx, 0, true, "image/tiff", "bar.tif");
+EXPORT_BENCHMARK(BM_ExportScaleBar, tiff_nobar_5mpx, 0, false, "image/tiff", "nobar.tif");
+EXPORT_BENCHMARK(BM_ExportScaleBar, png_bar_5mpx, 0, true, "image/png", "bar.png");
+EXPORT_BENCHMARK(BM_ExportScaleBar, png_nobar_5mpx, 0, false, "image/png", "nobar.png");
 
 BENCHMARK(BM_OurPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvPng)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -294,6 +336,11 @@ int main(int argc, char** argv)
         pairs.push_back({"BM_Export/png_" + s + "/real_time", "BM_Libpng/png_" + s + "/real_time", 1.1});
         pairs.push_back(
             {"BM_Export/tiff_shapes_" + s + "/real_time", "BM_PlainWrite/tiff_shapes_" + s + "/real_time", 0});
+    }
+    for (const char* kind : {"tiff", "png"}) {
+        const std::string k = kind;
+        pairs.push_back({"BM_ExportScaleBar/" + k + "_bar_5mpx/real_time",
+                         "BM_ExportScaleBar/" + k + "_nobar_5mpx/real_time", 1.05});
     }
     pairs.push_back({"BM_OurPng/real_time", "BM_CvPng/real_time", 1.5});
     pairs.push_back({"BM_OurTiff/real_time", "BM_CvTiff/real_time", 1.5});

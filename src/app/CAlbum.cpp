@@ -23,7 +23,7 @@ struct NumberSetting {
     const char* name;
     int32_t CAlbum::*field;
 };
-constexpr std::array<NumberSetting, 9> kNumberSettings = {{
+constexpr std::array<NumberSetting, 11> kNumberSettings = {{
     {"frameX", &CAlbum::frameX},
     {"frameY", &CAlbum::frameY},
     {"frameWidth", &CAlbum::frameWidth},
@@ -33,6 +33,8 @@ constexpr std::array<NumberSetting, 9> kNumberSettings = {{
     {"showSaveAsImageWarning", &CAlbum::showSaveAsImageWarning},
     {"showExitFullscreenInformation", &CAlbum::showExitFullscreenInformation},
     {"language", &CAlbum::language},
+    {"scaleBarShown", &CAlbum::scaleBarShown},
+    {"scaleBarCorner", &CAlbum::scaleBarCorner},
 }};
 
 // The file pickers' folders, read and written like the library folder.

@@ -38,6 +38,10 @@ public:
     QString openFolder;
     QString saveFolder;
     QString scalesFolder;
+    // The scale bar drawn over the picture on screen, in print and in exports, and the
+    // corner it sits in (ScaleBarCorner: 0 top left to 3 bottom right).
+    int32_t scaleBarShown = 0;
+    int32_t scaleBarCorner = 3;
     // What the user called the five counter groups; empty for a group not named.
     CounterGroupNames counterGroupNames;
     int32_t modified = 0;

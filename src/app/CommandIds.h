@@ -55,6 +55,11 @@ constexpr int kExportMeasurements = 32903;
 constexpr int kCaptureImage = 32904;
 constexpr int kCaptureVideo = 32905; // starts a recording, or stops the one running
 constexpr int kTimeLapse = 32906;    // starts a time-lapse, or stops the one running
+constexpr int kScaleBar = 32910;          // shows the scale bar on the picture, or hides it
+constexpr int kScaleBarTopLeft = 32911;   // its corner, in ScaleBarCorner's order
+constexpr int kScaleBarTopRight = 32912;
+constexpr int kScaleBarBottomLeft = 32913;
+constexpr int kScaleBarBottomRight = 32914;
 constexpr int kRecentScaleFirst = 40000;  // one per recent scale, up to kRecentScaleLast
 constexpr int kRecentScaleLast = 40099;
 } // namespace Cmd

@@ -319,6 +319,14 @@ extern constexpr StringTable kFrenchStrings = {
     u"Durée (secondes) :", // 311
     u"Intervalles : image %s sur %s, la suivante dans %s s, reste %s s", // 312
     u"Impossible de lancer la prise de vues à intervalles : %s", // 313
+    u"top-left, top-right, bottom-left ou bottom-right", // 314
+    u"%s : %s n'a pas d'échelle, la longueur de la barre d'échelle est inconnue", // 315
+    u"Barre d'échelle", // 316
+    u"Coin de la barre d'échelle", // 317
+    u"En haut à gauche", // 318
+    u"En haut à droite", // 319
+    u"En bas à gauche", // 320
+    u"En bas à droite", // 321
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -636,6 +644,14 @@ extern constexpr StringTable kEnglishStrings = {
     u"Duration (seconds):", // 311
     u"Time-lapse: picture %s of %s, next in %s s, %s s left", // 312
     u"Cannot start the time-lapse: %s", // 313
+    u"top-left, top-right, bottom-left or bottom-right", // 314
+    u"%s: %s has no scale, so the scale bar has no length", // 315
+    u"Scale bar", // 316
+    u"Scale bar corner", // 317
+    u"Top left", // 318
+    u"Top right", // 319
+    u"Bottom left", // 320
+    u"Bottom right", // 321
 };
 
 constinit StringTable g_strings = kFrenchStrings;

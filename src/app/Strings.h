@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 314;
+inline constexpr int kStringCount = 322;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -281,6 +281,14 @@ enum Slot : int {
     TimeLapseDuration = 311,
     TimeLapseStatus = 312,
     TimeLapseCannotStart = 313,
+    ToolScaleBarCorner = 314,
+    ToolScaleBarWithoutScale = 315,
+    ScaleBar = 316,
+    ScaleBarCornerMenu = 317,
+    ScaleBarTopLeft = 318,
+    ScaleBarTopRight = 319,
+    ScaleBarBottomLeft = 320,
+    ScaleBarBottomRight = 321,
 };
 } // namespace Str
 

@@ -183,19 +183,6 @@ int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
-{
-    const QString mimeType = ExportMimeTypeForPath(arguments[1]);
-    if (mimeType.isEmpty())
-        return ToolError(err, 2, Str::ToolWrongExtension, {arguments[1], kPictureExtensions});
-    CDoc doc;
-    if (!OpenIntoDocument(doc, arguments[0]))
-        return CannotOpenDocument(err, arguments[0]);
-    if (!ExportPage(doc, arguments[1], mimeType))
-        return FileError(err, Str::CannotSaveFile, arguments[1]);
-    return 0;
-}
-
 int RunConvert(const QStringList& arguments, QTextStream&, QTextStream& err)
 {
     // A document under a picture's name would open nowhere.
@@ -280,6 +267,41 @@ bool CheckArguments(const QString& name, const QString& usage, const QStringList
     if (arguments.size() > count)
         return Refused(err, Str::ToolExtraArgument, {name, arguments[count], usage});
     return true;
+}
+
+const QString kExportUsage = QStringLiteral("export FILE OUT [--scale-bar CORNER] [--lang fr|en]");
+
+int RunExport(const QStringList& arguments, QTextStream&, QTextStream& err)
+{
+    const QString scaleBarOption = QStringLiteral("--scale-bar");
+    PageOverlay overlay;
+    QStringList files;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != scaleBarOption) {
+            files << arguments[i];
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return ToolError(err, 2, Str::ToolMissingValue, {scaleBarOption, UiString(Str::ToolScaleBarCorner)});
+        const QString& name = arguments[++i];
+        overlay.scaleBar = ScaleBarCornerFromName(name);
+        if (!overlay.scaleBar)
+            return ToolError(err, 2, Str::ToolBadValue, {scaleBarOption, UiString(Str::ToolScaleBarCorner), name});
+    }
+    if (!CheckArguments(QStringLiteral("export"), kExportUsage, files, 2, err))
+        return 2;
+    const QString mimeType = ExportMimeTypeForPath(files[1]);
+    if (mimeType.isEmpty())
+        return ToolError(err, 2, Str::ToolWrongExtension, {files[1], kPictureExtensions});
+    CDoc doc;
+    if (!OpenIntoDocument(doc, files[0]))
+        return CannotOpenDocument(err, files[0]);
+    // A bar without a length would be a lie on the picture: refused, nothing written.
+    if (overlay.scaleBar && (!doc.m_scale || !(doc.m_scale->PixelsPerUnit() > 0.0)))
+        return ToolError(err, 2, Str::ToolScaleBarWithoutScale, {scaleBarOption, files[0]});
+    if (!ExportPage(doc, files[1], mimeType, overlay))
+        return FileError(err, Str::CannotSaveFile, files[1]);
+    return 0;
 }
 
 int RunCorrect(const QStringList& arguments, QTextStream&, QTextStream& err)
@@ -457,11 +479,15 @@ const std::map<QString, ToolCommand>& Commands()
                          "(French unless --lang en), and the counter tallies."),
           1, RunInfo}},
         {QStringLiteral("export"),
-         {QStringLiteral("export FILE OUT [--lang fr|en]"),
+         {kExportUsage,
           QStringLiteral("Renders the page of FILE (the image with its margins and every shape) and\n"
                          "writes it as a picture, BMP, JPEG, PNG or TIFF after OUT's extension\n"
-                         "(.bmp, .jpg, .jpeg, .png, .tif, .tiff)."),
-          2, RunExport}},
+                         "(.bmp, .jpg, .jpeg, .png, .tif, .tiff). --scale-bar CORNER draws a scale bar\n"
+                         "of a round length (1, 2 or 5 times a power of ten of the scale's unit, the\n"
+                         "largest not longer than a fifth of the picture's width) with its label in that\n"
+                         "corner of the picture: top-left, top-right, bottom-left or bottom-right. A\n"
+                         "document without a scale is refused (exit 2)."),
+          -1, RunExport}},
         {QStringLiteral("correct"),
          {kCorrectUsage,
           QStringLiteral("Opens FILE (a document or an image file), corrects its picture as the image\n"

@@ -1,6 +1,7 @@
 #pragma once
 #include "document/CCommand.h"
 #include "document/DocEvents.h"
+#include "document/ScaleBar.h"
 #include "document/EffectParams.h"
 #include "document/CMyImage.h"
 #include "shapes/CShape.h"
@@ -144,16 +145,18 @@ public:
     // A view may draw the image itself (from a reduced copy, say) through drawImage;
     // the image's top-left pixel goes to page point (kMargin, kMargin).
     using ImageDrawer = std::function<void(Graphics&, const CMyImage&)>;
-    void Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& drawImage = {}) const;
+    // The overlay is drawn over the picture and the shapes, under the handles.
+    void Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& drawImage = {},
+                const PageOverlay& overlay = {}) const;
     // The page without handles as a 24-bit bottom-up bitmap; false (target cleared)
     // when there is no page or no memory for it.
-    bool RenderToImage(CMyImage& target) const;
+    bool RenderToImage(CMyImage& target, const PageOverlay& overlay = {}) const;
     // The same page's rows for the picture encoders, without a 24-bit page made first: a
     // page without shapes is made row by row from the picture and its white margins, one
     // with shapes is drawn into `drawn` (32 bits, Qt's fastest target) and packed as the
     // encoder reads it. The rows read this document and `drawn`; layout None when there is
     // no page or no memory for it.
-    DibPixels PagePixels(CMyImage& drawn) const;
+    DibPixels PagePixels(CMyImage& drawn, const PageOverlay& overlay = {}) const;
 
     int m_counterCounts[5] = {};
     int m_counterTotal = 0;

@@ -11,7 +11,8 @@
 #include <array>
 #include <cstring>
 
-void CDoc::Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& drawImage) const
+void CDoc::Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& drawImage,
+                  const PageOverlay& overlay) const
 {
     graphics.Save();
     graphics.SetClip(QRect(0, 0, m_width, m_height));
@@ -34,6 +35,8 @@ void CDoc::Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& dr
     graphics.SetAntiAlias(true);
     for (const auto& shape : m_shapes)
         shape->Draw(graphics);
+    if (overlay.scaleBar && m_scale && image && !image->IsEmpty())
+        DrawScaleBar(graphics, QRect(kMargin, kMargin, image->Width(), image->Height()), *m_scale, *overlay.scaleBar);
     if (!withoutHandles) {
         Pen outline;
         outline.argb = 0xFFB4B4B4u;
@@ -55,7 +58,7 @@ void CDoc::Render(Graphics& graphics, bool withoutHandles, const ImageDrawer& dr
 namespace {
 
 // Draws the page without handles into a page-sized bitmap Qt can wrap.
-bool DrawPage(const CDoc& doc, CMyImage& page)
+bool DrawPage(const CDoc& doc, CMyImage& page, const PageOverlay& overlay)
 {
     QImage rows = WrapDibRows(page.Header(), page.Bits());
     if (rows.isNull())
@@ -65,7 +68,7 @@ bool DrawPage(const CDoc& doc, CMyImage& page)
         return false;
     painter.setTransform(DibRowsTransform(page.Header()));
     Graphics graphics(painter);
-    doc.Render(graphics, true);
+    doc.Render(graphics, true, {}, overlay);
     return true;
 }
 
@@ -89,20 +92,20 @@ bool ComposableLayout(const DibPixels& pixels)
 
 } // namespace
 
-bool CDoc::RenderToImage(CMyImage& target) const
+bool CDoc::RenderToImage(CMyImage& target, const PageOverlay& overlay) const
 {
     // The target may be the image drawn on the page: then the page is made aside first.
     CMyImage aside;
     const bool drawn = &target == CurrentImage();
     CMyImage& page = drawn ? aside : target;
-    if (m_width <= 0 || m_height <= 0 || !page.Create(m_width, m_height, 24) || !DrawPage(*this, page)) {
+    if (m_width <= 0 || m_height <= 0 || !page.Create(m_width, m_height, 24) || !DrawPage(*this, page, overlay)) {
         target.Clear();
         return false;
     }
     return drawn ? target.CopyFrom(page) : true;
 }
 
-DibPixels CDoc::PagePixels(CMyImage& drawn) const
+DibPixels CDoc::PagePixels(CMyImage& drawn, const PageOverlay& overlay) const
 {
     drawn.Clear();
     if (m_width <= 0 || m_height <= 0)
@@ -111,6 +114,7 @@ DibPixels CDoc::PagePixels(CMyImage& drawn) const
     const bool framed = image && !image->IsEmpty() && m_width == image->Width() + 2 * kMargin
                         && m_height == image->Height() + kMargin + kBottomMargin;
     DibPixels source = framed ? DibPixelsOf(image->Header(), image->Bits()) : DibPixels();
+    // The scale bar needs a scale, itself a shape: such a page is always drawn.
     if (framed && m_shapes.empty() && ComposableLayout(source)) {
         // A page as a 24-bit bitmap carries no resolution: the files announce the default.
         DibPixels page;
@@ -164,7 +168,7 @@ DibPixels CDoc::PagePixels(CMyImage& drawn) const
     }
     // Drawn over whole, the page needs no clearing first.
     const bool made = framed ? drawn.CreateUnfilled(m_width, m_height, 32) : drawn.Create(m_width, m_height, 32);
-    if (!made || !DrawPage(*this, drawn)) {
+    if (!made || !DrawPage(*this, drawn, overlay)) {
         drawn.Clear();
         return {};
     }

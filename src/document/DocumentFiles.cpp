@@ -145,8 +145,8 @@ QString ExportMimeTypeForPath(const QString& path)
     return {};
 }
 
-bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType)
+bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType, const PageOverlay& overlay)
 {
     CMyImage drawn;
-    return SavePixelsAs(doc.PagePixels(drawn), path, mimeType);
+    return SavePixelsAs(doc.PagePixels(drawn, overlay), path, mimeType);
 }

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "document/ScaleBar.h"
+
 class CDoc;
 
 // What the program does with a file, by its name.
@@ -33,4 +35,4 @@ void ReadPictureAhead(const QString& path);
 QString ExportMimeTypeForPath(const QString& path);
 
 // Writes the page (image, margins and shapes, no handles) as a picture file.
-bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType);
+bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType, const PageOverlay& overlay = {});

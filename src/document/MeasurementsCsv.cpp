@@ -51,12 +51,6 @@ Context ContextOf(const CDoc& doc)
     return context;
 }
 
-// One row; numbers already written, texts as they are.
-struct Row {
-    QString kind{}, value{}, unit{}, percent{}, group{}, text{};
-    QString perimeter{}, length{}, groupName{};
-};
-
 class CsvTable {
 public:
     explicit CsvTable(Context context) : m_context(std::move(context))
@@ -65,7 +59,7 @@ public:
                                 "perimeter,length,file,width,height,scale,pixels_per_unit,group_name,date\r\n");
     }
 
-    void Add(const Row& row)
+    void Add(const MeasurementRow& row)
     {
         const QString cells[] = {
             QString::number(++m_count), CsvText(row.kind), row.value, CsvText(row.unit), row.percent, row.group,
@@ -152,7 +146,7 @@ bool HasExportableMeasurements(const CDoc& doc)
     return false;
 }
 
-QString MeasurementsCsv(const CDoc& doc, const CounterGroupNames& groupNames)
+std::vector<MeasurementRow> MeasurementRows(const CDoc& doc, const CounterGroupNames& groupNames)
 {
     const CScale* scale = doc.m_scale;
     const QString unit = scale ? scale->unit : QString();
@@ -160,26 +154,27 @@ QString MeasurementsCsv(const CDoc& doc, const CounterGroupNames& groupNames)
     const auto inUnit = [scale](std::optional<double> pixels) {
         return pixels ? CsvNumber(InDocumentUnit(*pixels, scale).value) : QString();
     };
-    CsvTable table(ContextOf(doc));
+    std::vector<MeasurementRow> rows;
     for (const auto& shape : doc.m_shapes) {
         if (shape->kind == kKindRuler) {
             if (const auto* ruler = dynamic_cast<const CRuler*>(shape.get()))
-                table.Add({.kind = QStringLiteral("distance"), .value = Number(ruler->MeasuredLength(scale)),
-                           .unit = unit, .text = ruler->text, .length = inUnit(ruler->Length())});
+                rows.push_back({.kind = QStringLiteral("distance"), .value = Number(ruler->MeasuredLength(scale)),
+                                .unit = unit, .text = ruler->text, .length = inUnit(ruler->Length()), .shape = ruler});
         } else if (shape->kind == kKindPolygon) {
             if (const auto* polygon = dynamic_cast<const CPolygon*>(shape.get()))
-                table.Add({.kind = QStringLiteral("area"), .value = Number(polygon->MeasuredArea(scale)),
-                           .unit = scale ? unit + u'\u00B2' : QString(), .percent = Number(polygon->ImageShare(image)),
-                           .text = polygon->text, .perimeter = inUnit(polygon->Perimeter())});
+                rows.push_back({.kind = QStringLiteral("area"), .value = Number(polygon->MeasuredArea(scale)),
+                                .unit = scale ? unit + u'\u00B2' : QString(),
+                                .percent = Number(polygon->ImageShare(image)), .text = polygon->text,
+                                .perimeter = inUnit(polygon->Perimeter()), .shape = polygon});
         }
     }
     for (int group = 0; group < CCounter::kGroupCount; ++group) {
         const int count = doc.m_counterCounts[group];
         if (count > 0)
-            table.Add({.kind = QStringLiteral("count"), .value = QString::number(count),
-                       .percent = QString::number(CounterShare(count, doc.m_counterTotal)),
-                       .group = QString::number(group + 1), .text = QStringLiteral("= %1").arg(count),
-                       .groupName = groupNames[size_t(group)]});
+            rows.push_back({.kind = QStringLiteral("count"), .value = QString::number(count),
+                            .percent = QString::number(CounterShare(count, doc.m_counterTotal)),
+                            .group = QString::number(group + 1), .text = QStringLiteral("= %1").arg(count),
+                            .groupName = groupNames[size_t(group)]});
     }
     // Kinds measured since: after the older rows, so those keep their numbers.
     for (const auto& shape : doc.m_shapes) {
@@ -190,9 +185,17 @@ QString MeasurementsCsv(const CDoc& doc, const CounterGroupNames& groupNames)
         if (!perimeter && !length)
             continue;
         const UnitLength measure = InDocumentUnit(perimeter ? *perimeter : *length, scale);
-        table.Add({.kind = KindName(shape->kind), .value = CsvNumber(measure.value), .unit = measure.unit,
-                   .perimeter = inUnit(perimeter), .length = inUnit(length)});
+        rows.push_back({.kind = KindName(shape->kind), .value = CsvNumber(measure.value), .unit = measure.unit,
+                        .perimeter = inUnit(perimeter), .length = inUnit(length), .shape = shape.get()});
     }
+    return rows;
+}
+
+QString MeasurementsCsv(const CDoc& doc, const CounterGroupNames& groupNames)
+{
+    CsvTable table(ContextOf(doc));
+    for (const MeasurementRow& row : MeasurementRows(doc, groupNames))
+        table.Add(row);
     return table.Text();
 }
 

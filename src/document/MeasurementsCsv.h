@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <vector>
+
 class CDoc;
+class CShape;
 
 // The document's measurements as a results table for spreadsheets: comma-separated
 // values (quoted where needed, records ended by CR LF) in UTF-8 without byte-order mark.
@@ -25,6 +28,19 @@ class CDoc;
 
 // True when there is something worth exporting: a scale and something it measures.
 bool HasExportableMeasurements(const CDoc& doc);
+
+// One line of that table without its number and the document's context: numbers already
+// written as the CSV has them, texts as they are, and the shape measured (none for a
+// counter group).
+struct MeasurementRow {
+    QString kind{}, value{}, unit{}, percent{}, group{}, text{};
+    QString perimeter{}, length{}, groupName{};
+    const CShape* shape = nullptr;
+};
+
+// The table's lines in its order; the CSV is written from them, and so is whatever else
+// lists the measurements.
+std::vector<MeasurementRow> MeasurementRows(const CDoc& doc, const CounterGroupNames& groupNames);
 
 QString MeasurementsCsv(const CDoc& doc, const CounterGroupNames& groupNames);
 

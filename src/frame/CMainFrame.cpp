@@ -49,7 +49,7 @@
 namespace {
 
 // One line of a menu: a command with the slot of its label, a separator, or the
-// start and end of a submenu (the scale menu under Tools).
+// start and end of a submenu (the scale menu under Tools, the scale bar's corner under View).
 struct MenuLine {
     enum Kind { kCommand, kSeparator, kSubmenu, kEndSubmenu, kPercent };
     Kind kind;
@@ -76,7 +76,11 @@ const MenuDef kMenus[] = {
       Item(Cmd::kCopyDocument, Str::CopyDocument), kSep, Item(Cmd::kDelete, Str::DeleteWithKey)}},
     {Str::ViewMenu,
      {Item(Cmd::kZoomIn, Str::ZoomInWithKey), Item(Cmd::kZoomOut, Str::ZoomOutWithKey), kSep, {MenuLine::kPercent},
-      Item(Cmd::kZoomFit, Str::FitToWindow), kSep, Item(Cmd::kFullScreen, Str::FullScreenWithKey)}},
+      Item(Cmd::kZoomFit, Str::FitToWindow), kSep, Item(Cmd::kFullScreen, Str::FullScreenWithKey), kSep,
+      Item(Cmd::kScaleBar, Str::ScaleBar), {MenuLine::kSubmenu, Cmd::kScaleBarTopLeft, Str::ScaleBarCornerMenu},
+      Item(Cmd::kScaleBarTopLeft, Str::ScaleBarTopLeft), Item(Cmd::kScaleBarTopRight, Str::ScaleBarTopRight),
+      Item(Cmd::kScaleBarBottomLeft, Str::ScaleBarBottomLeft), Item(Cmd::kScaleBarBottomRight, Str::ScaleBarBottomRight),
+      {MenuLine::kEndSubmenu}}},
     {Str::Video, {Item(Cmd::kVideoPreview, Str::VideoPreview), Item(Cmd::kVideoSettings, Str::VideoSettings), kSep,
       Item(Cmd::kCaptureImage, Str::CaptureImageWithKey), Item(Cmd::kCaptureVideo, Str::CaptureVideoWithKey),
       Item(Cmd::kTimeLapse, Str::TimeLapseMenu)}},
@@ -243,13 +247,17 @@ void CMainFrame::CreateMenus()
                 group->addAction(m_commands.Action(Cmd::kZoomFit));
                 break;
             }
-            case MenuLine::kSubmenu:
-                m_scaleMenu = target->addMenu(UiString(line.slot));
+            case MenuLine::kSubmenu: {
+                QMenu* submenu = target->addMenu(UiString(line.slot));
+                m_commands.WatchMenu(submenu);
+                target = submenu;
+                if (line.command != Cmd::kDefineScale)
+                    break; // its items follow in the table
+                m_scaleMenu = submenu;
                 m_scaleMenu->menuAction()->setData(line.command);
-                m_commands.WatchMenu(m_scaleMenu);
                 connect(m_scaleMenu, &QMenu::aboutToShow, this, [this] { FillScaleMenu(*m_scaleMenu); });
-                target = m_scaleMenu;
                 break;
+            }
             case MenuLine::kEndSubmenu:
                 target = menu;
                 break;
@@ -268,6 +276,13 @@ void CMainFrame::CreateMenus()
     connect(defineScale, &QAction::changed, m_scaleMenu,
             [this, defineScale] { m_scaleMenu->menuAction()->setEnabled(defineScale->isEnabled()); });
     m_scaleMenu->menuAction()->setEnabled(false);
+
+    auto* corners = new QActionGroup(this);
+    corners->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int id = Cmd::kScaleBarTopLeft; id <= Cmd::kScaleBarBottomRight; ++id) {
+        m_commands.Action(id)->setCheckable(true);
+        corners->addAction(m_commands.Action(id));
+    }
 
     auto* tools = new QActionGroup(this);
     tools->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);

@@ -2,6 +2,7 @@
 
 #include "document/CDoc.h"
 #include "platform/Graphics.h"
+#include "view/DocumentCommands.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,7 +29,8 @@ void CChildViewImage::paintEvent(QPaintEvent* event)
     graphics.TranslateTransform(map.pageLeft, map.pageTop);
     graphics.ScaleTransform(map.zoom, map.zoom);
     graphics.SetRasterCache(&m_shapeRasters);
-    m_doc.Render(graphics, false, [this](Graphics& target, const CMyImage& image) { DrawPageImage(target, image); });
+    m_doc.Render(graphics, false, [this](Graphics& target, const CMyImage& image) { DrawPageImage(target, image); },
+                 ChosenPageOverlay());
     graphics.Restore();
     m_shapeRasters.EndPaint();
 }

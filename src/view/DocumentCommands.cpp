@@ -17,6 +17,7 @@
 #include "view/CChildViewImage.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -157,11 +158,19 @@ bool DocumentCommands::SaveAs()
         return false;
     // An export is a copy: the document keeps its name and its unsaved state.
     const QString mimeType = ExportMimeTypeForPath(QStringLiteral("page.") + extension);
-    if (!WithWaitCursor([&] { return ExportPage(m_doc, path, mimeType); })) {
+    if (!WithWaitCursor([&] { return ExportPage(m_doc, path, mimeType, ChosenPageOverlay()); })) {
         ShowCannotSave(path);
         return false;
     }
     return true;
+}
+
+PageOverlay ChosenPageOverlay()
+{
+    PageOverlay overlay;
+    if (g_album->scaleBarShown)
+        overlay.scaleBar = ScaleBarCorner(std::clamp(g_album->scaleBarCorner, 0, 3));
+    return overlay;
 }
 
 bool DocumentCommands::ExportMeasurements()
@@ -187,7 +196,7 @@ void DocumentCommands::CopyDocument()
 {
     WaitCursor wait;
     CMyImage page;
-    if (!m_doc.RenderToImage(page))
+    if (!m_doc.RenderToImage(page, ChosenPageOverlay()))
         return;
     const QByteArrayView packed(page.PackedData(), page.PackedBytes());
     PutPackedDibOnClipboard(packed, DibToImage(page.Header(), page.Bits()));
@@ -302,7 +311,7 @@ void DocumentCommands::PrintPage(QPainter& painter, int width, int height) const
     Graphics graphics(painter);
     graphics.Save();
     graphics.SetPageScale(float(scale));
-    m_doc.Render(graphics, true);
+    m_doc.Render(graphics, true, {}, ChosenPageOverlay());
     graphics.Restore();
 }
 
@@ -315,6 +324,21 @@ bool DocumentCommands::OnCommand(int id)
     case Cmd::kCopyDocument: CopyDocument(); return true;
     case Cmd::kFilePrint: Print(); return true;
     case Cmd::kFilePrintPreview: Q_EMIT PreviewRequested(); return true;
+    case Cmd::kScaleBar:
+        g_album->scaleBarShown = !g_album->scaleBarShown;
+        g_album->modified = 1;
+        m_view.update();
+        return true;
+    case Cmd::kScaleBarTopLeft:
+    case Cmd::kScaleBarTopRight:
+    case Cmd::kScaleBarBottomLeft:
+    case Cmd::kScaleBarBottomRight:
+        // Choosing a corner is asking for the bar there.
+        g_album->scaleBarCorner = id - Cmd::kScaleBarTopLeft;
+        g_album->scaleBarShown = 1;
+        g_album->modified = 1;
+        m_view.update();
+        return true;
     default: return false;
     }
 }
@@ -331,6 +355,18 @@ bool DocumentCommands::OnUpdateCommand(CmdUI& ui)
         return true;
     case Cmd::kExportMeasurements:
         ui.Enable(!m_doc.m_empty && HasExportableMeasurements(m_doc));
+        return true;
+    // A setting more than a command: open to change without a document.
+    case Cmd::kScaleBar:
+        ui.Enable(true);
+        ui.SetCheck(g_album->scaleBarShown != 0);
+        return true;
+    case Cmd::kScaleBarTopLeft:
+    case Cmd::kScaleBarTopRight:
+    case Cmd::kScaleBarBottomLeft:
+    case Cmd::kScaleBarBottomRight:
+        ui.Enable(true);
+        ui.SetRadio(g_album->scaleBarShown && std::clamp(g_album->scaleBarCorner, 0, 3) == ui.id - Cmd::kScaleBarTopLeft);
         return true;
     default:
         return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "document/ScaleBar.h"
 #include "frame/CommandLayer.h"
 
 #include <QObject>
@@ -10,9 +11,13 @@ class CDoc;
 class QPainter;
 class QPrinter;
 
+// What the settings ask to draw over the page: the scale bar in its corner, or nothing.
+PageOverlay ChosenPageOverlay();
+
 // The document's file commands beside its view: open, save, save as and export,
-// copy, print and print preview, create from the clipboard, and the unsaved-changes
-// prompt that comes before anything replaces the document.
+// copy, print and print preview, create from the clipboard, the unsaved-changes
+// prompt that comes before anything replaces the document, and the choice of the scale
+// bar those pictures show.
 class DocumentCommands : public QObject, public CommandTarget {
     Q_OBJECT
 public:

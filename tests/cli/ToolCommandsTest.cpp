@@ -164,6 +164,31 @@ TEST_F(ToolTest, ExportRendersThePageAndConvertWritesADocument)
     }
 }
 
+// The bar is drawn only when asked; without a scale it has no length and nothing is written.
+TEST_F(ToolTest, ExportDrawsTheScaleBarInTheCornerAsked)
+{
+    const QString path = MakeDocument(); // 5 px per µm on a 100 px wide black picture: a 2 µm bar, 10 px
+    const QString plain = m_dir.filePath(u"plain.png"_s);
+    const QString barred = m_dir.filePath(u"barred.png"_s);
+    ASSERT_EQ(Invoke({u"export"_s, path, plain}).status, 0);
+    ASSERT_EQ(Invoke({u"export"_s, path, barred, u"--scale-bar"_s, u"bottom-right"_s}).status, 0);
+    const QPoint inBar(189, 142); // 6 px in from the picture's bottom-right corner at (200, 150)
+    EXPECT_EQ(QImage(plain).pixelColor(inBar), QColor(Qt::black));
+    EXPECT_EQ(QImage(barred).pixelColor(inBar), QColor(Qt::white));
+    EXPECT_EQ(QImage(barred).pixelColor(inBar - QPoint(10, 0)), QColor(Qt::black)); // the bar ends
+
+    QImage picture(80, 60, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString unscaled = m_dir.filePath(u"unscaled.png"_s);
+    ASSERT_TRUE(picture.save(unscaled));
+    const QString out = m_dir.filePath(u"out.png"_s);
+    const ToolRun run = Invoke({u"export"_s, unscaled, out, u"--scale-bar"_s, u"top-left"_s, u"--lang"_s, u"en"_s});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, u"zelvio-tool: --scale-bar: "_s + unscaled + u" has no scale, so the scale bar has no length\n"_s);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(Invoke({u"export"_s, unscaled, out}).status, 0);
+}
+
 // The page (or a picture) shrunk to fit, never enlarged, as a PNG whatever OUT's
 // name; a document is known by its content when its name does not say.
 TEST_F(ToolTest, ThumbnailFitsThePageWithinSize)
@@ -333,6 +358,10 @@ TEST_F(ToolTest, BadArgumentsAreNamed)
         // The input is never opened: its name is not even that of a file.
         {{u"export"_s, u"none.zelv"_s, gif, u"--lang"_s, u"en"_s},
          u"zelvio-tool: "_s + gif + u": unsupported extension (expected .bmp, .jpg, .jpeg, .png, .tif, .tiff)"_s},
+        {{u"export"_s, path, png, u"--scale-bar"_s, u"middle"_s},
+         u"zelvio-tool: --scale-bar attend top-left, top-right, bottom-left ou bottom-right, et non 'middle'"_s},
+        {{u"export"_s, path, png, u"--scale-bar"_s}, u"zelvio-tool: --scale-bar demande une valeur"_s},
+        {{u"export"_s, path, u"--scale-bar"_s, u"top-left"_s}, u"zelvio-tool: export : il manque un argument"_s},
         {{u"correct"_s, path, png, u"--brightness"_s, u"101"_s},
          u"zelvio-tool: --brightness attend un nombre entier de -100 à 100, et non '101'"_s},
         {{u"correct"_s, path, png, u"--contrast"_s, u"abc"_s, u"--lang"_s, u"en"_s},

@@ -76,6 +76,22 @@ TEST(MeasurementsCsv, TheFirstSevenColumnsAreThoseOfOlderTables)
     }
 }
 
+// The rows the table is written from name the shape each measures, so a list of them can
+// lead back to the page; a counter group is no one shape.
+TEST(MeasurementsCsv, RowsNameTheShapeTheyMeasure)
+{
+    CDoc doc;
+    FillSample(doc);
+    auto* rectangle = Put<CRectangle>(doc, {150, 260}, {120, 220});
+    doc.RefreshMeasurements();
+    const std::vector<MeasurementRow> rows = MeasurementRows(doc, kNoNames);
+    ASSERT_EQ(rows.size(), 5u);
+    const CShape* expected[] = {doc.m_shapes[1].get(), doc.m_shapes[2].get(), nullptr, nullptr, rectangle};
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].shape, expected[i]) << i;
+    EXPECT_EQ(rows[4].kind, u"rectangle"_s);
+}
+
 TEST(MeasurementsCsv, WholeTableWithTheNewMeasuresAndTheContextInBothLanguages)
 {
     CDoc doc;

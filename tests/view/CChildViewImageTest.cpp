@@ -1,5 +1,6 @@
 #include "ViewTesting.h"
 
+#include "app/CAlbum.h"
 #include "app/CommandIds.h"
 #include "document/CMyImage.h"
 #include "document/CEditCommand.h"
@@ -9,10 +10,12 @@
 #include "shapes/CPolygon.h"
 #include "shapes/CComment.h"
 #include "shapes/CRuler.h"
+#include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -221,6 +224,34 @@ TEST_F(ImageViewTest, PaintsThePageAtEveryZoom)
         EXPECT_EQ(shot.pixel(2, 2), background) << command;
         EXPECT_EQ(at(400 + 20 / zoom, 200), background) << command;
     }
+}
+
+// The scale bar the settings ask for is drawn over the picture on screen, and goes with them.
+TEST_F(ImageViewTest, PaintsTheScaleBarTheSettingsAskFor)
+{
+    const auto saved = std::pair{g_album->scaleBarShown, g_album->scaleBarCorner};
+    const auto restore = qScopeGuard([saved] { std::tie(g_album->scaleBarShown, g_album->scaleBarCorner) = saved; });
+    OpenPicture(200, 100);
+    auto scale = std::make_unique<CScale>();
+    scale->SetPoints({110, 190}, {120, 190}); // 10 px per unit: a 2-unit bar of 20 px
+    scale->size = 1;
+    scale->unit = u"mm"_s;
+    m_doc.AddShape(std::move(scale));
+    m_doc.RefreshMeasurements();
+    m_view.resize(900, 900);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    m_view.OnCommand(Cmd::kZoom200);
+    const auto shown = [this] {
+        const QImage shot = m_view.viewport()->grab().toImage();
+        const PageMapping& map = m_view.Mapping(); // the bar's middle, 6 px in from the picture's corner
+        return shot.pixel(map.pageLeft + int(116 * map.zoom), map.pageTop + int(107.5 * map.zoom));
+    };
+    g_album->scaleBarCorner = 0;
+    g_album->scaleBarShown = 0;
+    EXPECT_EQ(shown(), qRgb(40, 160, 90));
+    g_album->scaleBarShown = 1;
+    EXPECT_EQ(shown(), qRgb(255, 255, 255));
 }
 
 // A new image version of the same size (a correction, an undo) shows at once, whether

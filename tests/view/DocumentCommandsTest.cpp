@@ -240,6 +240,69 @@ TEST_F(DocumentCommandsTest, PrintsOnePageScaledFromTheTopLeft)
     EXPECT_EQ(sheet.pixel(10, 2 * 780 + 2), qRgb(0, 0, 0));
 }
 
+// The View menu's scale bar is a setting: once on, print and exports show it in the chosen
+// corner, and the document holds nothing more.
+TEST_F(DocumentCommandsTest, TheScaleBarSettingShowsInPrintAndExports)
+{
+    const auto saved = std::pair{g_album->scaleBarShown, g_album->scaleBarCorner};
+    const auto restore = qScopeGuard([saved] { std::tie(g_album->scaleBarShown, g_album->scaleBarCorner) = saved; });
+    g_album->scaleBarShown = 0;
+    g_album->scaleBarCorner = 3;
+    g_album->showSaveAsImageWarning = 0; // the fixture puts it back on
+    ASSERT_TRUE(m_files.OpenFile(WritePicture(m_dir, u"f.png"_s, 640, 480)));
+    auto scale = std::make_unique<CScale>();
+    scale->SetPoints({110, 300}, {210, 300}); // 100 px per mm: a 1 mm bar on a 640 px picture
+    scale->size = 1;
+    scale->unit = u"mm"_s;
+    m_doc.AddShape(std::move(scale));
+    m_doc.RefreshMeasurements();
+    const size_t shapes = m_doc.m_shapes.size();
+
+    const auto state = [this](int id) {
+        CmdUI ui{id};
+        EXPECT_TRUE(m_files.OnUpdateCommand(ui));
+        return std::pair{ui.enabled, ui.checked};
+    };
+    const auto printed = [this](QPoint at) {
+        QImage sheet(840, 780, QImage::Format_RGB32);
+        QPainter painter(&sheet);
+        m_files.PrintPage(painter, sheet.width(), sheet.height());
+        return sheet.pixel(at);
+    };
+    const auto exported = [this](QPoint at) {
+        const QString png = m_dir.filePath(u"f-page.png"_s);
+        m_prompts.AnswerFileDialog(png, 4);
+        EXPECT_TRUE(m_files.SaveAs());
+        return QImage(png).pixel(at);
+    };
+    const QPoint bottomRight(677, 565); // the bar's middle, 13 px in from the picture's corner (740, 580)
+    const QPoint topLeft(163, 115);
+    const QRgb picture = qRgb(40, 160, 90);
+    EXPECT_EQ(state(Cmd::kScaleBar), std::pair(true, false));
+    EXPECT_EQ(printed(bottomRight), picture);
+
+    g_album->modified = 0;
+    ASSERT_TRUE(m_files.OnCommand(Cmd::kScaleBar));
+    EXPECT_EQ(g_album->modified, 1);
+    EXPECT_EQ(state(Cmd::kScaleBar), std::pair(true, true));
+    EXPECT_EQ(state(Cmd::kScaleBarBottomRight), std::pair(true, true));
+    EXPECT_EQ(state(Cmd::kScaleBarTopLeft), std::pair(true, false));
+    EXPECT_EQ(printed(bottomRight), qRgb(255, 255, 255));
+    EXPECT_EQ(exported(bottomRight), qRgb(255, 255, 255));
+    EXPECT_EQ(exported(topLeft), picture);
+
+    // A corner chosen moves the bar there.
+    ASSERT_TRUE(m_files.OnCommand(Cmd::kScaleBarTopLeft));
+    EXPECT_EQ(g_album->scaleBarCorner, 0);
+    EXPECT_EQ(printed(topLeft), qRgb(255, 255, 255));
+    EXPECT_EQ(exported(bottomRight), picture);
+
+    ASSERT_TRUE(m_files.OnCommand(Cmd::kScaleBar));
+    EXPECT_EQ(state(Cmd::kScaleBarTopLeft), std::pair(true, false));
+    EXPECT_EQ(exported(topLeft), picture);
+    EXPECT_EQ(m_doc.m_shapes.size(), shapes);
+}
+
 // With a printer, the print dialog decides: a cancelled dialog prints nothing.
 TEST_F(DocumentCommandsTest, APrinterPrintsOnlyWhatItsDialogConfirms)
 {
