@@ -308,6 +308,10 @@ extern constexpr StringTable kFrenchStrings = {
     u"Le module de traitement des séries d'images ne peut pas être chargé : %s", // 300
     u"Le traitement a échoué : %s", // 301
     u"un nombre d'images de %s à %s", // 302
+    u"pixels", // 303
+    u"R %d  V %d  B %d  gris %d", // 304
+    u"Fichiers &récents", // 305
+    u"(aucun)", // 306
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -614,6 +618,10 @@ extern constexpr StringTable kEnglishStrings = {
     u"The picture-series module cannot be loaded: %s", // 300
     u"The work failed: %s", // 301
     u"a number of pictures from %s to %s", // 302
+    u"pixels", // 303
+    u"R %d  G %d  B %d  grey %d", // 304
+    u"&Recent Files", // 305
+    u"(none)", // 306
 };
 
 constinit StringTable g_strings = kFrenchStrings;

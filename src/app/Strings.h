@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 303;
+inline constexpr int kStringCount = 307;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -270,6 +270,10 @@ enum Slot : int {
     SeriesModuleMissing = 300,
     SeriesFailed = 301,
     ToolPictureCount = 302,
+    ReadoutPixels = 303,
+    ReadoutColour = 304,
+    RecentFiles = 305,
+    NoRecentFiles = 306,
 };
 } // namespace Str
 

@@ -389,6 +389,8 @@ void CMainFrame::CreatePages()
         UpdateZoomIndicator();
         m_commands.RequestUpdate(); // the zoom presets' radio marks
     });
+    connect(m_imageView, &CChildViewImage::ReadoutChanged, this,
+            [this](const QString& text) { m_statusBar->SetText(CStatusBarCtrl::kReadoutPart, text); });
     connect(&m_videoView->Area(), &MediaPlayerView::ZoomChanged, this, [this] {
         UpdateZoomIndicator();
         m_commands.RequestUpdate();
