@@ -56,4 +56,6 @@ constexpr int kCaptureImage = 32904;
 constexpr int kCaptureVideo = 32905; // starts a recording, or stops the one running
 constexpr int kRecentScaleFirst = 40000;  // one per recent scale, up to kRecentScaleLast
 constexpr int kRecentScaleLast = 40099;
+constexpr int kRecentFileFirst = 40100;   // one per recent file, up to kRecentFileLast
+constexpr int kRecentFileLast = 40109;
 } // namespace Cmd

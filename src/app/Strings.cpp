@@ -312,6 +312,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"R %d  V %d  B %d  gris %d", // 304
     u"Fichiers &récents", // 305
     u"(aucun)", // 306
+    u"Le fichier n'a pas pu être ajouté aux fichiers récents du bureau : %s", // 307
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -622,6 +623,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"R %d  G %d  B %d  grey %d", // 304
     u"&Recent Files", // 305
     u"(none)", // 306
+    u"The file could not be added to the desktop's recent files: %s", // 307
 };
 
 constinit StringTable g_strings = kFrenchStrings;

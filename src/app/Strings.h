@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 307;
+inline constexpr int kStringCount = 308;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -274,6 +274,7 @@ enum Slot : int {
     ReadoutColour = 304,
     RecentFiles = 305,
     NoRecentFiles = 306,
+    DesktopRecentFailed = 307,
 };
 } // namespace Str
 
