@@ -310,7 +310,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"un nombre d'images de %s à %s", // 302
     u"pixels", // 303
     u"R %d  V %d  B %d  gris %d", // 304
-    u"Fichiers &récents", // 305
+    u"Fichiers récents", // 305
     u"(aucun)", // 306
     u"Le fichier n'a pas pu être ajouté aux fichiers récents du bureau : %s", // 307
 };
@@ -621,7 +621,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"a number of pictures from %s to %s", // 302
     u"pixels", // 303
     u"R %d  G %d  B %d  grey %d", // 304
-    u"&Recent Files", // 305
+    u"Recent files", // 305
     u"(none)", // 306
     u"The file could not be added to the desktop's recent files: %s", // 307
 };
