@@ -3,6 +3,7 @@
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "document/CDoc.h"
+#include "document/Histogram.h"
 #include "shapes/CScale.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ std::optional<PointerReadout> ReadoutAt(const CDoc& doc, QPointF page)
     readout.red = color & 0xFF;
     readout.green = color >> 8 & 0xFF;
     readout.blue = color >> 16 & 0xFF;
-    readout.grey = RoundHalfAway(0.299 * readout.red + 0.587 * readout.green + 0.114 * readout.blue);
+    readout.grey = GreyLevel(readout.red, readout.green, readout.blue);
     if (doc.m_scale && doc.m_scale->PixelsPerUnit() > 0) {
         readout.unitX = doc.m_scale->ToUnit(x);
         readout.unitY = doc.m_scale->ToUnit(y);
