@@ -919,3 +919,30 @@ TEST_F(MainFrameTest, RecentFilesFollowOpeningAndSavingAndForgetMissingFiles)
 }
 
 } // namespace
+
+namespace {
+
+// The view's read-out reaches the status bar's own part, beside the messages and the zoom.
+TEST_F(MainFrameTest, StatusBarShowsThePointersReadout)
+{
+    CMainFrame& frame = Frame();
+    frame.resize(900, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.png"_s, 400, 300)));
+    QCoreApplication::processEvents();
+    CChildViewImage& view = frame.ImageView();
+    const PageMapping& mapping = view.Mapping();
+    const QPoint client(mapping.pageLeft + int(150 * mapping.zoom), mapping.pageTop + int(150 * mapping.zoom));
+    QTest::mouseMove(view.viewport(), client);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.StatusBar().Text(CStatusBarCtrl::kReadoutPart).isEmpty(); }));
+    const QString readout = frame.StatusBar().Text(CStatusBarCtrl::kReadoutPart);
+    EXPECT_TRUE(readout.startsWith(u"x "_s)) << readout.toStdString();
+    EXPECT_TRUE(readout.endsWith(u"R 200  V 30  B 30  gris 81"_s)) << readout.toStdString();
+    EXPECT_TRUE(frame.StatusBar().Text(1).startsWith(u"Zoom"_s)); // the zoom keeps its part
+
+    frame.Commands().Execute(Cmd::kFileClose);
+    EXPECT_EQ(frame.StatusBar().Text(CStatusBarCtrl::kReadoutPart), QString());
+}
+
+} // namespace
