@@ -62,6 +62,9 @@ CounterGroupNames ReadCounterGroupNames(const SettingsStore& store)
     return names;
 }
 
+// The recent files in one value, a path a line, the home folder kept as "$HOME".
+const QString kRecentFiles = QStringLiteral("recentFiles");
+
 SettingsStore OpenStore()
 {
     return SettingsStore(UiString(Str::MakerName), UiString(Str::ProductName));
@@ -96,7 +99,30 @@ void CAlbum::Load()
         if (std::optional<QString> path = store.ReadPath(QString::fromLatin1(setting.name)))
             this->*setting.field = *path;
     counterGroupNames = ReadCounterGroupNames(store);
+    recentFiles.clear();
+    if (std::optional<QString> stored = store.ReadText(kRecentFiles))
+        for (const QString& line : stored->split(u'\n', Qt::SkipEmptyParts))
+            if (recentFiles.size() < kMaxRecentFiles)
+                recentFiles.append(SettingsStore::ExpandHome(line));
     modified = 0;
+}
+
+void CAlbum::AddRecentFile(const QString& path)
+{
+    // A name with a line break cannot be stored a path a line.
+    if (path.isEmpty() || path.contains(u'\n'))
+        return;
+    recentFiles.removeAll(path);
+    recentFiles.prepend(path);
+    while (recentFiles.size() > kMaxRecentFiles)
+        recentFiles.removeLast();
+    modified = 1;
+}
+
+void CAlbum::RemoveRecentFile(const QString& path)
+{
+    if (recentFiles.removeAll(path) > 0)
+        modified = 1;
 }
 
 int32_t CAlbum::StoredLanguage()
@@ -130,6 +156,14 @@ void CAlbum::Save()
             store.Remove(CounterGroupNameSetting(group));
         else
             store.WriteText(CounterGroupNameSetting(group), counterGroupNames[group]);
+    }
+    if (recentFiles.isEmpty()) {
+        store.Remove(kRecentFiles);
+    } else {
+        QStringList stored;
+        for (const QString& path : recentFiles)
+            stored.append(SettingsStore::CollapseHome(path));
+        store.WriteText(kRecentFiles, stored.join(u'\n'));
     }
     store.Sync();
     modified = 0;

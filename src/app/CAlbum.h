@@ -3,6 +3,7 @@
 #include "shapes/CounterColors.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // The user's preferences: library folder, main window placement, the three
@@ -44,6 +45,13 @@ public:
     int32_t scaleBarCorner = 3;
     // What the user called the five counter groups; empty for a group not named.
     CounterGroupNames counterGroupNames;
+    // The files last opened or saved, the latest first.
+    static constexpr int kMaxRecentFiles = 10;
+    QStringList recentFiles;
+    // Puts path first among the recent files (moved there when it already is one), the
+    // oldest beyond the limit dropped; RemoveRecentFile takes it off.
+    void AddRecentFile(const QString& path);
+    void RemoveRecentFile(const QString& path);
     int32_t modified = 0;
 };
 

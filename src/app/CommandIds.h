@@ -62,4 +62,6 @@ constexpr int kScaleBarBottomLeft = 32913;
 constexpr int kScaleBarBottomRight = 32914;
 constexpr int kRecentScaleFirst = 40000;  // one per recent scale, up to kRecentScaleLast
 constexpr int kRecentScaleLast = 40099;
+constexpr int kRecentFileFirst = 40100;   // one per recent file, up to kRecentFileLast
+constexpr int kRecentFileLast = 40109;
 } // namespace Cmd

@@ -327,6 +327,11 @@ extern constexpr StringTable kFrenchStrings = {
     u"En haut à droite", // 319
     u"En bas à gauche", // 320
     u"En bas à droite", // 321
+    u"pixels", // 322
+    u"R %d  V %d  B %d  gris %d", // 323
+    u"Fichiers récents", // 324
+    u"(aucun)", // 325
+    u"Le fichier n'a pas pu être ajouté aux fichiers récents du bureau : %s", // 326
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -652,6 +657,11 @@ extern constexpr StringTable kEnglishStrings = {
     u"Top right", // 319
     u"Bottom left", // 320
     u"Bottom right", // 321
+    u"pixels", // 322
+    u"R %d  G %d  B %d  grey %d", // 323
+    u"Recent files", // 324
+    u"(none)", // 325
+    u"The file could not be added to the desktop's recent files: %s", // 326
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 322;
+inline constexpr int kStringCount = 327;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -289,6 +289,11 @@ enum Slot : int {
     ScaleBarTopRight = 319,
     ScaleBarBottomLeft = 320,
     ScaleBarBottomRight = 321,
+    ReadoutPixels = 322,
+    ReadoutColour = 323,
+    RecentFiles = 324,
+    NoRecentFiles = 325,
+    DesktopRecentFailed = 326,
 };
 } // namespace Str
 

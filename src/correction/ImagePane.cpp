@@ -2,7 +2,10 @@
 
 #include "app/SharedResources.h"
 #include "app/Strings.h"
+#include "correction/HistogramView.h"
 #include "document/CDoc.h"
+#include "document/Histogram.h"
+#include "document/ImageCorrections.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -46,6 +49,9 @@ ImagePane::ImagePane(CDoc& doc, QWidget* parent)
     m_grey = new QCheckBox(UiString(Str::Grayscale), this);
     m_sketch = new QCheckBox(UiString(Str::Sketch), this);
     m_reset = new QPushButton(UiString(Str::Reset), this);
+    m_histogram = new HistogramView(this);
+    m_sample = std::make_unique<CMyImage>();
+    m_corrected = std::make_unique<CMyImage>();
     for (QWidget* control : {static_cast<QWidget*>(m_grey), static_cast<QWidget*>(m_sketch), static_cast<QWidget*>(m_reset)})
         control->setFont(g_messageFont);
     for (QCheckBox* box : {m_grey, m_sketch})
@@ -64,6 +70,8 @@ ImagePane::ImagePane(CDoc& doc, QWidget* parent)
     LayOut();
     Sync();
 }
+
+ImagePane::~ImagePane() = default;
 
 CorrectionControls ImagePane::Controls() const
 {
@@ -91,6 +99,7 @@ void ImagePane::Sync()
         m_grey->setChecked(false);
         m_sketch->setChecked(false);
         m_reset->setEnabled(false);
+        UpdateHistogram();
         return;
     }
     const CorrectionControls controls = ControlsFromVersion(*version);
@@ -100,6 +109,7 @@ void ImagePane::Sync()
     m_grey->setChecked(controls.grey);
     m_sketch->setChecked(controls.sketch);
     m_reset->setEnabled(version->m_corrected != 0);
+    UpdateHistogram();
 }
 
 void ImagePane::PublishPreview()
@@ -111,7 +121,31 @@ void ImagePane::PublishPreview()
     if (record == m_preview)
         return;
     m_preview = record;
+    UpdateHistogram();
     Q_EMIT PreviewChanged(m_preview);
+}
+
+void ImagePane::UpdateHistogram()
+{
+    const CMyImage* base = m_doc.BaseImage();
+    if (!base || base->IsEmpty() || !m_doc.CurrentImage()) {
+        m_sampled = 0;
+        m_histogram->SetHistogram({});
+        return;
+    }
+    if (m_sampled != base->Serial()) {
+        m_sampled = SampleImage(*m_sample, *base, kHistogramSide) ? base->Serial() : 0;
+        if (!m_sampled) {
+            m_histogram->SetHistogram({});
+            return;
+        }
+    }
+    // The controls hold the version shown, or the settings a drag previews.
+    if (!ApplyCorrectionSteps(*m_corrected, *m_sample, RecordFromControls(Controls()))) {
+        m_histogram->SetHistogram({});
+        return;
+    }
+    m_histogram->SetHistogram(Histogram::Of(*m_corrected));
 }
 
 void ImagePane::EndPreview()
@@ -119,6 +153,7 @@ void ImagePane::EndPreview()
     if (!m_preview)
         return;
     m_preview.reset();
+    UpdateHistogram();
     Q_EMIT PreviewChanged(m_preview);
 }
 
@@ -212,6 +247,7 @@ void ImagePane::LayOut()
     m_grey->setGeometry(margin, y, width, DpiScaleY(17));
     const int sketchY = y + DpiScaleY(17) + DpiScaleY(7);
     m_sketch->setGeometry(margin, sketchY, width, DpiScaleY(17));
-    m_reset->setGeometry(this->width() - DpiScaleX(75) - margin, sketchY + DpiScaleY(17) + DpiScaleY(11),
-                         DpiScaleX(75), DpiScaleY(23));
+    const int resetY = sketchY + DpiScaleY(17) + DpiScaleY(11);
+    m_reset->setGeometry(this->width() - DpiScaleX(75) - margin, resetY, DpiScaleX(75), DpiScaleY(23));
+    m_histogram->setGeometry(margin, resetY + DpiScaleY(23) + DpiScaleY(11), width, DpiScaleY(80));
 }

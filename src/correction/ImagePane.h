@@ -2,7 +2,11 @@
 #include "document/EffectParams.h"
 #include "frame/Pane.h"
 
+#include <memory>
 #include <optional>
+
+class CMyImage;
+class HistogramView;
 
 class CDoc;
 class QCheckBox;
@@ -20,6 +24,11 @@ class ImagePane : public Pane {
 public:
     // Corrects the image of doc, which outlives the pane.
     explicit ImagePane(CDoc& doc, QWidget* parent = nullptr);
+    ~ImagePane() override;
+
+    // The histogram is taken from a copy of the picture this many pixels on its longer side,
+    // corrected as the controls say: a preview's settings while a thumb is dragged.
+    static constexpr int kHistogramSide = 256;
 
     // Records a version from the controls' settings.
     void Apply();
@@ -33,6 +42,7 @@ public:
     QCheckBox* GreyBox() const { return m_grey; }
     QCheckBox* SketchBox() const { return m_sketch; }
     QPushButton* ResetButton() const { return m_reset; }
+    HistogramView* HistogramWidget() const { return m_histogram; }
 
 Q_SIGNALS:
     // The settings a drag under way asks to see, nullopt when there is nothing to preview
@@ -53,6 +63,7 @@ private:
     // Escape during a drag: the thumb goes back to where the drag took it from.
     void CancelDrag(QSlider* slider);
     void LayOut();
+    void UpdateHistogram();
 
     CDoc& m_doc;
     QLabel* m_header = nullptr;
@@ -64,4 +75,8 @@ private:
     int m_dragStart = 0;                // the dragged slider's value at the press
     QSlider* m_cancelled = nullptr;     // its mouse is ignored until the button is let go
     std::optional<EffectParams> m_preview;
+    HistogramView* m_histogram = nullptr;
+    std::unique_ptr<CMyImage> m_sample;    // the base picture reduced
+    std::unique_ptr<CMyImage> m_corrected; // the sample as the controls correct it
+    uint64_t m_sampled = 0;                // the serial of the base the sample is of
 };

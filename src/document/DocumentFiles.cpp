@@ -5,6 +5,7 @@
 #include "platform/DibPixels.h"
 #include "platform/ImageEncoders.h"
 #include "platform/RegularFile.h"
+#include "shapes/CScale.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <climits>
 
 namespace {
 
@@ -148,5 +150,12 @@ QString ExportMimeTypeForPath(const QString& path)
 bool ExportPage(const CDoc& doc, const QString& path, QStringView mimeType, const PageOverlay& overlay)
 {
     CMyImage drawn;
-    return SavePixelsAs(doc.PagePixels(drawn, overlay), path, mimeType);
+    DibPixels pixels = doc.PagePixels(drawn, overlay);
+    // A calibrated page tells other measuring programs its scale through its resolution.
+    if (const std::optional<double> perMetre = doc.m_scale ? doc.m_scale->PixelsPerMetre() : std::nullopt;
+        perMetre && *perMetre >= 1 && *perMetre <= INT_MAX && pixels.layout != DibPixels::Layout::None) {
+        pixels.dotsPerMeterX = pixels.dotsPerMeterY = qRound(*perMetre);
+        pixels.calibrated = true;
+    }
+    return SavePixelsAs(pixels, path, mimeType);
 }

@@ -18,6 +18,7 @@
 #include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
 #include "prompts/Prompts.h"
+#include "platform/DesktopRecent.h"
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
@@ -38,6 +39,7 @@
 #include <QMimeData>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPrinter>
 #include <QTabBar>
@@ -51,7 +53,7 @@ namespace {
 // One line of a menu: a command with the slot of its label, a separator, or the
 // start and end of a submenu (the scale menu under Tools, the scale bar's corner under View).
 struct MenuLine {
-    enum Kind { kCommand, kSeparator, kSubmenu, kEndSubmenu, kPercent };
+    enum Kind { kCommand, kSeparator, kSubmenu, kEndSubmenu, kPercent, kRecentFiles };
     Kind kind;
     int command = 0;
     int slot = -1;
@@ -67,7 +69,7 @@ struct MenuDef {
 const MenuDef kMenus[] = {
     {Str::FileMenu,
      {Item(Cmd::kFileNewFromClipboard, Str::CreateFromClipboard), Item(Cmd::kFileOpen, Str::OpenWithKey),
-      Item(Cmd::kFileClose, Str::Close), kSep, Item(Cmd::kFileSave, Str::SaveWithKey),
+      {MenuLine::kRecentFiles, 0, Str::RecentFiles}, Item(Cmd::kFileClose, Str::Close), kSep, Item(Cmd::kFileSave, Str::SaveWithKey),
       Item(Cmd::kFileSaveAs, Str::SaveAs), Item(Cmd::kExportMeasurements, Str::ExportMeasurements), kSep, Item(Cmd::kFilePrintSetup, Str::PrintSetup),
       Item(Cmd::kFilePrintPreview, Str::PrintPreview), Item(Cmd::kFilePrint, Str::PrintWithKey), kSep,
       Item(Cmd::kAppExit, Str::Exit)}},
@@ -258,6 +260,12 @@ void CMainFrame::CreateMenus()
                 connect(m_scaleMenu, &QMenu::aboutToShow, this, [this] { FillScaleMenu(*m_scaleMenu); });
                 break;
             }
+            case MenuLine::kRecentFiles:
+                m_recentFilesMenu = target->addMenu(UiString(line.slot));
+                m_recentFilesMenu->setObjectName(QStringLiteral("recentFilesMenu"));
+                m_commands.WatchMenu(m_recentFilesMenu);
+                connect(m_recentFilesMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentFilesMenu);
+                break;
             case MenuLine::kEndSubmenu:
                 target = menu;
                 break;
@@ -271,6 +279,7 @@ void CMainFrame::CreateMenus()
         }
     }
     FillScaleMenu(*m_scaleMenu);
+    FillRecentFilesMenu();
     // The submenu's item follows the state of its command.
     QAction* defineScale = m_commands.Action(Cmd::kDefineScale);
     connect(defineScale, &QAction::changed, m_scaleMenu,
@@ -332,6 +341,44 @@ void CMainFrame::FillScaleMenu(QMenu& menu)
         }
     }
     m_commands.UpdateAll();
+}
+
+void CMainFrame::FillRecentFilesMenu()
+{
+    QMenu& menu = *m_recentFilesMenu;
+    menu.clear();
+    const QStringList& files = g_album->recentFiles;
+    if (files.isEmpty()) {
+        menu.addAction(UiString(Str::NoRecentFiles))->setEnabled(false);
+        return;
+    }
+    const int shown = int(std::min<qsizetype>(files.size(), Cmd::kRecentFileLast - Cmd::kRecentFileFirst + 1));
+    for (int i = 0; i < shown; ++i) {
+        QAction* action = m_commands.Action(Cmd::kRecentFileFirst + i);
+        // "&1" to "&9", then "1&0": each item has its key.
+        const QString number = i < 9 ? FormatText(u"&%d", {i + 1}) : QStringLiteral("1&0");
+        action->setText(number + u' ' + QString(files[i]).replace(u'&', QStringLiteral("&&")));
+        menu.addAction(action);
+    }
+    m_commands.UpdateAll();
+}
+
+void CMainFrame::RememberRecentFile()
+{
+    // A document by its own file, a picture by the file it came from.
+    const QString path = m_document.m_path.isEmpty() ? m_document.m_picturePath : m_document.m_path;
+    if (path.isEmpty())
+        return;
+    g_album->AddRecentFile(path);
+    QString mimeType;
+    if (!m_document.m_path.isEmpty() && m_document.m_kind == CDoc::kFileDocument)
+        mimeType = QStringLiteral("application/x-zelvio-document");
+    else if (!m_document.m_path.isEmpty() && m_document.m_kind == CDoc::kFileLegacy)
+        mimeType = QStringLiteral("application/x-zelvio-legacy-document");
+    else
+        mimeType = QMimeDatabase().mimeTypeForFile(path).name();
+    if (const QString failed = DesktopRecent::AddFile(path, mimeType); !failed.isEmpty())
+        m_statusBar->SetText(0, FormatText(UiString(Str::DesktopRecentFailed), {failed}));
 }
 
 void CMainFrame::CreateToolBar()
@@ -406,6 +453,8 @@ void CMainFrame::CreatePages()
         UpdateZoomIndicator();
         m_commands.RequestUpdate(); // the zoom presets' radio marks
     });
+    connect(m_imageView, &CChildViewImage::ReadoutChanged, this,
+            [this](const QString& text) { m_statusBar->SetText(CStatusBarCtrl::kReadoutPart, text); });
     connect(&m_videoView->Area(), &MediaPlayerView::ZoomChanged, this, [this] {
         UpdateZoomIndicator();
         m_commands.RequestUpdate();
@@ -428,8 +477,10 @@ void CMainFrame::CreatePages()
             UpdateZoomIndicator();
         }
         // A note about the file opened belongs to that file only.
-        if (what & DocChange::Path)
+        if (what & DocChange::Path) {
             m_statusBar->SetText(0, QString());
+            RememberRecentFile();
+        }
         m_commands.RequestUpdate();
     });
 }

@@ -66,6 +66,7 @@ public:
     Pane& CameraPane() const { return *m_cameraPane; }
     ::ImagePane& ImagePane() const { return *m_imagePane; }
     QMenu& ScaleMenu() const { return *m_scaleMenu; }
+    QMenu& RecentFilesMenu() const { return *m_recentFilesMenu; }
     CPrintView* PrintPreview() const { return m_printView; }
 
     // The help page of the interface language beside the program.
@@ -74,6 +75,12 @@ public:
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
     // Rebuilds a scale menu: the four scale commands, then the recent scales.
     void FillScaleMenu(QMenu& menu);
+    // The File menu's recent files, from the settings.
+    void FillRecentFilesMenu();
+    // The document's file goes first among the recent files, here and on the desktop.
+    void RememberRecentFile();
+    // Opens the recent file at that index; one no longer there is said so and leaves the list.
+    void OpenRecentFile(int index);
     void StartPrintPreview();
     void EndPrintPreview();
 
@@ -124,6 +131,7 @@ private:
     CChildViewImage* m_imageView = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
     QMenu* m_scaleMenu = nullptr;
+    QMenu* m_recentFilesMenu = nullptr;
     QPointer<CPrintView> m_printView;
     int m_currentPage = 0;
     bool m_clipboardHasBitmap = false;

@@ -38,6 +38,10 @@ PlayerMode Mode()
 
 bool CMainFrame::OnCommand(int id)
 {
+    if (id >= Cmd::kRecentFileFirst && id <= Cmd::kRecentFileLast) {
+        OpenRecentFile(id - Cmd::kRecentFileFirst);
+        return true;
+    }
     switch (id) {
     case Cmd::kFileOpen: OnFileOpen(); return true;
     case Cmd::kFileClose: OnFileClose(); return true;
@@ -55,6 +59,10 @@ bool CMainFrame::OnCommand(int id)
 bool CMainFrame::OnUpdateCommand(CmdUI& ui)
 {
     const bool documentShown = m_currentPage == kDocumentPage && !m_document.m_empty;
+    if (ui.id >= Cmd::kRecentFileFirst && ui.id <= Cmd::kRecentFileLast) {
+        ui.Enable(ui.id - Cmd::kRecentFileFirst < g_album->recentFiles.size());
+        return true;
+    }
     switch (ui.id) {
     case Cmd::kFileOpen:
     case Cmd::kAppAbout:
@@ -111,6 +119,16 @@ bool CMainFrame::OpenPath(const QString& path)
         ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {QFileInfo(path).fileName()}), WhyCannotOpen(path));
         return false;
     }
+}
+
+void CMainFrame::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= g_album->recentFiles.size())
+        return;
+    const QString path = g_album->recentFiles[index];
+    // Opening says why a file cannot be opened, a missing one included.
+    if (!OpenPath(path) && !QFileInfo::exists(path))
+        g_album->RemoveRecentFile(path);
 }
 
 void CMainFrame::OnFileOpen()

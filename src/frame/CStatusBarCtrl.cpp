@@ -41,6 +41,8 @@ void CStatusBarCtrl::resizeEvent(QResizeEvent* event)
 void CStatusBarCtrl::PlaceParts()
 {
     const int split = SecondPartLeft();
-    m_parts[0]->setGeometry(0, 0, split, height());
+    const int readout = qMax(0, split - kReadoutWidth);
+    m_parts[0]->setGeometry(0, 0, readout, height());
+    m_parts[kReadoutPart]->setGeometry(readout, 0, split - readout, height());
     m_parts[1]->setGeometry(split, 0, width() - split, height());
 }

@@ -4,12 +4,15 @@
 
 class QLabel;
 
-// The main window's status bar in two parts: the first up to 200 pixels before
-// the right edge (nothing when the window is narrower), the second to the edge.
+// The main window's status bar in three parts: the messages, then the pointer's
+// read-out up to 200 pixels before the right edge (nothing when the window is
+// narrower), the second part (the zoom) to the edge. The read-out is part kReadoutPart.
 class CStatusBarCtrl : public QStatusBar {
     Q_OBJECT
 public:
     static constexpr int kSecondPartWidth = 200;
+    static constexpr int kReadoutWidth = 360;
+    static constexpr int kReadoutPart = 2;
 
     explicit CStatusBarCtrl(QWidget* parent = nullptr);
 
@@ -24,5 +27,5 @@ protected:
 private:
     void PlaceParts();
 
-    std::array<QLabel*, 2> m_parts{};
+    std::array<QLabel*, 3> m_parts{};
 };

@@ -123,9 +123,15 @@ bool Encode(jpeg_compress_struct& info, ErrorJump& error, DeviceDestination& des
     info.input_components = grey ? 1 : palette ? 3 : pixels.Channels();
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
-    info.density_unit = 1; // dots per inch
-    info.X_density = UINT16(DotsPerInch(pixels.dotsPerMeterX));
-    info.Y_density = UINT16(DotsPerInch(pixels.dotsPerMeterY));
+    if (pixels.calibrated) {
+        info.density_unit = 2; // dots per centimetre
+        info.X_density = UINT16(std::clamp(qRound(pixels.dotsPerMeterX / 100.0), 1, 65535));
+        info.Y_density = UINT16(std::clamp(qRound(pixels.dotsPerMeterY / 100.0), 1, 65535));
+    } else {
+        info.density_unit = 1; // dots per inch
+        info.X_density = UINT16(DotsPerInch(pixels.dotsPerMeterX));
+        info.Y_density = UINT16(DotsPerInch(pixels.dotsPerMeterY));
+    }
     jpeg_start_compress(&info, TRUE);
     if (palette)
         expanded.resize(size_t(pixels.width) * size_t(info.input_components));

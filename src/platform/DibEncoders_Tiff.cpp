@@ -214,10 +214,15 @@ bool WriteTiff(const DibPixels& pixels, QIODevice& device)
     directory.AddShort(kSamplesPerPixel, colour ? 3 : 1);
     directory.AddLong(kRowsPerStrip, uint32_t(rowsPerStrip));
     directory.AddLongs(kStripByteCounts, counts);
-    directory.AddRational(kXResolution, uint32_t(DotsPerInch(pixels.dotsPerMeterX)), 1);
-    directory.AddRational(kYResolution, uint32_t(DotsPerInch(pixels.dotsPerMeterY)), 1);
+    if (pixels.calibrated) {
+        directory.AddRational(kXResolution, uint32_t(pixels.dotsPerMeterX), 100);
+        directory.AddRational(kYResolution, uint32_t(pixels.dotsPerMeterY), 100);
+    } else {
+        directory.AddRational(kXResolution, uint32_t(DotsPerInch(pixels.dotsPerMeterX)), 1);
+        directory.AddRational(kYResolution, uint32_t(DotsPerInch(pixels.dotsPerMeterY)), 1);
+    }
     directory.AddShort(kPlanarConfig, 1); // channels interleaved
-    directory.AddShort(kResolutionUnit, 2); // inch
+    directory.AddShort(kResolutionUnit, pixels.calibrated ? 3 : 2); // centimetre or inch
     if (palette) {
         // Readers take exactly 2^bits entries of each channel; those past the table are black.
         const qsizetype entries = qsizetype(1) << bits;

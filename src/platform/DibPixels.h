@@ -32,6 +32,9 @@ struct DibPixels {
     qsizetype step = 0;     // bytes from a row to the one below it (negative for bottom-up rows)
     int dotsPerMeterX = 0;  // resolution the files announce
     int dotsPerMeterY = 0;
+    // The resolution is a measuring scale's: TIFF and JPEG give it per centimetre, exactly
+    // where they can, rather than rounded to whole dots per inch.
+    bool calibrated = false;
     QImage converted;       // owns the pixels when the bitmap's own layout could not be used
     // Rows made on demand instead of read in place (top is then null): writes row y, top
     // first, in `layout` without padding, or with its first and third bytes swapped when

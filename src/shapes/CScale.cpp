@@ -47,6 +47,24 @@ double CScale::PixelsPerUnit() const
     return size != 0 ? Length() / size : 0.0;
 }
 
+std::optional<double> CScale::PixelsPerMetre() const
+{
+    struct Unit {
+        const char16_t* name;
+        double perMetre;
+    };
+    static constexpr Unit kUnits[] = {{u"nm", 1e9}, {u"µm", 1e6}, {u"μm", 1e6}, {u"um", 1e6}, {u"mm", 1e3},
+                                      {u"cm", 1e2}, {u"m", 1.0},  {u"in", 1 / 0.0254}};
+    const double ppu = PixelsPerUnit();
+    if (ppu <= 0)
+        return std::nullopt;
+    const QString name = unit.trimmed();
+    for (const Unit& known : kUnits)
+        if (name == QStringView(known.name))
+            return ppu * known.perMetre;
+    return std::nullopt;
+}
+
 double CScale::ToUnit(double pixels) const
 {
     const double ppu = PixelsPerUnit();

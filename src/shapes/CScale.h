@@ -20,6 +20,9 @@ public:
     void UpdateObjectiveLabel();
     // Page pixels per unit of length; 0 for a size of 0.
     double PixelsPerUnit() const;
+    // Page pixels per metre when the unit is a length the program knows (nm, µm, mm, cm, m,
+    // in), else nothing.
+    std::optional<double> PixelsPerMetre() const;
     // A length in page pixels in the scale's unit, rounded to hundredths as labels show
     // it; 0 when the scale has no pixels per unit.
     double ToUnit(double pixels) const;

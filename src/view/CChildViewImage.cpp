@@ -73,6 +73,7 @@ void CChildViewImage::Reset()
     m_pyramid.Clear();
     m_previewRecord.reset();
     m_preview.Forget();
+    UpdateReadout(std::nullopt);
     // Without a page the scroll bars go until the next document gives them a range.
     UpdateLayout();
 }

@@ -135,6 +135,8 @@ public:
 Q_SIGNALS:
     // The zoom or the layout changed: the window's zoom read-out follows.
     void ZoomChanged();
+    // The read-out of the picture under the pointer changed; empty off the picture.
+    void ReadoutChanged(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -149,6 +151,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     ToolGesture& Gesture() override { return m_gesture; }
@@ -159,6 +162,8 @@ private:
     void FillBehindPicture(QPainter& painter, const CMyImage& image);
     QPoint EventPage(const QMouseEvent& event);
     void UpdateCursor(QPoint client);
+    // The read-out for the pointer at that client point, nothing for none.
+    void UpdateReadout(std::optional<QPointF> client);
     // The gesture's shape is forgotten without finishing it; a shape still being drawn
     // is taken off the page.
     void ForgetGesture();
@@ -192,6 +197,7 @@ private:
     QPoint m_lastDrag; // the page point the drag has reached
     bool m_repaintOnChange = true; // off while a drag repaints what it changed itself
     int m_cursorIndex = 0; // the arrow, the window's own cursor
+    QString m_readout;
 
     // The current image's upright and reduced copies, dropped when the image changes.
     ImagePyramid m_pyramid;

@@ -6,6 +6,7 @@
 #include "app/SharedResources.h"
 #include "document/CDoc.h"
 #include "shapes/CShape.h"
+#include "view/PointerReadout.h"
 #include "view/ShapeEditor.h"
 
 #include <QAction>
@@ -111,6 +112,26 @@ void CChildViewImage::mouseMoveEvent(QMouseEvent* event)
         }
     }
     UpdateCursor(event->position().toPoint());
+    UpdateReadout(event->position());
+}
+
+void CChildViewImage::UpdateReadout(std::optional<QPointF> client)
+{
+    // Only the status bar follows: the page is not repainted for it.
+    QString text;
+    if (client && InsidePage(client->toPoint()))
+        text = ReadoutText(ReadoutAt(m_doc, m_mapping.ClientToPageF(*client)));
+    if (text != m_readout) {
+        m_readout = text;
+        Q_EMIT ReadoutChanged(text);
+    }
+}
+
+bool CChildViewImage::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        UpdateReadout(std::nullopt);
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CChildViewImage::mouseReleaseEvent(QMouseEvent* event)

@@ -10,6 +10,11 @@ QPoint PageMapping::ClientToPage(QPoint client) const
     return QPoint(RoundHalfAway((client.x() - pageLeft) / zoom), RoundHalfAway((client.y() - pageTop) / zoom));
 }
 
+QPointF PageMapping::ClientToPageF(QPointF client) const
+{
+    return QPointF((client.x() - pageLeft) / zoom, (client.y() - pageTop) / zoom);
+}
+
 QRect PageMapping::PageToClient(const QRect& page) const
 {
     const QRectF client(pageLeft + page.x() * zoom, pageTop + page.y() * zoom, page.width() * zoom, page.height() * zoom);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 // Where the page lies in the image view's window: the zoom, the scroll positions, and
@@ -14,6 +15,8 @@ struct PageMapping {
 
     // Rounded halves away from zero, as the tools' points are.
     QPoint ClientToPage(QPoint client) const;
+    // The same point unrounded, for what must know which picture pixel holds it.
+    QPointF ClientToPageF(QPointF client) const;
     // The client pixels a page rectangle covers, rounded outwards.
     QRect PageToClient(const QRect& page) const;
     // Where a page smaller than the window starts, to centre it; 0 on a larger axis.

@@ -218,3 +218,40 @@ TEST_F(CAlbumTest, NumbersOfTheWrongTypeOrSizeAreIgnored)
 }
 
 } // namespace
+
+namespace {
+
+// The latest first, one entry per file, ten at most; the home folder is stored as
+// "$HOME" so a renamed home keeps the list.
+TEST_F(CAlbumTest, RecentFilesKeepTheirOrderAndLimitAndRoundTrip)
+{
+    CAlbum album;
+    album.Load();
+    ASSERT_TRUE(album.recentFiles.isEmpty());
+    for (int i = 1; i <= 11; ++i)
+        album.AddRecentFile(u"/data/p%1.png"_s.arg(i));
+    ASSERT_EQ(album.recentFiles.size(), CAlbum::kMaxRecentFiles);
+    EXPECT_EQ(album.recentFiles.front(), u"/data/p11.png"_s);
+    EXPECT_EQ(album.recentFiles.back(), u"/data/p2.png"_s); // p1 fell off
+    album.AddRecentFile(u"/data/p5.png"_s);
+    EXPECT_EQ(album.recentFiles.front(), u"/data/p5.png"_s);
+    EXPECT_EQ(album.recentFiles.count(u"/data/p5.png"_s), 1);
+    EXPECT_EQ(album.recentFiles.size(), CAlbum::kMaxRecentFiles);
+    album.AddRecentFile(u"/data/two\nlines.png"_s); // cannot be stored a path a line
+    album.AddRecentFile(QDir::homePath() + u"/cells.zelv"_s);
+    album.RemoveRecentFile(u"/data/p3.png"_s); // the oldest once cells.zelv pushed p2 off
+    EXPECT_EQ(album.modified, 1);
+    album.Save();
+    EXPECT_TRUE(Raw().value(u"recentFiles"_s).toString().startsWith(u"$HOME/cells.zelv\n/data/p5.png\n"_s));
+
+    CAlbum loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.recentFiles, album.recentFiles);
+    EXPECT_EQ(loaded.recentFiles.size(), 9);
+
+    album.recentFiles.clear();
+    album.Save();
+    EXPECT_FALSE(Raw().contains(u"recentFiles"_s));
+}
+
+} // namespace

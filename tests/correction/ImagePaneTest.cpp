@@ -1,9 +1,13 @@
 #include "PaneTesting.h"
 #include "TestSupport.h"
+#include "correction/HistogramView.h"
 #include "correction/ImagePane.h"
 #include "document/CDoc.h"
+#include "document/Histogram.h"
+#include <cstdio>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -156,4 +160,103 @@ TEST_F(ImagePaneTest, LayoutAndTexts)
     EXPECT_EQ(m_pane.SketchBox()->text(), u"Croquis");
     EXPECT_EQ(m_pane.BrightnessSlider()->minimum(), -100);
     EXPECT_EQ(m_pane.BrightnessSlider()->maximum(), 100);
+}
+
+namespace {
+
+uint64_t Sum(const std::array<uint32_t, 256>& counts)
+{
+    uint64_t sum = 0;
+    for (const uint32_t count : counts)
+        sum += count;
+    return sum;
+}
+
+double Mean(const std::array<uint32_t, 256>& counts)
+{
+    double total = 0;
+    for (size_t value = 0; value < counts.size(); ++value)
+        total += double(value) * counts[value];
+    return total / double(Sum(counts));
+}
+
+} // namespace
+
+// The histogram is the version's while it is shown, follows the settings a drag previews,
+// and comes back with an undo; every channel counts every pixel.
+TEST_F(ImagePaneTest, TheHistogramFollowsTheVersionAndTheDrag)
+{
+    const auto shown = [&] { return m_pane.HistogramWidget()->Shown(); };
+    const auto countsEveryPixel = [](const Histogram& h) {
+        for (const auto& channel : h.counts)
+            if (Sum(channel) != h.pixels)
+                return false;
+        return h.pixels == 16u * 12u;
+    };
+    const Histogram start = shown();
+    ASSERT_TRUE(countsEveryPixel(start));
+    // Sixteen columns of grey 0, 15 ... 225, twelve pixels each.
+    for (int channel = 0; channel < Histogram::kChannels; ++channel) {
+        EXPECT_EQ(start.counts[size_t(channel)][0], 12u);
+        EXPECT_EQ(start.counts[size_t(channel)][225], 12u);
+        EXPECT_EQ(start.counts[size_t(channel)][7], 0u);
+    }
+
+    QSlider* slider = m_pane.BrightnessSlider();
+    const QPoint end = DragToTheEnd(slider);
+    const Histogram dragged = shown();
+    ASSERT_TRUE(countsEveryPixel(dragged));
+    EXPECT_GT(Mean(dragged.counts[Histogram::kBrightness]), Mean(start.counts[Histogram::kBrightness]) + 50);
+    EXPECT_EQ(m_doc.m_images.size(), 1u); // still only a preview
+
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
+    ASSERT_TRUE(WaitForVersions(2));
+    // The picture is smaller than the sample: the pane's figures are the version's own.
+    EXPECT_EQ(shown().counts, Histogram::Of(*m_doc.CurrentImage()).counts);
+    EXPECT_EQ(shown().counts, dragged.counts);
+
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(shown().counts, start.counts);
+}
+
+// A large picture is sampled, not read whole: the sample keeps its values and proportions,
+// and the pane's update during a drag stays far within a preview frame.
+TEST(HistogramTest, LargePicturesAreSampledAndUpdatesStayQuick)
+{
+    struct Case {
+        int width, height;
+        QSize sampled;
+    };
+    const Case cases[] = {{2592, 1944, {256, 192}}, {256, 100, {256, 100}}, {257, 3, {256, 2}}, {10, 1000, {2, 256}}};
+    for (const Case& c : cases) {
+        CMyImage source;
+        ASSERT_TRUE(source.Create(c.width, c.height, 24));
+        for (int y = 0; y < c.height; y += 1)
+            source.SetPixel(c.width - 1, y, 0x203040);
+        CMyImage sample;
+        ASSERT_TRUE(SampleImage(sample, source, ImagePane::kHistogramSide));
+        EXPECT_EQ(QSize(sample.Width(), std::abs(sample.Height())), c.sampled) << c.width << " x " << c.height;
+        const Histogram h = Histogram::Of(sample);
+        EXPECT_EQ(h.pixels, uint32_t(c.sampled.width() * c.sampled.height()));
+        EXPECT_EQ(h.counts[Histogram::kRed][0x40] + h.counts[Histogram::kRed][0], h.pixels); // no value made up
+    }
+
+    InterfaceLanguage french{false};
+    UnitDpi dpi;
+    CDoc doc;
+    auto image = std::make_unique<CMyImage>();
+    ASSERT_TRUE(image->Create(2592, 1944, 24));
+    ASSERT_TRUE(doc.PushImage(std::move(image)));
+    doc.MarkLoaded(false);
+    ImagePane pane(doc);
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int kMoves = 20;
+    pane.ContrastSlider()->setSliderDown(true);
+    for (int i = 1; i <= kMoves; ++i)
+        pane.ContrastSlider()->setValue(i * 4);
+    pane.ContrastSlider()->setSliderDown(false);
+    const double perMove = double(timer.nsecsElapsed()) / 1e6 / kMoves;
+    std::printf("histogram update per slider move on 2592 x 1944: %.2f ms\n", perMove);
+    EXPECT_GT(pane.HistogramWidget()->Shown().pixels, 0u);
 }

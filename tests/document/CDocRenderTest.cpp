@@ -5,6 +5,7 @@
 #include "shapes/CComment.h"
 #include "shapes/CEllipse.h"
 #include "shapes/CRectangle.h"
+#include "shapes/CScale.h"
 
 #include <QImage>
 #include <QPainter>
@@ -168,4 +169,83 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
                     EXPECT_EQ(TestSupport::ReadAll(exported), TestSupport::ReadAll(drawnWhole));
                 }
             }
+}
+
+namespace {
+
+uint32_t Le32(const QByteArray& bytes, qsizetype at)
+{
+    return uint8_t(bytes[at]) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16 |
+           uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+// A little-endian TIFF's tag: the value of a short, numerator/denominator of a rational.
+std::pair<uint32_t, uint32_t> TiffTag(const QByteArray& file, uint16_t tag)
+{
+    const uint32_t directory = Le32(file, 4);
+    const int entries = uint8_t(file[directory]) | uint8_t(file[directory + 1]) << 8;
+    for (int i = 0; i < entries; ++i) {
+        const qsizetype entry = directory + 2 + 12 * i;
+        if ((uint8_t(file[entry]) | uint8_t(file[entry + 1]) << 8) != tag)
+            continue;
+        const int type = uint8_t(file[entry + 2]);
+        if (type == 3) // short
+            return {uint8_t(file[entry + 8]) | uint8_t(file[entry + 9]) << 8, 1};
+        const uint32_t at = Le32(file, entry + 8);
+        return {Le32(file, at), Le32(file, at + 4)};
+    }
+    return {0, 0};
+}
+
+} // namespace
+
+// A page with a scale in a length unit carries it as its resolution: 20 pixels for 4 µm are
+// 5,000,000 pixels per metre, 50,000 per centimetre; a unit that is no length gives none.
+TEST(CDocRenderTest, ExportsCarryTheScaleAsTheirResolution)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* unit;
+        double size;
+        int perMetre; // 0: the default resolution
+    };
+    const Case cases[] = {{"µm", 4, 5'000'000}, {"mm", 2, 10'000}, {"cells", 2, 0}};
+    for (const Case& c : cases) {
+        CDoc doc;
+        auto image = std::make_unique<CMyImage>();
+        ASSERT_TRUE(image->Create(30, 20, 24));
+        ASSERT_TRUE(doc.PushImage(std::move(image)));
+        CScale* scale = Put<CScale>(doc, {100, 110}, {120, 110});
+        scale->size = c.size;
+        scale->unit = QString::fromUtf8(c.unit);
+        doc.RefreshMeasurements();
+        ASSERT_EQ(doc.m_scale, scale);
+        SCOPED_TRACE(c.unit);
+
+        const QString png = dir.filePath(QStringLiteral("page.png"));
+        const QString jpeg = dir.filePath(QStringLiteral("page.jpg"));
+        const QString tiff = dir.filePath(QStringLiteral("page.tif"));
+        ASSERT_TRUE(ExportPage(doc, png, u"image/png"));
+        ASSERT_TRUE(ExportPage(doc, jpeg, u"image/jpeg"));
+        ASSERT_TRUE(ExportPage(doc, tiff, u"image/tiff"));
+        const QByteArray tiffBytes = TestSupport::ReadAll(tiff);
+        const QByteArray jpegBytes = TestSupport::ReadAll(jpeg);
+        ASSERT_EQ(jpegBytes.mid(6, 5), QByteArray("JFIF\0", 5));
+        const int jpegUnit = uint8_t(jpegBytes[13]);
+        const int jpegX = uint8_t(jpegBytes[14]) << 8 | uint8_t(jpegBytes[15]);
+        if (c.perMetre) {
+            EXPECT_EQ(QImage(png).dotsPerMeterX(), c.perMetre);
+            EXPECT_EQ(QImage(png).dotsPerMeterY(), c.perMetre);
+            EXPECT_EQ(TiffTag(tiffBytes, 296).first, 3u); // centimetre
+            EXPECT_EQ(TiffTag(tiffBytes, 282), std::make_pair(uint32_t(c.perMetre), 100u));
+            EXPECT_EQ(TiffTag(tiffBytes, 283), std::make_pair(uint32_t(c.perMetre), 100u));
+            EXPECT_EQ(jpegUnit, 2); // dots per centimetre
+            EXPECT_EQ(jpegX, std::min(65535, c.perMetre / 100));
+        } else {
+            EXPECT_EQ(QImage(png).dotsPerMeterX(), 3780); // 96 dots per inch, as without a scale
+            EXPECT_EQ(TiffTag(tiffBytes, 296).first, 2u);
+            EXPECT_EQ(jpegUnit, 1);
+            EXPECT_EQ(jpegX, 96);
+        }
+    }
 }

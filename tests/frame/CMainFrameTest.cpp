@@ -15,6 +15,7 @@
 #include "frame/FirstPaintExit.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
+#include "platform/DesktopRecent.h"
 #include "library/LibraryView.h"
 #include "prompts/ScriptedPrompts.h"
 #include "scales/RecentScales.h"
@@ -70,11 +71,13 @@ protected:
         g_album->frameX = g_album->frameY = g_album->frameWidth = g_album->frameHeight = 0;
         g_album->frameMaximized = 0;
         g_recentScales->scales.clear();
+        g_album->recentFiles.clear();
     }
     ~MainFrameTest() override
     {
         m_frame.reset();
         g_recentScales->scales.clear();
+        g_album->recentFiles.clear();
     }
     CMainFrame& Frame()
     {
@@ -438,7 +441,7 @@ TEST_F(MainFrameTest, MenusAndToolbarCarryTheTableInEnglish)
     QStringList file;
     for (QAction* item : frame.menuBar()->actions().front()->menu()->actions())
         file << (item->isSeparator() ? u"-"_s : item->text());
-    EXPECT_EQ(file, (QStringList{u"Create from clipboard"_s, u"&Open...\tCtrl+O"_s, u"Close"_s, u"-"_s,
+    EXPECT_EQ(file, (QStringList{u"Create from clipboard"_s, u"&Open...\tCtrl+O"_s, u"Recent files"_s, u"Close"_s, u"-"_s,
                                  u"&Save\tCtrl+S"_s, u"Save as..."_s, u"Export measurements..."_s, u"-"_s,
                                  u"Print setup"_s, u"Print preview"_s,
                                  u"&Print...\tCtrl+P"_s, u"-"_s, u"E&xit"_s}));
@@ -867,6 +870,79 @@ TEST_F(MainFrameTest, PrintPreviewReplacesTheBarsUntilClosed)
     const bool printers = !QPrinterInfo::availablePrinters().isEmpty();
     EXPECT_EQ(m_prompts.askedPrintDialogs, printers ? 1 : 0);
     EXPECT_EQ(m_prompts.askedPickers.size(), printers ? 0u : 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Opened and saved files go first in the File menu's recent files and into the desktop's
+// list; one that is gone says so when chosen and leaves the menu.
+TEST_F(MainFrameTest, RecentFilesFollowOpeningAndSavingAndForgetMissingFiles)
+{
+    QFile::remove(DesktopRecent::ListPath());
+    CMainFrame& frame = Frame();
+    QMenu& menu = frame.RecentFilesMenu();
+    const auto items = [&] {
+        Q_EMIT menu.aboutToShow();
+        QStringList texts;
+        for (const QAction* action : menu.actions())
+            texts.append(action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+        return texts;
+    };
+    EXPECT_EQ(items(), QStringList{u"(aucun) (off)"_s});
+
+    const QString picture = WritePicture(m_dir, u"R&D.png"_s, 40, 30);
+    ASSERT_TRUE(frame.OpenPath(picture));
+    m_prompts.AnswerFileDialog(m_dir.filePath(u"slide"_s), 1);
+    frame.Commands().Execute(Cmd::kFileSaveAs);
+    const QString document = m_dir.filePath(u"slide.zelv"_s);
+    ASSERT_TRUE(QFileInfo::exists(document));
+    EXPECT_EQ(g_album->recentFiles, (QStringList{document, picture}));
+    EXPECT_EQ(items(), (QStringList{u"&1 "_s + document, u"&2 "_s + m_dir.filePath(u"R&&D.png"_s)}));
+
+    QFile list(DesktopRecent::ListPath());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString xbel = QString::fromUtf8(list.readAll());
+    EXPECT_TRUE(xbel.contains(QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded).replace(u"&"_s, u"&amp;"_s)))
+        << xbel.toStdString();
+    EXPECT_TRUE(xbel.contains(u"type=\"application/x-zelvio-document\""_s)) << xbel.toStdString();
+    EXPECT_TRUE(xbel.contains(u"type=\"image/png\""_s));
+
+    ASSERT_TRUE(QFile::remove(picture));
+    ASSERT_TRUE(frame.Commands().Execute(Cmd::kRecentFileFirst + 1));
+    ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.askedDialogs[0].content, u"Le fichier n'existe pas ou plus à cet endroit."_s);
+    EXPECT_EQ(g_album->recentFiles, QStringList{document});
+    EXPECT_FALSE(Enabled(Cmd::kRecentFileFirst + 1));
+    EXPECT_EQ(frame.Document().m_path, document); // the open document stays
+}
+
+} // namespace
+
+namespace {
+
+// The view's read-out reaches the status bar's own part, beside the messages and the zoom.
+TEST_F(MainFrameTest, StatusBarShowsThePointersReadout)
+{
+    CMainFrame& frame = Frame();
+    frame.resize(900, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(frame.OpenPath(WritePicture(m_dir, u"photo.png"_s, 400, 300)));
+    QCoreApplication::processEvents();
+    CChildViewImage& view = frame.ImageView();
+    const PageMapping& mapping = view.Mapping();
+    const QPoint client(mapping.pageLeft + int(150 * mapping.zoom), mapping.pageTop + int(150 * mapping.zoom));
+    QTest::mouseMove(view.viewport(), client);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.StatusBar().Text(CStatusBarCtrl::kReadoutPart).isEmpty(); }));
+    const QString readout = frame.StatusBar().Text(CStatusBarCtrl::kReadoutPart);
+    EXPECT_TRUE(readout.startsWith(u"x "_s)) << readout.toStdString();
+    EXPECT_TRUE(readout.endsWith(u"R 200  V 30  B 30  gris 81"_s)) << readout.toStdString();
+    EXPECT_TRUE(frame.StatusBar().Text(1).startsWith(u"Zoom"_s)); // the zoom keeps its part
+
+    frame.Commands().Execute(Cmd::kFileClose);
+    EXPECT_EQ(frame.StatusBar().Text(CStatusBarCtrl::kReadoutPart), QString());
 }
 
 } // namespace

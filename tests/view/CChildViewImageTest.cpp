@@ -576,3 +576,79 @@ TEST_F(ImageViewTest, RepaintingPartOfTheWindowShowsWhatTheWholeShows)
 }
 
 } // namespace
+
+// The status bar's read-out at 400 %: a picture pixel spans four screen pixels, so the
+// pixel under the pointer is the one whose square holds the point, not the nearest corner.
+TEST_F(ImageViewTest, ReadsOutThePixelUnderThePointer)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor(10 * x, 20 * y, 200));
+    const QString path = m_dir.filePath(u"gradient.png"_s);
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(m_files.OpenFile(path));
+    m_view.resize(900, 800);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    m_view.OnCommand(Cmd::kZoom400);
+    m_view.horizontalScrollBar()->setValue(0);
+    m_view.verticalScrollBar()->setValue(0);
+    const PageMapping& mapping = m_view.Mapping();
+    ASSERT_EQ(mapping.zoom, 4.0);
+
+    QString shown = u"unset"_s;
+    QObject::connect(&m_view, &CChildViewImage::ReadoutChanged, &m_view, [&](const QString& text) { shown = text; });
+    QWidget* port = m_view.viewport();
+    const auto moveTo = [&](QPointF page) {
+        const QPointF client(mapping.pageLeft + page.x() * 4, mapping.pageTop + page.y() * 4);
+        QMouseEvent move(QEvent::MouseMove, client, port->mapToGlobal(client), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &move);
+    };
+    PaintCounter paints;
+    port->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    paints.paints = 0;
+
+    struct Case {
+        QPointF page;
+        QString text; // empty off the picture
+    };
+    const Case cases[] = {
+        {{101.75, 101.25}, u"x 1  y 1 pixels    R 10  V 20  B 200  gris 38"_s}, // rounding would say x 2
+        {{100.0, 100.0}, u"x 0  y 0 pixels    R 0  V 0  B 200  gris 23"_s},     // the first pixel's corner
+        {{107.99, 105.99}, u"x 7  y 5 pixels    R 70  V 100  B 200  gris 102"_s}, // the last pixel
+        {{99.75, 103.0}, QString()},                                              // in the margin
+        {{108.0, 103.0}, QString()},                                              // just past the right edge
+        {{103.0, 106.0}, QString()},                                              // just past the bottom
+    };
+    for (const Case& c : cases) {
+        shown = u"unset"_s;
+        moveTo({c.page.x() - 1, c.page.y() - 1}); // from elsewhere, so every case announces
+        moveTo(c.page);
+        EXPECT_EQ(shown, c.text) << c.page.x() << ", " << c.page.y();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.paints, 0);
+
+    // With a scale of 5 pixels per millimetre the position is in millimetres, unrounded
+    // to a pixel: 1.75 pixels are 0.35 mm.
+    auto scale = std::make_unique<CScale>();
+    scale->SetPoints({100, 100}, {110, 100});
+    scale->size = 2;
+    scale->unit = u"mm"_s;
+    m_doc.AddShape(std::move(scale));
+    m_doc.RefreshMeasurements();
+    QCoreApplication::processEvents();
+    const int paintedBefore = paints.paints; // the scale itself
+    moveTo({101.75, 102.5});
+    EXPECT_EQ(shown, u"x 0,35  y 0,5 mm    R 10  V 40  B 200  gris 49"_s);
+
+    // Leaving the picture's window empties it; none of this repainted the page.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(port, &leave);
+    EXPECT_EQ(shown, QString());
+    QCoreApplication::processEvents();
+    port->removeEventFilter(&paints);
+    EXPECT_EQ(paints.paints, paintedBefore);
+}

@@ -733,17 +733,6 @@ TEST_F(EditingToolsTest, ToolCommandsAreCheckedByTheCurrentTool)
 
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-
 // A drag repaints only where the shape was and went: what the window shows then must
 // be what a full repaint draws, with no trace left of the shape's earlier places.
 TEST_F(EditingToolsTest, ADragRepaintsAllItChanged)

@@ -4,7 +4,9 @@
 #include "prompts/ScriptedPrompts.h"
 
 #include <QFileInfo>
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +24,18 @@ inline QString WritePicture(const QTemporaryDir& dir, const QString& name, int w
     EXPECT_TRUE(picture.save(path, format == u"jpg" ? "JPEG" : nullptr, 100)) << path.toStdString();
     return path;
 }
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
 
 // A test's own empty document, made before the windows of the test and gone after them.
 class DocumentTest : public ::testing::Test {
