@@ -4,6 +4,8 @@
 // a bare Qt window of the program's size showing a line of text, watched the same way.
 // Aims: processor time at most 2x the bare window's, at most 10 wake-ups a second.
 // bench_idle [SECONDS=10]
+#include "BenchProcess.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -61,19 +63,8 @@ struct Idle {
 
 Idle WatchIdle(const std::string& program, std::vector<std::string> arguments, int seconds)
 {
-    std::vector<std::string> env = {
-        "QT_QPA_PLATFORM=offscreen",
-        "HOME=" + g_scratch.string(),
-        "XDG_CONFIG_HOME=" + (g_scratch / "config").string(),
-        "XDG_DATA_HOME=" + (g_scratch / "data").string(),
-        "XDG_RUNTIME_DIR=" + g_scratch.string(),
-    };
-    if (const char* path = std::getenv("PATH"))
-        env.push_back(std::string("PATH=") + path);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env = PrivateEnvironment(g_scratch);
+    std::vector<char*> envp = NullEnded(env);
     std::string path = (g_binDir / program).string();
     std::vector<char*> argv = {path.data()};
     for (std::string& argument : arguments)

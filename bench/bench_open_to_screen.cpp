@@ -7,6 +7,8 @@
 // and a half, plus its reduced copies (a third of its bytes).
 #include "BenchRatio.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,24 +97,12 @@ Run Spawn(const std::filesystem::path& program, std::vector<std::string> argumen
 {
     const std::filesystem::path clockFile = g_scratch / "first-paint";
     std::filesystem::remove(clockFile);
-    std::vector<std::string> env = {
-        "QT_QPA_PLATFORM=offscreen",
-        "HOME=" + g_scratch.string(),
-        "XDG_CONFIG_HOME=" + (g_scratch / "config").string(),
-        "XDG_DATA_HOME=" + (g_scratch / "data").string(),
-        "XDG_CACHE_HOME=" + (g_scratch / "cache").string(),
-        "XDG_RUNTIME_DIR=" + g_scratch.string(),
-    };
+    std::vector<std::string> env = PrivateEnvironment(g_scratch);
     if (toPaint) {
         env.push_back("ZELVIO_QUIT_AFTER_PICTURE_PAINT=1");
         env.push_back("ZELVIO_FIRST_PAINT_CLOCK_FILE=" + clockFile.string());
     }
-    if (const char* path = std::getenv("PATH"))
-        env.push_back(std::string("PATH=") + path);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = NullEnded(env);
     std::string programPath = program.string();
     std::vector<char*> argv = {programPath.data()};
     for (std::string& argument : arguments)

@@ -12,6 +12,8 @@
 // the end of each process, which add the way out.
 #include "BenchRatio.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -52,21 +54,10 @@ Run RunToFirstPaint(const std::filesystem::path& program, const std::vector<std:
 {
     const std::filesystem::path clockFile = g_scratch / "first-paint";
     std::filesystem::remove(clockFile);
-    std::vector<std::string> env = {
-        "QT_QPA_PLATFORM=offscreen",
-        "ZELVIO_QUIT_AFTER_FIRST_PAINT=1",
-        "ZELVIO_FIRST_PAINT_CLOCK_FILE=" + clockFile.string(),
-        "HOME=" + g_scratch.string(),
-        "XDG_CONFIG_HOME=" + (g_scratch / "config").string(),
-        "XDG_DATA_HOME=" + (g_scratch / "data").string(),
-        "XDG_RUNTIME_DIR=" + g_scratch.string(),
-    };
-    if (const char* path = std::getenv("PATH"))
-        env.push_back(std::string("PATH=") + path);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env = PrivateEnvironment(g_scratch);
+    env.push_back("ZELVIO_QUIT_AFTER_FIRST_PAINT=1");
+    env.push_back("ZELVIO_FIRST_PAINT_CLOCK_FILE=" + clockFile.string());
+    std::vector<char*> envp = NullEnded(env);
     std::string programPath = program.string();
     std::vector<std::string> argumentCopies = arguments;
     std::vector<char*> argv = {programPath.data()};

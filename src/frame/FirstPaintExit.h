@@ -62,15 +62,26 @@ protected:
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             // The loop ends once this paint, children included, is done and flushed:
-            // quit() here would close the window under the paint. Ahead of anything
-            // else posted meanwhile, such as the work queued by AfterFirstPaint.
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &WritePaintClock);
-            if (m_closeWindows)
-                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit), Qt::HighEventPriority);
-            else
+            // quit() here would close the window under the paint. The clock is read
+            // ahead of anything else posted meanwhile, such as the work queued by
+            // AfterFirstPaint, which the same turn of the loop would run before it ends.
+            if (m_closeWindows) {
+                QCoreApplication::postEvent(this, new QEvent(kPaintDone), Qt::HighEventPriority);
+            } else {
+                QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &WritePaintClock);
                 QCoreApplication::exit(0);
+            }
         }
         return false;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kPaintDone)
+            return QObject::event(event);
+        WritePaintClock();
+        QCoreApplication::quit();
+        return true;
     }
 
 private:
@@ -89,6 +100,7 @@ private:
         }
     }
 
+    static constexpr QEvent::Type kPaintDone = QEvent::User;
     bool m_seen = false;
     bool m_closeWindows;
 };

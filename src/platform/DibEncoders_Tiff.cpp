@@ -131,26 +131,6 @@ qsizetype RowBytes(const DibPixels& pixels)
     }
 }
 
-// One row as TIFF stores it: RGB order, no unused bytes.
-void CopyRow(const DibPixels& pixels, const uint8_t* source, uint8_t* target, qsizetype bytes)
-{
-    using Layout = DibPixels::Layout;
-    switch (pixels.layout) {
-    case Layout::Bgr:
-        SwapRedBlue(source, target, pixels.width);
-        break;
-    case Layout::Bgrx:
-        PackSwappingRedBlue(source, target, pixels.width);
-        break;
-    case Layout::Rgbx:
-        PackPixels(source, target, pixels.width);
-        break;
-    default:
-        std::memcpy(target, source, size_t(bytes));
-        break;
-    }
-}
-
 bool WriteAll(QIODevice& device, const void* data, qsizetype size)
 {
     return device.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
@@ -172,7 +152,7 @@ bool WriteRows(const DibPixels& pixels, QIODevice& device, qsizetype rowBytes)
             if (madeHere)
                 pixels.makeRow(first + row, chunk + row * rowBytes, true);
             else
-                CopyRow(pixels, reader.Row(first + row), chunk + row * rowBytes, rowBytes);
+                RowToRgb(pixels, reader.Row(first + row), chunk + row * rowBytes, rowBytes);
         }
     });
 }

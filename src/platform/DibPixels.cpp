@@ -144,3 +144,22 @@ DibPixels DibPixelsOf(const BitmapInfoHeader* header, const uint8_t* bits)
     pixels.step = pixels.converted.bytesPerLine();
     return pixels;
 }
+
+void RowToRgb(const DibPixels& pixels, const uint8_t* source, uint8_t* target, qsizetype bytes)
+{
+    using Layout = DibPixels::Layout;
+    switch (pixels.layout) {
+    case Layout::Bgr:
+        SwapRedBlue(source, target, pixels.width);
+        break;
+    case Layout::Bgrx:
+        PackSwappingRedBlue(source, target, pixels.width);
+        break;
+    case Layout::Rgbx:
+        PackPixels(source, target, pixels.width);
+        break;
+    default:
+        std::memcpy(target, source, size_t(bytes));
+        break;
+    }
+}

@@ -70,6 +70,9 @@ DibPixels DibPixelsOf(const BitmapInfoHeader* header, const uint8_t* bits);
 void SwapRedBlue(const uint8_t* source, uint8_t* target, int width);
 void PackSwappingRedBlue(const uint8_t* source, uint8_t* target, int width);
 void PackPixels(const uint8_t* source, uint8_t* target, int width);
+// One row in red, green, blue order with no unused bytes, from a row of the pixels'
+// layout; a layout already so (or one byte a pixel) is copied, `bytes` of it.
+void RowToRgb(const DibPixels& pixels, const uint8_t* source, uint8_t* target, qsizetype bytes);
 
 // The resolution a file announces for a bitmap that gives none: 96 dots per inch.
 inline constexpr int kDefaultDotsPerMeter = 3780;

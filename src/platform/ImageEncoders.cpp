@@ -91,24 +91,8 @@ QImage RowsToImage(const DibPixels& pixels)
     if (image.isNull())
         return image;
     DibRowReader reader(pixels);
-    for (int y = 0; y < pixels.height; ++y) {
-        const uint8_t* source = reader.Row(y);
-        uint8_t* target = image.scanLine(y);
-        switch (pixels.layout) {
-        case Layout::Bgr:
-            SwapRedBlue(source, target, pixels.width);
-            break;
-        case Layout::Bgrx:
-            PackSwappingRedBlue(source, target, pixels.width);
-            break;
-        case Layout::Rgbx:
-            PackPixels(source, target, pixels.width);
-            break;
-        default:
-            std::memcpy(target, source, size_t(pixels.width) * 3);
-            break;
-        }
-    }
+    for (int y = 0; y < pixels.height; ++y)
+        RowToRgb(pixels, reader.Row(y), image.scanLine(y), qsizetype(pixels.width) * 3);
     return image;
 }
 

@@ -173,16 +173,29 @@ PageOverlay ChosenPageOverlay()
     return overlay;
 }
 
-bool DocumentCommands::ExportMeasurements()
+namespace {
+
+// Where to save one kind of file of the document (its measurements, its page as PDF),
+// under the document's name; empty when the user cancelled.
+QString AskWhereToSave(const CDoc& doc, int titleSlot, const QString& kind, const QString& extension,
+                       const QString& directory = QString())
 {
     FileDialog picker;
     picker.mode = FileDialog::Mode::Save;
-    picker.title = UiString(Str::ExportMeasurementsTitle);
-    picker.filterParts = {QStringLiteral("CSV"), QStringLiteral("*.csv")};
-    picker.fileName = QFileInfo(m_doc.m_fileName).completeBaseName();
-    picker.defaultExtension = QStringLiteral("csv");
+    picker.title = UiString(titleSlot);
+    picker.filterParts = {kind, QStringLiteral("*.") + extension};
+    picker.fileName = QFileInfo(doc.m_fileName).completeBaseName();
+    picker.defaultExtension = extension;
     picker.overwritePrompt = true;
-    const QString path = AskSavePath(picker, QStringLiteral("csv"));
+    picker.directory = directory;
+    return AskSavePath(picker, extension);
+}
+
+} // namespace
+
+bool DocumentCommands::ExportMeasurements()
+{
+    const QString path = AskWhereToSave(m_doc, Str::ExportMeasurementsTitle, QStringLiteral("CSV"), QStringLiteral("csv"));
     if (path.isEmpty())
         return false;
     if (!WriteMeasurementsCsv(m_doc, g_album->counterGroupNames, path)) {
@@ -259,15 +272,8 @@ void DocumentCommands::Print()
 
 bool DocumentCommands::PrintToPdf()
 {
-    FileDialog picker;
-    picker.mode = FileDialog::Mode::Save;
-    picker.title = UiString(Str::PrintToPdf);
-    picker.filterParts = {QStringLiteral("PDF"), QStringLiteral("*.pdf")};
-    picker.fileName = QFileInfo(m_doc.m_fileName).completeBaseName();
-    picker.defaultExtension = QStringLiteral("pdf");
-    picker.overwritePrompt = true;
-    picker.directory = PickerStartFolder(PickerKind::Save, m_doc.m_path);
-    const QString path = AskSavePath(picker, QStringLiteral("pdf"));
+    const QString path = AskWhereToSave(m_doc, Str::PrintToPdf, QStringLiteral("PDF"), QStringLiteral("pdf"),
+                                        PickerStartFolder(PickerKind::Save, m_doc.m_path));
     if (path.isEmpty())
         return false;
     RememberPickerFolder(PickerKind::Save, path);
