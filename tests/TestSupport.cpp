@@ -23,6 +23,14 @@ QByteArray ReadAll(const QString& path)
     return file.readAll();
 }
 
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
 bool SetWrittenTime(const QString& path, const QDateTime& time)
 {
     QFile file(path);

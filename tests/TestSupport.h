@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,8 @@ QString DataPath(const QString& relative);
 
 // Whole content of a file; empty when it cannot be read.
 QByteArray ReadAll(const QString& path);
+// Writes a file of that name in the folder; its path.
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 
 // Sets the file's modification time; false when it cannot.
 bool SetWrittenTime(const QString& path, const QDateTime& time);

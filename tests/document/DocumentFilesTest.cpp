@@ -12,14 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
-}
-
 QByteArray DocumentBytes()
 {
     CDoc doc;
@@ -75,7 +67,7 @@ TEST(DocumentFiles, TheContentTellsDocumentsAndPicturesApart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = Write(dir, QString::fromLatin1(c.name), c.bytes);
+        const QString path = TestSupport::WriteFile(dir, QString::fromLatin1(c.name), c.bytes);
         EXPECT_EQ(ClassifyFile(path), c.kind);
         CDoc doc;
         doc.Clear();
@@ -128,7 +120,7 @@ TEST(DocumentFiles, TheDesktopTypeRulesAndTheProgramRecogniseTheSameDocuments)
         EXPECT_FALSE(CDoc::StartsAsDocument(magic.chopped(1)));
         CDoc doc;
         doc.Clear();
-        EXPECT_TRUE(OpenIntoDocument(doc, Write(dir, u"unnamed"_s, sample)));
+        EXPECT_TRUE(OpenIntoDocument(doc, TestSupport::WriteFile(dir, u"unnamed"_s, sample)));
     }
 }
 

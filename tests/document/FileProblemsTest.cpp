@@ -19,14 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
-}
-
 // A picture with detail everywhere, so that its coded data is not all runs of zeros.
 QByteArray Jpeg(bool progressive)
 {
@@ -74,7 +66,7 @@ TEST(FileProblems, APictureThatStopsBeforeItsEndIsToldApart)
         {"cut-png.png", png.left(png.size() / 2), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PictureEndsEarly(Write(dir, QString::fromLatin1(c.name), c.bytes)), c.endsEarly) << c.name;
+        EXPECT_EQ(PictureEndsEarly(TestSupport::WriteFile(dir, QString::fromLatin1(c.name), c.bytes)), c.endsEarly) << c.name;
     EXPECT_FALSE(PictureEndsEarly(dir.filePath(u"gone.jpg"_s)));
 }
 
@@ -98,7 +90,7 @@ TEST(FileProblems, AFailedOpenSaysWhy)
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.zelv"_s));
     // Qt hands this name over as "caf\uFFFD.jpg", a file that does not exist.
     ASSERT_EQ(close(open((QFile::encodeName(dir.path()) + "/caf\xE9.jpg").constData(), O_CREAT | O_WRONLY, 0600)), 0);
-    const QString locked = Write(dir, u"locked.png"_s, png);
+    const QString locked = TestSupport::WriteFile(dir, u"locked.png"_s, png);
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
     const bool canLock = !QFileInfo(locked).isReadable(); // not when the tests run as root
 
@@ -107,15 +99,15 @@ TEST(FileProblems, AFailedOpenSaysWhy)
         QString reason;
     } cases[] = {
         {dir.filePath(u"gone.jpg"_s), u"Le fichier n'existe pas ou plus à cet endroit."_s},
-        {Write(dir, u"notes.txt"_s, "hello"), u"Zelvio n'ouvre pas ce type de fichier."_s},
-        {Write(dir, u"letter.jpg"_s, "Dear Sir,"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
-        {Write(dir, u"cut.png"_s, png.left(png.size() / 2)), u"Le fichier est endommagé ou incomplet."_s},
+        {TestSupport::WriteFile(dir, u"notes.txt"_s, "hello"), u"Zelvio n'ouvre pas ce type de fichier."_s},
+        {TestSupport::WriteFile(dir, u"letter.jpg"_s, "Dear Sir,"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
+        {TestSupport::WriteFile(dir, u"cut.png"_s, png.left(png.size() / 2)), u"Le fichier est endommagé ou incomplet."_s},
         {dir.filePath(u"wide.png"_s), u"L'image fait 65501 × 1 pixels : Zelvio ouvre des images de 65500 pixels de côté et 500 mégapixels au plus."_s},
-        {Write(dir, u"slide.zelv"_s, "%PDF-1.4"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
-        {Write(dir, u"cut.zelv"_s, "<Zelvio><rectangle>"), u"Le fichier est endommagé ou incomplet."_s},
+        {TestSupport::WriteFile(dir, u"slide.zelv"_s, "%PDF-1.4"), u"Le fichier n'est pas une image ou un document que Zelvio sait lire."_s},
+        {TestSupport::WriteFile(dir, u"cut.zelv"_s, "<Zelvio><rectangle>"), u"Le fichier est endommagé ou incomplet."_s},
         // The content tells a document or a picture whatever the name says.
-        {Write(dir, u"cut.dat"_s, "<Zelvio><rectangle>"), u"Le fichier est endommagé ou incomplet."_s},
-        {Write(dir, u"cut"_s, png.left(png.size() / 2)), u"Le fichier est endommagé ou incomplet."_s},
+        {TestSupport::WriteFile(dir, u"cut.dat"_s, "<Zelvio><rectangle>"), u"Le fichier est endommagé ou incomplet."_s},
+        {TestSupport::WriteFile(dir, u"cut"_s, png.left(png.size() / 2)), u"Le fichier est endommagé ou incomplet."_s},
         // Refused without being opened: opening a pipe waits for a writer.
         {dir.filePath(u"pipe.jpg"_s), u"C'est un tube nommé, pas un fichier ordinaire : Zelvio n'ouvre que des fichiers ordinaires."_s},
         {dir.filePath(u"folder.zelv"_s), u"C'est un dossier, pas un fichier."_s},
