@@ -30,3 +30,10 @@ inline std::vector<char*> NullEnded(std::vector<std::string>& strings)
     pointers.push_back(nullptr);
     return pointers;
 }
+
+// A fresh scratch folder for the programs' settings and files; empty when none could be made.
+inline std::filesystem::path MakeScratchFolder()
+{
+    char scratchTemplate[] = "/tmp/zelvio-bench-XXXXXX";
+    return mkdtemp(scratchTemplate) ? std::filesystem::path(scratchTemplate) : std::filesystem::path();
+}

@@ -105,10 +105,9 @@ int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     g_binDir = std::filesystem::canonical("/proc/self/exe").parent_path();
-    char scratchTemplate[] = "/tmp/zelvio-bench-XXXXXX";
-    if (!mkdtemp(scratchTemplate))
+    g_scratch = MakeScratchFolder();
+    if (g_scratch.empty())
         return 1;
-    g_scratch = scratchTemplate;
     const std::string picture = (g_scratch / "slide.png").string();
     QImage slide(640, 480, QImage::Format_RGB32);
     slide.fill(0x336699);

@@ -191,10 +191,9 @@ OPEN_BENCHMARK(tool_info_200Mpx, kSizes[2], false);
 int main(int argc, char** argv)
 {
     g_binDir = std::filesystem::canonical("/proc/self/exe").parent_path();
-    char scratchTemplate[] = "/tmp/zelvio-bench-XXXXXX";
-    if (!mkdtemp(scratchTemplate))
+    g_scratch = MakeScratchFolder();
+    if (g_scratch.empty())
         return 1;
-    g_scratch = scratchTemplate;
     auto name = [](const char* label) { return std::string("OpenBenchmark/") + label + "/iterations:3/manual_time"; };
     const int status = RunBenchmarksWithRatios(argc, argv,
         {{name("window_5Mpx"), name("tool_info_5Mpx"), 1.3},

@@ -110,10 +110,9 @@ STARTUP_BENCHMARK(bare_qt_window_to_exit, "bare_qt_window", {}, true);
 int main(int argc, char** argv)
 {
     g_binDir = std::filesystem::canonical("/proc/self/exe").parent_path();
-    char scratchTemplate[] = "/tmp/zelvio-bench-XXXXXX";
-    if (!mkdtemp(scratchTemplate))
+    g_scratch = MakeScratchFolder();
+    if (g_scratch.empty())
         return 1;
-    g_scratch = scratchTemplate;
     const int status = RunBenchmarksWithRatios(argc, argv,
         {{"StartupBenchmark/zelvio/iterations:20/manual_time",
           "StartupBenchmark/bare_qt_window_program_size_text/iterations:20/manual_time", 1.3},
