@@ -63,10 +63,7 @@ void WritePictureSize(JsonWriter& json, const CScale& scale)
 // An input that could not be opened; a folder, a pipe or a device says what it is.
 int CannotOpen(QTextStream& err, const QString& path)
 {
-    const QString reason = WhyNotARegularFile(path);
-    if (reason.isEmpty())
-        return FileError(err, Str::CannotOpenFile, path);
-    return ToolError(err, 1, Str::CannotOpenFile, {path}, reason);
+    return ToolError(err, 1, Str::CannotOpenFile, {path}, WhyNotARegularFile(path));
 }
 
 // A document or picture that could not be opened, with the reason the window gives.
