@@ -5,13 +5,12 @@
 #include "document/DocumentFiles.h"
 #include "platform/DibImage.h"
 #include "platform/NativePath.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 FileState RegularFileState(const QByteArray& native)
 {
@@ -27,16 +26,9 @@ namespace {
 // was opened is still a regular file.
 bool ReadRegularFile(const QByteArray& native, QByteArray& content)
 {
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat status {};
     QFile file;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!OpenRegularFile(file, native))
         return false;
-    }
     content = file.readAll();
     return file.error() == QFileDevice::NoError;
 }

@@ -65,9 +65,14 @@ FileNature NatureOf(const QString& path)
 
 bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
 {
-    if (path.isEmpty())
+    return OpenRegularFile(file, QFile::encodeName(path), mode);
+}
+
+bool OpenRegularFile(QFile& file, const QByteArray& nativePath, QIODevice::OpenMode mode)
+{
+    if (nativePath.isEmpty())
         return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status {};

@@ -17,6 +17,8 @@ FileNature NatureOf(const QString& path);
 // was opened is checked again, so a pipe put in the file's place after a check is
 // refused too. False, the file left closed, for anything else.
 bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
+// The same for a path given as the system's bytes, which may be a name Qt cannot carry.
+bool OpenRegularFile(QFile& file, const QByteArray& nativePath, QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
 // Whether a file name given as bytes comes back unchanged through QString: false for
 // bytes that are not UTF-8, which Qt replaces.
