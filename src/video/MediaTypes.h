@@ -49,6 +49,11 @@ struct CameraProperty {
 
 enum class PlayerMode { None = 0, File = 1, Preview = 2, Recording = 3 };
 enum class PlayerState { Idle = 0, Ready = 1, Started = 2, Paused = 3, Stopped = 4, Closed = 5 };
+// A session with a picture to show: started, paused or stopped.
+inline bool ShowsPicture(PlayerState state)
+{
+    return state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped;
+}
 
 // What the engine tells its listener.
 enum PlayerNotification : int {

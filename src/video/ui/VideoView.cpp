@@ -211,7 +211,7 @@ void VideoView::UpdateControls()
     const bool file = mode == PlayerMode::File;
     const bool recording = mode == PlayerMode::Recording;
     const bool camera = mode == PlayerMode::Preview || recording;
-    const bool running = state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped;
+    const bool running = ShowsPicture(state);
     const double duration = m_player.GetDuration();
     const double position = m_player.GetPosition();
     m_waitText->setVisible((camera || file) && (state == PlayerState::Idle || m_player.IsStarting()));

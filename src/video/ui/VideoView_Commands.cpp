@@ -75,7 +75,7 @@ bool VideoView::OnCommand(int id)
 bool VideoView::OnUpdateCommand(CmdUI& ui)
 {
     const PlayerState state = m_player.State();
-    const bool running = state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped;
+    const bool running = ShowsPicture(state);
     if ((ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit) || ui.id == Cmd::kZoomIn || ui.id == Cmd::kZoomOut
         || ui.id == Cmd::kFullScreen) {
         ui.Enable(running && m_player.Mode() != PlayerMode::None);
@@ -105,9 +105,7 @@ bool VideoView::OnUpdateCommand(CmdUI& ui)
 // As the buttons: a picture to take, or a live preview to record.
 bool VideoView::CanCaptureImage() const
 {
-    const PlayerState state = m_player.State();
-    return m_player.Mode() != PlayerMode::None
-           && (state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped);
+    return m_player.Mode() != PlayerMode::None && ShowsPicture(m_player.State());
 }
 
 bool VideoView::CanStartRecording() const
