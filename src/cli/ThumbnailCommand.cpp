@@ -1,10 +1,11 @@
 #include "cli/ThumbnailCommand.h"
 
+#include "cli/ToolCommands.h"
+
 #include "app/NumberFormat.h"
 #include "app/Strings.h"
 #include "app/ToolMessages.h"
 #include "document/CMyImage.h"
-#include "document/FileProblems.h"
 #include "document/Thumbnails.h"
 #include "platform/ImageEncoders.h"
 
@@ -24,7 +25,7 @@ int RunThumbnail(const QStringList& arguments, QTextStream&, QTextStream& err)
                          {QStringLiteral("SIZE"), FormatText(UiString(Str::ToolSizeValue), {CMyImage::kMaxDimension}), arguments[2]});
     const QImage thumbnail = MakeThumbnail(arguments[0], size);
     if (thumbnail.isNull())
-        return ToolError(err, 1, Str::CannotOpenFile, {arguments[0]}, WhyCannotOpen(arguments[0]));
+        return CannotOpenDocument(err, arguments[0]);
     if (!SaveImageAs(thumbnail, arguments[1], u"image/png"))
         return ToolError(err, 1, Str::CannotSaveFile, {arguments[1]});
     return 0;

@@ -66,11 +66,6 @@ int CannotOpen(QTextStream& err, const QString& path)
     return ToolError(err, 1, Str::CannotOpenFile, {path}, WhyNotARegularFile(path));
 }
 
-// A document or picture that could not be opened, with the reason the window gives.
-int CannotOpenDocument(QTextStream& err, const QString& path)
-{
-    return ToolError(err, 1, Str::CannotOpenFile, {path}, WhyCannotOpen(path));
-}
 
 int RunScales(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
@@ -612,6 +607,11 @@ void PrintUsage(QTextStream& stream)
 }
 
 } // namespace
+
+int CannotOpenDocument(QTextStream& err, const QString& path)
+{
+    return ToolError(err, 1, Str::CannotOpenFile, {path}, WhyCannotOpen(path));
+}
 
 int RunTool(const QStringList& commandLine, QTextStream& out, QTextStream& err)
 {

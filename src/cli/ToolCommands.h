@@ -7,3 +7,7 @@
 // the process exit status: 0 on success, 1 when a file cannot be read or
 // written, 2 for a wrong command line.
 int RunTool(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// Says that a document or picture could not be opened, with the reason the window
+// gives; the exit status for it, 1.
+int CannotOpenDocument(QTextStream& err, const QString& path);
