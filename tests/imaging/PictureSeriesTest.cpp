@@ -69,6 +69,24 @@ TEST_F(PictureSeriesTest, FusedPictureIsSharpWhereEachSliceWasInFocus)
     EXPECT_GT(Psnr(fused, sharp, inside), bestSlice + 6);
 }
 
+TEST_F(PictureSeriesTest, TheSameSlicesGiveTheSamePictureEveryTime)
+{
+    // The slices are lined up on all the cores against one shared middle slice, which
+    // none of them may change.
+    const QStringList inputs = Save(FocusSeries(Texture(320, 240, 11), 4));
+    QImage first;
+    for (int run = 0; run < 4; ++run) {
+        const SeriesJobResult result = Run(SeriesKind::FocusStack, inputs);
+        ASSERT_EQ(result.problem, SeriesProblem::None) << run;
+        const QImage fused(Out());
+        if (run == 0)
+            first = fused;
+        else
+            EXPECT_EQ(fused, first) << run;
+        QFile::remove(Out());
+    }
+}
+
 TEST_F(PictureSeriesTest, PictureOfAnotherFieldIsNamedAndNothingWritten)
 {
     const QImage sharp = Texture(320, 240, 3);

@@ -54,8 +54,14 @@ bool Align(const Aligner& reference, const Aligner& slice, cv::Mat& warp)
     const double coarseToFine = double(reference.fine.cols) / reference.coarse.cols;
     cv::Mat window;
     cv::createHanningWindow(window, reference.coarse.size(), CV_32F);
+    // Given a window, phaseCorrelate multiplies its inputs by it in place whenever their
+    // sizes suit the transform as they are (256 x 192 does), and the reference is shared
+    // by every slice's alignment at once: it gets windowed copies and no window.
+    cv::Mat windowedReference, windowedSlice;
+    cv::multiply(reference.coarse, window, windowedReference);
+    cv::multiply(slice.coarse, window, windowedSlice);
     double response = 0;
-    const cv::Point2d shift = cv::phaseCorrelate(reference.coarse, slice.coarse, window, &response);
+    const cv::Point2d shift = cv::phaseCorrelate(windowedReference, windowedSlice, cv::noArray(), &response);
     warp = (cv::Mat_<float>(2, 3) << 1, 0, float(shift.x * coarseToFine), 0, 1, float(shift.y * coarseToFine));
     double correlation = 0;
     try {
