@@ -88,14 +88,12 @@ bool CMyImage::LoadFile(const QString& path)
         Clear();
         return false;
     }
-    // JPEG is read from the file's pages where it lies, without a copy.
+    // JPEG is read whole and decoded from memory. Not mapped: a file cut short while it is
+    // mapped (rewritten by another program, or on a drive pulled out) kills the process
+    // with SIGBUS, and the copy costs next to nothing beside the decode.
     const QByteArray head = file.peek(2);
-    if (StartsAsJpeg(reinterpret_cast<const uint8_t*>(head.constData()), head.size())) {
-        const qint64 size = file.size();
-        if (const uchar* mapped = file.map(0, size))
-            return LoadJpeg(mapped, size_t(size));
+    if (StartsAsJpeg(reinterpret_cast<const uint8_t*>(head.constData()), head.size()))
         return LoadFromBytes(file.readAll());
-    }
     QImageReader reader(&file);
     return LoadFromReader(reader);
 }

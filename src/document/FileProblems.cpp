@@ -69,16 +69,23 @@ QString WhyDocumentFails(const QString& path)
     if (!start.startsWith('<'))
         return UiString(Str::NotAPictureOrDocument);
     // Its picture follows the text's zero byte: one too large is told as a picture file's is.
-    const qint64 size = file.size();
-    if (const uchar* bytes = size > 0 ? file.map(0, size) : nullptr) {
-        const auto* zero = static_cast<const uchar*>(std::memchr(bytes, 0, size_t(size)));
-        BitmapInfoHeader header;
-        if (zero && bytes + size - (zero + 1) >= qint64(sizeof header)) {
-            std::memcpy(&header, zero + 1, sizeof header);
-            if (header.size == sizeof header && header.width > 0)
+    // Read in blocks up to that zero, not mapped: a file cut short under a mapping kills
+    // the process with SIGBUS.
+    file.seek(0);
+    for (qint64 offset = 0;;) {
+        const QByteArray block = file.read(1 << 16);
+        if (block.isEmpty())
+            break;
+        if (const qsizetype zero = block.indexOf('\0'); zero >= 0) {
+            BitmapInfoHeader header;
+            file.seek(offset + zero + 1);
+            if (file.read(reinterpret_cast<char*>(&header), sizeof header) == qint64(sizeof header)
+                && header.size == sizeof header && header.width > 0)
                 if (QString large = WhyTooLarge(header.width, DibRowCount(header), header.bitCount); !large.isEmpty())
                     return large;
+            break;
         }
+        offset += block.size();
     }
     return UiString(Str::FileDamaged);
 }
@@ -181,9 +188,7 @@ bool PictureEndsEarly(const QString& path)
     QFile file;
     if (!OpenRegularFile(file, path))
         return false;
-    const qint64 size = file.size();
-    if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr)
-        return JpegEndsEarly(mapped, size);
+    // Read, not mapped: a file cut short under a mapping kills the process with SIGBUS.
     const QByteArray bytes = file.readAll();
     return JpegEndsEarly(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
