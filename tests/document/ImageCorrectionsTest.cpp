@@ -108,7 +108,8 @@ TEST(EdgeMagnitude, StepWithBordersAndCornersByDepth)
 
 // Noise of every size from one pixel up, both row orders, each channel on its own, against
 // the reference computed pixel by pixel; on a tall picture too, split in bands, and on rows
-// long enough for whole blocks of bytes besides a remainder, in soft and harsh noise.
+// long enough for whole blocks of bytes besides a remainder, in soft and harsh noise. The
+// target held other edges before.
 TEST(EdgeMagnitude, MatchesThePixelRuleOnNoise)
 {
     struct Size {
@@ -121,7 +122,9 @@ TEST(EdgeMagnitude, MatchesThePixelRuleOnNoise)
             SCOPED_TRACE(testing::Message() << bits << " bits " << size.width << "x" << size.height
                                             << (size.harsh ? " harsh" : ""));
             auto source = Noise(size.width, size.height, bits, quint32(bits * 1000 + size.width), size.harsh);
+            // Into a block that held another picture's edges, which the target reuses.
             CMyImage edges;
+            ASSERT_TRUE(EdgeMagnitudeImage(edges, *Noise(size.width, size.height, bits, 1, !size.harsh)));
             ASSERT_TRUE(EdgeMagnitudeImage(edges, *source));
             for (int y = 0; y < source->Height(); ++y)
                 for (int x = 0; x < size.width; ++x) {
