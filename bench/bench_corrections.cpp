@@ -3,10 +3,12 @@
 // against convertTo, blur radius 3.3 against GaussianBlur, sharpen 100 against an unsharp
 // mask of GaussianBlur and addWeighted, grey against cvtColor, the edge magnitude against
 // OpenCV's 8-bit Sobel (16-bit gradients, their absolute values added), and the whole pane
-// at its heaviest against all of those in a row. What OpenCV runs on one thread (Sobel,
-// addWeighted) runs here in bands on its threads. The references once were two float Sobels
-// and their magnitude, and addWeighted on one thread, slower than OpenCV's best; those
-// ratios are printed beside the new ones for comparison.
+// at its heaviest against all of those in a row. The edge reference does less than ours,
+// which takes the exact √(gx² + gy²) where it adds |gx| and |gy|; both read the same 24-bit
+// picture and write 24-bit magnitudes into a block kept from one run to the next. What
+// OpenCV runs on one thread (Sobel, addWeighted) runs here in bands on its threads. The
+// references once were two float Sobels and their magnitude, and addWeighted on one thread,
+// slower than OpenCV's best; those ratios are printed beside the new ones for comparison.
 #include "BenchPicture.h"
 #include "BenchPictureCv.h"
 #include "BenchRatio.h"

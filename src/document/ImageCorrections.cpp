@@ -76,6 +76,15 @@ bool WithChannels(CMyImage& image, const std::function<void(const PixelPlane&)>&
     return true;
 }
 
+// The padding at the end of each memory row, which no step writes, as the base has it.
+void CopyRowPadding(const PixelPlane& target, const PixelPlane& source)
+{
+    const int64_t used = source.RowBytes();
+    if (used < source.stride)
+        for (int y = 0; y < source.rows; ++y)
+            std::memcpy(target.Row(y) + used, source.Row(y) + used, size_t(source.stride - used));
+}
+
 // The colour table of a palette picture, red, green and blue through work.
 void ForEachTableEntry(CMyImage& image, const std::function<void(RgbQuad&)>& work)
 {
@@ -223,15 +232,21 @@ void ApplyGreyMatrix(CMyImage& image)
 
 bool EdgeMagnitudeImage(CMyImage& target, const CMyImage& source)
 {
-    target.Clear();
-    if (source.IsEmpty() || source.BitsPerPixel() < 8 || (source.BitsPerPixel() == 8 && !source.IsGrayPalette()))
+    if (source.IsEmpty() || source.BitsPerPixel() < 8 || (source.BitsPerPixel() == 8 && !source.IsGrayPalette())) {
+        target.Clear();
         return false;
+    }
     if (const auto in = PlaneOf(source)) {
-        if (!target.CopyFrom(source))
+        // Every pixel byte is written: only the layout and the rows' padding are copied, into
+        // the target's own block when it has one of this size.
+        if (!target.CopyLayoutFrom(source))
             return false;
-        EdgeMagnitude(*in, *PlaneOf(target));
+        const PixelPlane out = *PlaneOf(target);
+        CopyRowPadding(out, *in);
+        EdgeMagnitude(*in, out);
         return true;
     }
+    target.Clear();
     if (!IsPlain16(source))
         return false;
     CMyImage wide, edges;
@@ -368,15 +383,6 @@ void RunPlaneSteps(const std::vector<PlaneStep>& steps, const PixelPlane& source
         steps[i].run(from, targets[i]);
         from = targets[i];
     }
-}
-
-// The padding at the end of each memory row, which no step writes, as the base has it.
-void CopyRowPadding(const PixelPlane& target, const PixelPlane& source)
-{
-    const int64_t used = source.RowBytes();
-    if (used < source.stride)
-        for (int y = 0; y < source.rows; ++y)
-            std::memcpy(target.Row(y) + used, source.Row(y) + used, size_t(source.stride - used));
 }
 
 // The sketch of `plane` in one pass into `grey`, made an 8-bit bottom-up grey picture.

@@ -212,18 +212,74 @@ inline uint8_t Magnitude(int32_t gx4, int32_t gy4)
     return uint8_t(std::min(root >> 2, 255));
 }
 
+// Byte i of a row whose every neighbour exists, `channels` bytes from one pixel to the next.
+inline uint8_t EdgeByte(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int channels, int i)
+{
+    const int32_t left = up[i - channels] + 2 * mid[i - channels] + down[i - channels];
+    const int32_t right = up[i + channels] + 2 * mid[i + channels] + down[i + channels];
+    const int32_t top = up[i - channels] + 2 * up[i] + up[i + channels];
+    const int32_t bottom = down[i - channels] + 2 * down[i] + down[i + channels];
+    return Magnitude(right - left, bottom - top);
+}
+
 // Interior bytes of one row: every neighbour exists.
 ZELVIO_VECTOR_CLONES
 void EdgeRowInterior(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down, int channels, int count)
 {
-    for (int i = channels; i < count - channels; ++i) {
-        const int32_t left = up[i - channels] + 2 * mid[i - channels] + down[i - channels];
-        const int32_t right = up[i + channels] + 2 * mid[i + channels] + down[i + channels];
-        const int32_t top = up[i - channels] + 2 * up[i] + up[i + channels];
-        const int32_t bottom = down[i - channels] + 2 * down[i] + down[i + channels];
-        out[i] = Magnitude(right - left, bottom - top);
-    }
+    for (int i = channels; i < count - channels; ++i)
+        out[i] = EdgeByte(up, mid, down, channels, i);
 }
+
+#ifdef ZELVIO_AVX2_LINE
+[[gnu::target("avx2")]] inline __m256i Widened(const uint8_t* bytes)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// ⌊√s⌋ of eight sums of squares, what Magnitude takes before its ÷ 4, without its
+// correction: s is a whole number of at most 2 × 1020², exact in a float, and a root just
+// short of a whole number k (≤ 1443) stays at least 1 ÷ (2k) below it, more than half a
+// unit in the float's last place there, so the rounded root never reaches k.
+[[gnu::target("avx2")]] inline __m256i Roots(__m256i squares)
+{
+    return _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_cvtepi32_ps(squares)));
+}
+
+// Sixteen interior bytes from byte i, in 16-bit lanes: the gradients in 16 bits, their
+// squares summed in pairs by one multiply-add (gx and gy interleaved), the roots ÷ 4 packed
+// back in the bytes' order (the interleave and the pack undo each other within a lane).
+[[gnu::target("avx2")]] inline __m256i EdgeSixteen(const uint8_t* up, const uint8_t* mid, const uint8_t* down,
+                                                   int channels, int i)
+{
+    const __m256i upLeft = Widened(up + i - channels), upRight = Widened(up + i + channels);
+    const __m256i downLeft = Widened(down + i - channels), downRight = Widened(down + i + channels);
+    const __m256i midDiff = _mm256_sub_epi16(Widened(mid + i + channels), Widened(mid + i - channels));
+    const __m256i centreDiff = _mm256_sub_epi16(Widened(down + i), Widened(up + i));
+    const __m256i gx = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_sub_epi16(upRight, upLeft), _mm256_sub_epi16(downRight, downLeft)),
+        _mm256_add_epi16(midDiff, midDiff));
+    const __m256i gy = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_sub_epi16(downLeft, upLeft), _mm256_sub_epi16(downRight, upRight)),
+        _mm256_add_epi16(centreDiff, centreDiff));
+    const __m256i low = _mm256_unpacklo_epi16(gx, gy), high = _mm256_unpackhi_epi16(gx, gy);
+    const __m256i roots = _mm256_packs_epi32(Roots(_mm256_madd_epi16(low, low)), Roots(_mm256_madd_epi16(high, high)));
+    return _mm256_srli_epi16(roots, 2);
+}
+
+// EdgeRowInterior 32 bytes at a time, every byte equal to it; the unsigned pack clamps to 255.
+[[gnu::target("avx2")]] void EdgeRowInteriorAvx2(uint8_t* out, const uint8_t* up, const uint8_t* mid,
+                                                 const uint8_t* down, int channels, int count)
+{
+    int i = channels;
+    for (; i + 32 + channels <= count; i += 32) {
+        const __m256i bytes = _mm256_packus_epi16(EdgeSixteen(up, mid, down, channels, i),
+                                                  EdgeSixteen(up, mid, down, channels, i + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(bytes, 0xD8));
+    }
+    for (; i < count - channels; ++i)
+        out[i] = EdgeByte(up, mid, down, channels, i);
+}
+#endif
 
 // One pixel where a neighbour may lie outside: it counts as the centre.
 void EdgePixel(const PixelPlane& source, uint8_t* out, int x, int y)
@@ -250,7 +306,13 @@ void EdgePixel(const PixelPlane& source, uint8_t* out, int x, int y)
 void EdgeRow(const PixelPlane& source, uint8_t* out, int y)
 {
     if (y > 0 && y + 1 < source.rows && source.width > 2) {
+#ifdef ZELVIO_AVX2_LINE
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        (avx2 ? EdgeRowInteriorAvx2 : EdgeRowInterior)(out, source.Row(y - 1), source.Row(y), source.Row(y + 1),
+                                                       source.channels, source.RowBytes());
+#else
         EdgeRowInterior(out, source.Row(y - 1), source.Row(y), source.Row(y + 1), source.channels, source.RowBytes());
+#endif
         EdgePixel(source, out, 0, y);
         EdgePixel(source, out, source.width - 1, y);
     } else {

@@ -40,16 +40,18 @@ int Level(const CMyImage& image, int x, int y)
     return image.BitsPerPixel() == 8 ? image.GetIndex(x, y) : image.GetPixel(x, y) & 0xFF;
 }
 
-std::unique_ptr<CMyImage> Noise(int width, int height, int bits, quint32 seed)
+// Every channel random; `harsh` makes each one 0 or 255, so that gradients reach the clamp.
+std::unique_ptr<CMyImage> Noise(int width, int height, int bits, quint32 seed, bool harsh = false)
 {
     auto image = Blank(width, height, bits);
     QRandomGenerator random(seed);
+    const auto level = [&] { return harsh ? 255 * int(random.bounded(2)) : int(random.bounded(256)); };
     for (int y = 0; y < image->Height(); ++y)
         for (int x = 0; x < width; ++x) {
             if (bits == 8)
-                image->SetIndex(x, y, int(random.bounded(256)));
+                image->SetIndex(x, y, level());
             else
-                image->SetPixel(x, y, random.generate() & 0xFFFFFF);
+                image->SetPixel(x, y, uint32_t(level() | level() << 8 | level() << 16));
         }
     return image;
 }
@@ -105,17 +107,24 @@ TEST(EdgeMagnitude, StepWithBordersAndCornersByDepth)
 }
 
 // Noise of every size from one pixel up, both row orders, each channel on its own, against
-// the reference computed pixel by pixel; on a tall picture too, split in bands.
+// the reference computed pixel by pixel; on a tall picture too, split in bands, and on rows
+// long enough for whole blocks of bytes besides a remainder, in soft and harsh noise. The
+// target held other edges before.
 TEST(EdgeMagnitude, MatchesThePixelRuleOnNoise)
 {
     struct Size {
         int width, height;
+        bool harsh = false;
     };
     for (int bits : {8, 24, 32})
-        for (const Size size : {Size{1, 1}, Size{2, 1}, Size{1, 3}, Size{3, 3}, Size{5, -4}, Size{17, 300}}) {
-            SCOPED_TRACE(testing::Message() << bits << " bits " << size.width << "x" << size.height);
-            auto source = Noise(size.width, size.height, bits, quint32(bits * 1000 + size.width));
+        for (const Size size : {Size{1, 1}, Size{2, 1}, Size{1, 3}, Size{3, 3}, Size{5, -4}, Size{17, 300},
+                                Size{70, 5}, Size{71, 6, true}}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits " << size.width << "x" << size.height
+                                            << (size.harsh ? " harsh" : ""));
+            auto source = Noise(size.width, size.height, bits, quint32(bits * 1000 + size.width), size.harsh);
+            // Into a block that held another picture's edges, which the target reuses.
             CMyImage edges;
+            ASSERT_TRUE(EdgeMagnitudeImage(edges, *Noise(size.width, size.height, bits, 1, !size.harsh)));
             ASSERT_TRUE(EdgeMagnitudeImage(edges, *source));
             for (int y = 0; y < source->Height(); ++y)
                 for (int x = 0; x < size.width; ++x) {
