@@ -27,6 +27,7 @@
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 #include "view/DocumentCommands.h"
+#include "view/ResultsPane.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -44,6 +45,7 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -79,6 +81,7 @@ const MenuDef kMenus[] = {
     {Str::ViewMenu,
      {Item(Cmd::kZoomIn, Str::ZoomInWithKey), Item(Cmd::kZoomOut, Str::ZoomOutWithKey), kSep, {MenuLine::kPercent},
       Item(Cmd::kZoomFit, Str::FitToWindow), kSep, Item(Cmd::kFullScreen, Str::FullScreenWithKey), kSep,
+      Item(Cmd::kResultsPane, Str::ResultsPane), kSep,
       Item(Cmd::kScaleBar, Str::ScaleBar), {MenuLine::kSubmenu, Cmd::kScaleBarTopLeft, Str::ScaleBarCornerMenu},
       Item(Cmd::kScaleBarTopLeft, Str::ScaleBarTopLeft), Item(Cmd::kScaleBarTopRight, Str::ScaleBarTopRight),
       Item(Cmd::kScaleBarBottomLeft, Str::ScaleBarBottomLeft), Item(Cmd::kScaleBarBottomRight, Str::ScaleBarBottomRight),
@@ -439,6 +442,16 @@ void CMainFrame::CreatePages()
     m_imageView->SetShapeEditor(new DialogShapeEditor(*m_imageView, this));
     connect(m_imagePane, &::ImagePane::PreviewChanged, m_imageView, &CChildViewImage::SetCorrectionPreview);
     m_documentHost->SetSidePane(m_imagePane);
+    m_resultsPane = new ::ResultsPane(*m_imageView, *m_documentCommands, this);
+    m_resultsPane->hide();
+    addDockWidget(Qt::RightDockWidgetArea, m_resultsPane);
+    connect(m_resultsPane, &::ResultsPane::Closed, this, [this] {
+        g_album->resultsPaneShown = 0;
+        g_album->modified = 1;
+        m_commands.RequestUpdate();
+    });
+    // Tab goes from the page to the table.
+    setTabOrder(m_imageView, &m_resultsPane->Table());
     m_documentHost->SetMainView(m_imageView, m_imageView);
     m_imagePane->hide();
 
@@ -508,8 +521,14 @@ void CMainFrame::SelectPage(int page)
         m_tabs->setCurrentIndex(page);
     if (QWidget* shown = m_tabs->widget(page))
         shown->setFocus();
+    UpdateResultsPane();
     m_commands.UpdateAll();
     UpdateZoomIndicator();
+}
+
+void CMainFrame::UpdateResultsPane()
+{
+    m_resultsPane->setVisible(g_album->resultsPaneShown && m_currentPage == kDocumentPage && !m_printView);
 }
 
 LibraryView& CMainFrame::Library()
@@ -654,6 +673,7 @@ void CMainFrame::StartPrintPreview()
     m_toolBar->hide();
     m_tabs->hide();
     m_statusBar->hide();
+    UpdateResultsPane();
     m_printView->show();
     m_printView->setFocus();
     m_commands.UpdateAll();
@@ -669,6 +689,7 @@ void CMainFrame::EndPrintPreview()
     m_toolBar->show();
     m_tabs->show();
     m_statusBar->show();
+    UpdateResultsPane();
     activateWindow();
     setFocus();
     m_commands.UpdateAll();
