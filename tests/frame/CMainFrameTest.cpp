@@ -21,6 +21,7 @@
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
+#include "view/ResultsPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,8 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -943,6 +946,60 @@ TEST_F(MainFrameTest, StatusBarShowsThePointersReadout)
 
     frame.Commands().Execute(Cmd::kFileClose);
     EXPECT_EQ(frame.StatusBar().Text(CStatusBarCtrl::kReadoutPart), QString());
+}
+
+// The results pane is a setting of the Document page: the View menu opens and closes it, the
+// next start shows it as it was left, other pages and the print preview put it away for
+// their time; opened from the keyboard, its table takes the keys, and Tab leads there.
+TEST_F(MainFrameTest, ResultsPaneIsRememberedOpenOrClosed)
+{
+    const int32_t saved = g_album->resultsPaneShown;
+    const auto restore = qScopeGuard([saved] { g_album->resultsPaneShown = saved; });
+    g_album->resultsPaneShown = 0;
+    const QString picture = WritePicture(m_dir, u"photo.png"_s, 400, 300);
+    const auto start = [&]() -> CMainFrame& {
+        m_frame.reset();
+        CMainFrame& frame = Frame();
+        frame.resize(1200, 800);
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        EXPECT_TRUE(frame.OpenPath(picture));
+        return frame;
+    };
+    CMainFrame* frame = &start();
+    QAction* item = frame->Commands().Action(Cmd::kResultsPane);
+    EXPECT_EQ(item->text(), u"Volet des résultats"_s);
+    EXPECT_TRUE(frame->menuBar()->actions()[2]->menu()->actions().contains(item));
+    EXPECT_FALSE(frame->ResultsPane().isVisible());
+
+    frame->Commands().Execute(Cmd::kResultsPane);
+    EXPECT_TRUE(frame->ResultsPane().isVisible());
+    EXPECT_EQ(g_album->resultsPaneShown, 1);
+    EXPECT_TRUE(frame->Commands().Query(Cmd::kResultsPane).checked);
+    EXPECT_EQ(QApplication::focusWidget(), &frame->ResultsPane().Table());
+    frame->ImageView().setFocus();
+    QTest::keyClick(&frame->ImageView(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &frame->ResultsPane().Table());
+
+    frame->SelectPage(CMainFrame::kLibraryPage);
+    EXPECT_FALSE(frame->ResultsPane().isVisible());
+    EXPECT_FALSE(frame->Commands().Query(Cmd::kResultsPane).enabled);
+    frame->SelectPage(CMainFrame::kDocumentPage);
+    EXPECT_TRUE(frame->ResultsPane().isVisible());
+    frame->StartPrintPreview();
+    EXPECT_FALSE(frame->ResultsPane().isVisible());
+    frame->EndPrintPreview();
+    EXPECT_TRUE(frame->ResultsPane().isVisible());
+    EXPECT_EQ(g_album->resultsPaneShown, 1);
+
+    frame = &start();
+    EXPECT_TRUE(frame->ResultsPane().isVisible());
+    // Closed by its own button, it stays closed.
+    frame->ResultsPane().close();
+    EXPECT_EQ(g_album->resultsPaneShown, 0);
+    EXPECT_FALSE(frame->Commands().Query(Cmd::kResultsPane).checked);
+    frame = &start();
+    EXPECT_FALSE(frame->ResultsPane().isVisible());
 }
 
 } // namespace
