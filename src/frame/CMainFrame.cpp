@@ -450,14 +450,14 @@ void CMainFrame::CreatePages()
         g_album->modified = 1;
         m_commands.RequestUpdate();
     });
-    // Tab goes from the page to the table.
-    setTabOrder(m_imageView, &m_resultsPane->Table());
     m_documentHost->SetMainView(m_imageView, m_imageView);
     m_imagePane->hide();
 
     m_tabs->addTab(m_videoHost, UiString(Str::Video));
     m_tabs->addTab(m_libraryPage, UiString(Str::Library));
     m_tabs->addTab(m_documentHost, UiString(Str::Document));
+    // Tab goes from the page to the table.
+    setTabOrder(m_imageView, &m_resultsPane->Table());
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && index != m_currentPage)
             SelectPage(index);
