@@ -9,6 +9,7 @@
 #include "dialogs/DialogShapeEditor.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "document/MeasurementsModel.h"
 #include "frame/CMyToolBarCtrl.h"
 #include "frame/CPrintView.h"
 #include "frame/CStatusBarCtrl.h"
@@ -439,12 +440,14 @@ void CMainFrame::CreatePages()
     m_imageView = new CChildViewImage(m_document, m_documentHost);
     m_imageView->SetCommandLayer(&m_commands);
     m_documentCommands = new DocumentCommands(*m_imageView, this);
-    m_imageView->SetShapeEditor(new DialogShapeEditor(*m_imageView, this));
+    auto* editor = new DialogShapeEditor(*m_imageView, this);
+    m_imageView->SetShapeEditor(editor);
     connect(m_imagePane, &::ImagePane::PreviewChanged, m_imageView, &CChildViewImage::SetCorrectionPreview);
     m_documentHost->SetSidePane(m_imagePane);
     m_resultsPane = new ::ResultsPane(*m_imageView, *m_documentCommands, this);
     m_resultsPane->hide();
     addDockWidget(Qt::RightDockWidgetArea, m_resultsPane);
+    connect(editor, &DialogShapeEditor::CounterGroupNamed, &m_resultsPane->Model(), &MeasurementsModel::Refresh);
     connect(m_resultsPane, &::ResultsPane::Closed, this, [this] {
         g_album->resultsPaneShown = 0;
         g_album->modified = 1;

@@ -22,6 +22,7 @@
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
 #include "view/ResultsPane.h"
+#include "document/MeasurementsModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -424,6 +426,15 @@ TEST_F(MainFrameTest, CounterToolCountsInTheGroupOfItsWindow)
     EXPECT_EQ(Frame().Document().m_counterCounts[2], 1);
     EXPECT_EQ(Frame().Document().m_counterTotal, 1);
     EXPECT_EQ(counters->CountLabel(2)->text(), u"= 1"_s);
+    // A name typed for the group shows in the results pane at once.
+    const CounterGroupNames names = g_album->counterGroupNames;
+    const auto restore = qScopeGuard([names] { g_album->counterGroupNames = names; });
+    frame.ResultsPane().show();
+    const QModelIndex group = frame.ResultsPane().Model().index(0, MeasurementsModel::kGroup);
+    EXPECT_EQ(group.data().toString(), u"Groupe 3"_s);
+    QTest::keyClicks(counters->NameEdit(2), u"spores"_s);
+    EXPECT_EQ(group.data().toString(), u"spores"_s);
+    frame.ResultsPane().hide();
 
     QTest::keyClick(counters, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
