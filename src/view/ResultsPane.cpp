@@ -60,6 +60,9 @@ ResultsPane::ResultsPane(CChildViewImage& view, DocumentCommands& commands, QWid
     , m_commands(commands)
 {
     setObjectName(QStringLiteral("resultsPane"));
+    // Rows the model adds or takes away may change the table's selection: that is the
+    // document's doing, not the user's, until the pane has heard the announcement too.
+    connect(&view.Document().Events(), &DocEvents::Changed, this, [this] { m_updating = true; });
     m_model = new MeasurementsModel(view.Document(), [] { return g_album->counterGroupNames; }, this);
     m_model->SetFollowing(false); // until the pane is shown
     m_sorted = new QSortFilterProxyModel(this);
@@ -115,6 +118,7 @@ void ResultsPane::hideEvent(QHideEvent* event)
 
 void ResultsPane::OnDocumentChanged(DocChanges what)
 {
+    m_updating = false;
     if (isVisible() && (what & (DocChange::Selection | DocChange::Shapes)))
         FollowPageSelection();
 }
@@ -144,7 +148,7 @@ bool ResultsPane::Export()
 
 void ResultsPane::OnRowsChosen()
 {
-    if (m_following)
+    if (m_following || m_updating)
         return;
     CDoc& doc = m_view.Document();
     std::unordered_set<const CShape*> shapes;

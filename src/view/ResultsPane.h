@@ -52,4 +52,5 @@ private:
     QTableView* m_table = nullptr;
     bool m_choosing = false;  // the pane is selecting shapes: the page's answer is its own
     bool m_following = false; // the pane is selecting rows after the page
+    bool m_updating = false;  // the model is following an announcement
 };
