@@ -168,6 +168,16 @@ int main(int argc, char** argv)
     const auto [undo, undoReference] = ThreeRuns(undos);
     pane.Table().sortByColumn(MeasurementsModel::kValue, Qt::AscendingOrder);
     const auto [undoSorted, undoSortedReference] = ThreeRuns(undos);
+    // Hidden, the pane reads nothing; shown again after a change, it reads the whole table.
+    const auto [reshown, unused] = ThreeRuns([&] {
+        pane.hide();
+        const QPoint end = ruler->End();
+        doc.ExecuteAndRecord(std::make_unique<CMoveCommand>(ruler, 7, end, end + QPoint(5, 0)));
+        const auto start = Clock::now();
+        pane.show();
+        pane.Table().viewport()->repaint();
+        return RunTimes{Milliseconds(Clock::now() - start), 0};
+    });
 
     std::printf("results pane, %d measurements (median of 3 runs, spread max - min)\n", rows);
     std::printf("one shape's end moved: pane %.2f ms (spread %.2f; aim <= 16), the document's own work %.2f ms\n",
@@ -176,5 +186,7 @@ int main(int argc, char** argv)
                 "the document's own work %.2f ms\n", undo.median, undo.spread, undoReference.median);
     std::printf("the same, the table sorted by value: pane %.2f ms (spread %.2f; aim <= 100), "
                 "the document's own work %.2f ms\n", undoSorted.median, undoSorted.spread, undoSortedReference.median);
+    std::printf("shown again after a change while hidden (the whole table read, sorted, columns fitted): %.2f ms "
+                "(spread %.2f)\n", reshown.median, reshown.spread);
     return move.median <= 16 && undo.median <= 100 && undoSorted.median <= 100 ? 0 : 1;
 }

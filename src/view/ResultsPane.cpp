@@ -91,7 +91,11 @@ ResultsPane::ResultsPane(CChildViewImage& view, DocumentCommands& commands, QWid
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ResultsPane::OnRowsChosen);
     // The model hears the document first; the rows are then up to date here.
     connect(&view.Document().Events(), &DocEvents::Changed, this, &ResultsPane::OnDocumentChanged);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &ResultsPane::FollowPageSelection);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // Another document: the columns fit its figures and labels.
+        m_table->resizeColumnsToContents();
+        FollowPageSelection();
+    });
 }
 
 ResultsPane::~ResultsPane() = default;
