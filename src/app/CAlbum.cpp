@@ -23,7 +23,7 @@ struct NumberSetting {
     const char* name;
     int32_t CAlbum::*field;
 };
-constexpr std::array<NumberSetting, 11> kNumberSettings = {{
+constexpr std::array<NumberSetting, 12> kNumberSettings = {{
     {"frameX", &CAlbum::frameX},
     {"frameY", &CAlbum::frameY},
     {"frameWidth", &CAlbum::frameWidth},
@@ -35,6 +35,7 @@ constexpr std::array<NumberSetting, 11> kNumberSettings = {{
     {"language", &CAlbum::language},
     {"scaleBarShown", &CAlbum::scaleBarShown},
     {"scaleBarCorner", &CAlbum::scaleBarCorner},
+    {"resultsPaneShown", &CAlbum::resultsPaneShown},
 }};
 
 // The file pickers' folders, read and written like the library folder.

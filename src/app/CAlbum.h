@@ -43,6 +43,8 @@ public:
     // corner it sits in (ScaleBarCorner: 0 top left to 3 bottom right).
     int32_t scaleBarShown = 0;
     int32_t scaleBarCorner = 3;
+    // The results pane beside the Document page, open or closed.
+    int32_t resultsPaneShown = 0;
     // What the user called the five counter groups; empty for a group not named.
     CounterGroupNames counterGroupNames;
     // The files last opened or saved, the latest first.

@@ -60,6 +60,7 @@ constexpr int kScaleBarTopLeft = 32911;   // its corner, in ScaleBarCorner's ord
 constexpr int kScaleBarTopRight = 32912;
 constexpr int kScaleBarBottomLeft = 32913;
 constexpr int kScaleBarBottomRight = 32914;
+constexpr int kResultsPane = 32915;      // shows the results pane, or hides it
 constexpr int kRecentScaleFirst = 40000;  // one per recent scale, up to kRecentScaleLast
 constexpr int kRecentScaleLast = 40099;
 constexpr int kRecentFileFirst = 40100;   // one per recent file, up to kRecentFileLast

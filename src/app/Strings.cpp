@@ -332,6 +332,22 @@ extern constexpr StringTable kFrenchStrings = {
     u"Fichiers récents", // 324
     u"(aucun)", // 325
     u"Le fichier n'a pas pu être ajouté aux fichiers récents du bureau : %s", // 326
+    u"Volet des résultats", // 327
+    u"Résultats", // 328
+    u"N°", // 329
+    u"Type", // 330
+    u"Libellé", // 331
+    u"Mesure", // 332
+    u"Périmètre", // 333
+    u"Unité", // 334
+    u"%", // 335
+    u"Groupe", // 336
+    u"Distance", // 337
+    u"Aire", // 338
+    u"Comptage", // 339
+    u"Trait libre", // 340
+    u"Ligne", // 341
+    u"Groupe %d", // 342
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -662,6 +678,22 @@ extern constexpr StringTable kEnglishStrings = {
     u"Recent files", // 324
     u"(none)", // 325
     u"The file could not be added to the desktop's recent files: %s", // 326
+    u"Results pane", // 327
+    u"Results", // 328
+    u"No.", // 329
+    u"Kind", // 330
+    u"Label", // 331
+    u"Measure", // 332
+    u"Perimeter", // 333
+    u"Unit", // 334
+    u"%", // 335
+    u"Group", // 336
+    u"Distance", // 337
+    u"Area", // 338
+    u"Count", // 339
+    u"Freehand line", // 340
+    u"Line", // 341
+    u"Group %d", // 342
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 327;
+inline constexpr int kStringCount = 343;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -294,6 +294,22 @@ enum Slot : int {
     RecentFiles = 324,
     NoRecentFiles = 325,
     DesktopRecentFailed = 326,
+    ResultsPane = 327,
+    ResultsTitle = 328,
+    ResultsNumber = 329,
+    ResultsKind = 330,
+    ResultsLabel = 331,
+    ResultsValue = 332,
+    ResultsPerimeter = 333,
+    ResultsUnit = 334,
+    ResultsPercent = 335,
+    ResultsGroup = 336,
+    KindDistance = 337,
+    KindArea = 338,
+    KindCount = 339,
+    KindFreehand = 340,
+    KindLine = 341,
+    CounterGroupNumber = 342,
 };
 } // namespace Str
 

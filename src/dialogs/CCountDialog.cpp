@@ -38,9 +38,10 @@ CCountDialog::CCountDialog(const CDoc& doc, QWidget* parent)
         m_names[i]->setGeometry(units.ToPixels(96, row - 1, 80, 12));
         m_names[i]->setPlaceholderText(UiString(Str::CounterGroupNameHint));
         m_names[i]->setMaxLength(kNameLength);
-        connect(m_names[i], &QLineEdit::textEdited, this, [i](const QString& name) {
+        connect(m_names[i], &QLineEdit::textEdited, this, [this, i](const QString& name) {
             g_album->counterGroupNames[size_t(i)] = name.trimmed();
             g_album->modified = 1;
+            Q_EMIT GroupNamed();
         });
     }
     m_total = new QLabel(this);

@@ -36,6 +36,8 @@ public:
 Q_SIGNALS:
     // The user closed the window (close box or Escape, both of which reject it).
     void Closed();
+    // The user changed a group's name.
+    void GroupNamed();
 
 protected:
     void reject() override;

@@ -52,6 +52,7 @@ void DialogShapeEditor::ShowCounters(bool visible)
         m_view.CountersClosed(); // back to the selection tool, which puts the window away
         ShowCounters(false);
     });
+    connect(m_counters, &CCountDialog::GroupNamed, this, &DialogShapeEditor::CounterGroupNamed);
     m_counters->show();
 }
 

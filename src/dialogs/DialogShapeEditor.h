@@ -24,6 +24,10 @@ public:
 
     CCountDialog* Counters() const { return m_counters; }
 
+Q_SIGNALS:
+    // A counter group was given another name in the counters window.
+    void CounterGroupNamed();
+
 private:
     CChildViewImage& m_view;
     QWidget* m_dialogParent;

@@ -9,6 +9,7 @@
 #include "dialogs/DialogShapeEditor.h"
 #include "document/CDoc.h"
 #include "document/DocumentFiles.h"
+#include "document/MeasurementsModel.h"
 #include "frame/CMyToolBarCtrl.h"
 #include "frame/CPrintView.h"
 #include "frame/CStatusBarCtrl.h"
@@ -27,6 +28,7 @@
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 #include "view/DocumentCommands.h"
+#include "view/ResultsPane.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -44,6 +46,7 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -79,6 +82,7 @@ const MenuDef kMenus[] = {
     {Str::ViewMenu,
      {Item(Cmd::kZoomIn, Str::ZoomInWithKey), Item(Cmd::kZoomOut, Str::ZoomOutWithKey), kSep, {MenuLine::kPercent},
       Item(Cmd::kZoomFit, Str::FitToWindow), kSep, Item(Cmd::kFullScreen, Str::FullScreenWithKey), kSep,
+      Item(Cmd::kResultsPane, Str::ResultsPane), kSep,
       Item(Cmd::kScaleBar, Str::ScaleBar), {MenuLine::kSubmenu, Cmd::kScaleBarTopLeft, Str::ScaleBarCornerMenu},
       Item(Cmd::kScaleBarTopLeft, Str::ScaleBarTopLeft), Item(Cmd::kScaleBarTopRight, Str::ScaleBarTopRight),
       Item(Cmd::kScaleBarBottomLeft, Str::ScaleBarBottomLeft), Item(Cmd::kScaleBarBottomRight, Str::ScaleBarBottomRight),
@@ -436,15 +440,27 @@ void CMainFrame::CreatePages()
     m_imageView = new CChildViewImage(m_document, m_documentHost);
     m_imageView->SetCommandLayer(&m_commands);
     m_documentCommands = new DocumentCommands(*m_imageView, this);
-    m_imageView->SetShapeEditor(new DialogShapeEditor(*m_imageView, this));
+    auto* editor = new DialogShapeEditor(*m_imageView, this);
+    m_imageView->SetShapeEditor(editor);
     connect(m_imagePane, &::ImagePane::PreviewChanged, m_imageView, &CChildViewImage::SetCorrectionPreview);
     m_documentHost->SetSidePane(m_imagePane);
+    m_resultsPane = new ::ResultsPane(*m_imageView, *m_documentCommands, this);
+    m_resultsPane->hide();
+    addDockWidget(Qt::RightDockWidgetArea, m_resultsPane);
+    connect(editor, &DialogShapeEditor::CounterGroupNamed, &m_resultsPane->Model(), &MeasurementsModel::Refresh);
+    connect(m_resultsPane, &::ResultsPane::Closed, this, [this] {
+        g_album->resultsPaneShown = 0;
+        g_album->modified = 1;
+        m_commands.RequestUpdate();
+    });
     m_documentHost->SetMainView(m_imageView, m_imageView);
     m_imagePane->hide();
 
     m_tabs->addTab(m_videoHost, UiString(Str::Video));
     m_tabs->addTab(m_libraryPage, UiString(Str::Library));
     m_tabs->addTab(m_documentHost, UiString(Str::Document));
+    // Tab goes from the page to the table.
+    setTabOrder(m_imageView, &m_resultsPane->Table());
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && index != m_currentPage)
             SelectPage(index);
@@ -508,8 +524,14 @@ void CMainFrame::SelectPage(int page)
         m_tabs->setCurrentIndex(page);
     if (QWidget* shown = m_tabs->widget(page))
         shown->setFocus();
+    UpdateResultsPane();
     m_commands.UpdateAll();
     UpdateZoomIndicator();
+}
+
+void CMainFrame::UpdateResultsPane()
+{
+    m_resultsPane->setVisible(g_album->resultsPaneShown && m_currentPage == kDocumentPage && !m_printView);
 }
 
 LibraryView& CMainFrame::Library()
@@ -654,6 +676,7 @@ void CMainFrame::StartPrintPreview()
     m_toolBar->hide();
     m_tabs->hide();
     m_statusBar->hide();
+    UpdateResultsPane();
     m_printView->show();
     m_printView->setFocus();
     m_commands.UpdateAll();
@@ -669,6 +692,7 @@ void CMainFrame::EndPrintPreview()
     m_toolBar->show();
     m_tabs->show();
     m_statusBar->show();
+    UpdateResultsPane();
     activateWindow();
     setFocus();
     m_commands.UpdateAll();

@@ -18,6 +18,7 @@ class DocumentCommands;
 class LibraryView;
 class Pane;
 class ImagePane;
+class ResultsPane;
 class QMenu;
 class QMimeData;
 class QTabWidget;
@@ -65,6 +66,7 @@ public:
     LibraryView& Library();
     Pane& CameraPane() const { return *m_cameraPane; }
     ::ImagePane& ImagePane() const { return *m_imagePane; }
+    ::ResultsPane& ResultsPane() const { return *m_resultsPane; }
     QMenu& ScaleMenu() const { return *m_scaleMenu; }
     QMenu& RecentFilesMenu() const { return *m_recentFilesMenu; }
     CPrintView* PrintPreview() const { return m_printView; }
@@ -112,6 +114,8 @@ private:
     // showPage: brings the Video page to front, as the command does.
     void OnVideoPreview(bool showPage);
     void TogglePane(ChildView& host, Pane& pane);
+    // The results pane is shown on the Document page when the settings say so.
+    void UpdateResultsPane();
     // The Library page shows the library folder of the settings, made when missing.
     void ShowLibraryFolder();
 
@@ -130,6 +134,7 @@ private:
     ::ImagePane* m_imagePane = nullptr;
     CChildViewImage* m_imageView = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
+    ::ResultsPane* m_resultsPane = nullptr;
     QMenu* m_scaleMenu = nullptr;
     QMenu* m_recentFilesMenu = nullptr;
     QPointer<CPrintView> m_printView;

@@ -20,11 +20,13 @@
 #include "prompts/Prompts.h"
 #include "view/CChildViewImage.h"
 #include "view/DocumentCommands.h"
+#include "view/ResultsPane.h"
 #include "video/MediaPlayer.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/VideoView.h"
 
 #include <QFileInfo>
+#include <QTableView>
 #include <QUrl>
 
 namespace {
@@ -52,6 +54,14 @@ bool CMainFrame::OnCommand(int id)
     case Cmd::kVideoPreview: OnVideoPreview(true); return true;
     case Cmd::kVideoSettings: TogglePane(*m_videoHost, *m_cameraPane); return true;
     case Cmd::kImageCorrection: TogglePane(*m_documentHost, *m_imagePane); return true;
+    case Cmd::kResultsPane:
+        g_album->resultsPaneShown = !g_album->resultsPaneShown;
+        g_album->modified = 1;
+        UpdateResultsPane();
+        // Opened from the keyboard, the table takes the keys.
+        if (m_resultsPane->isVisible())
+            m_resultsPane->Table().setFocus();
+        return true;
     default: return false;
     }
 }
@@ -86,6 +96,11 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui)
         ui.SetCheck(m_imagePane->isVisibleTo(m_documentHost));
         return true;
     case Cmd::kDefineScale: ui.Enable(documentShown); return true;
+    // A setting of the Document page, open to change without a document.
+    case Cmd::kResultsPane:
+        ui.Enable(m_currentPage == kDocumentPage && !m_printView);
+        ui.SetCheck(g_album->resultsPaneShown != 0);
+        return true;
     default: return false;
     }
 }

@@ -154,6 +154,24 @@ void CChildViewImage::ScrollTo(Qt::Orientation orientation, int position)
     bar->setValue(position); // clamps, then scrollContentsBy follows
 }
 
+void CChildViewImage::ScrollIntoView(const QRect& page)
+{
+    const QRect client = m_mapping.PageToClient(page);
+    const QRect window(0, 0, m_mapping.clientWidth, m_mapping.clientHeight);
+    if (client.isEmpty() || window.contains(client))
+        return;
+    // Each axis on its own: the part already in view stays where it is.
+    const auto shift = [](int start, int length, int windowLength) {
+        if (length > windowLength)
+            return start + (length - windowLength) / 2;
+        if (start < 0)
+            return start;
+        return std::max(0, start + length - windowLength);
+    };
+    ScrollTo(Qt::Horizontal, m_mapping.scrollX + shift(client.x(), client.width(), window.width()));
+    ScrollTo(Qt::Vertical, m_mapping.scrollY + shift(client.y(), client.height(), window.height()));
+}
+
 void CChildViewImage::scrollContentsBy(int, int)
 {
     if (m_inLayout)

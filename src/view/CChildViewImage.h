@@ -63,6 +63,9 @@ public:
     bool InsidePage(QPoint client) const;
 
     const PageMapping& Mapping() const { return m_mapping; }
+    // Scrolls the least that brings the page rectangle into the window, centred on it when
+    // it does not fit; nothing when it is in view already.
+    void ScrollIntoView(const QRect& page);
     // The checked zoom command, -1 for a zoom between the presets.
     int ZoomCommand() const { return m_zoomCommand; }
     // The current tool, and the command that chose it.

@@ -21,6 +21,8 @@
 #include "scales/RecentScales.h"
 #include "shapes/CScale.h"
 #include "view/CChildViewImage.h"
+#include "view/ResultsPane.h"
+#include "document/MeasurementsModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,11 +38,14 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -421,6 +426,15 @@ TEST_F(MainFrameTest, CounterToolCountsInTheGroupOfItsWindow)
     EXPECT_EQ(Frame().Document().m_counterCounts[2], 1);
     EXPECT_EQ(Frame().Document().m_counterTotal, 1);
     EXPECT_EQ(counters->CountLabel(2)->text(), u"= 1"_s);
+    // A name typed for the group shows in the results pane at once.
+    const CounterGroupNames names = g_album->counterGroupNames;
+    const auto restore = qScopeGuard([names] { g_album->counterGroupNames = names; });
+    frame.ResultsPane().show();
+    const QModelIndex group = frame.ResultsPane().Model().index(0, MeasurementsModel::kGroup);
+    EXPECT_EQ(group.data().toString(), u"Groupe 3"_s);
+    QTest::keyClicks(counters->NameEdit(2), u"spores"_s);
+    EXPECT_EQ(group.data().toString(), u"spores"_s);
+    frame.ResultsPane().hide();
 
     QTest::keyClick(counters, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -943,6 +957,60 @@ TEST_F(MainFrameTest, StatusBarShowsThePointersReadout)
 
     frame.Commands().Execute(Cmd::kFileClose);
     EXPECT_EQ(frame.StatusBar().Text(CStatusBarCtrl::kReadoutPart), QString());
+}
+
+// The results pane is a setting of the Document page: the View menu opens and closes it, the
+// next start shows it as it was left, other pages and the print preview put it away for
+// their time; opened from the keyboard, its table takes the keys, and Tab leads there.
+TEST_F(MainFrameTest, ResultsPaneIsRememberedOpenOrClosed)
+{
+    const int32_t saved = g_album->resultsPaneShown;
+    const auto restore = qScopeGuard([saved] { g_album->resultsPaneShown = saved; });
+    g_album->resultsPaneShown = 0;
+    const QString picture = WritePicture(m_dir, u"photo.png"_s, 400, 300);
+    const auto start = [&]() -> CMainFrame& {
+        m_frame.reset();
+        CMainFrame& frame = Frame();
+        frame.resize(1200, 800);
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        EXPECT_TRUE(frame.OpenPath(picture));
+        return frame;
+    };
+    CMainFrame* frame = &start();
+    QAction* item = frame->Commands().Action(Cmd::kResultsPane);
+    EXPECT_EQ(item->text(), u"Volet des résultats"_s);
+    EXPECT_TRUE(frame->menuBar()->actions()[2]->menu()->actions().contains(item));
+    EXPECT_FALSE(frame->ResultsPane().isVisible());
+
+    frame->Commands().Execute(Cmd::kResultsPane);
+    EXPECT_TRUE(frame->ResultsPane().isVisible());
+    EXPECT_EQ(g_album->resultsPaneShown, 1);
+    EXPECT_TRUE(frame->Commands().Query(Cmd::kResultsPane).checked);
+    EXPECT_EQ(QApplication::focusWidget(), &frame->ResultsPane().Table());
+    frame->ImageView().setFocus();
+    QTest::keyClick(&frame->ImageView(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &frame->ResultsPane().Table());
+
+    frame->SelectPage(CMainFrame::kLibraryPage);
+    EXPECT_FALSE(frame->ResultsPane().isVisible());
+    EXPECT_FALSE(frame->Commands().Query(Cmd::kResultsPane).enabled);
+    frame->SelectPage(CMainFrame::kDocumentPage);
+    EXPECT_TRUE(frame->ResultsPane().isVisible());
+    frame->StartPrintPreview();
+    EXPECT_FALSE(frame->ResultsPane().isVisible());
+    frame->EndPrintPreview();
+    EXPECT_TRUE(frame->ResultsPane().isVisible());
+    EXPECT_EQ(g_album->resultsPaneShown, 1);
+
+    frame = &start();
+    EXPECT_TRUE(frame->ResultsPane().isVisible());
+    // Closed by its own button, it stays closed.
+    frame->ResultsPane().close();
+    EXPECT_EQ(g_album->resultsPaneShown, 0);
+    EXPECT_FALSE(frame->Commands().Query(Cmd::kResultsPane).checked);
+    frame = &start();
+    EXPECT_FALSE(frame->ResultsPane().isVisible());
 }
 
 } // namespace
