@@ -99,7 +99,7 @@ QImage RowsToImage(const DibPixels& pixels)
 } // namespace
 
 bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType,
-               int jpegQuality)
+               int jpegQuality, const std::optional<StillInfo>& still)
 {
     if (!header || !bits)
         return false;
@@ -107,7 +107,8 @@ bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QStrin
     if (encoder == OwnEncoder::Bmp)
         return SaveThrough(path, [&](QSaveFile& file) { return WriteBmp(header, bits, file); });
     if (encoder != OwnEncoder::None) {
-        const DibPixels pixels = DibPixelsOf(header, bits);
+        DibPixels pixels = DibPixelsOf(header, bits);
+        pixels.still = still;
         return SaveThrough(path, [&](QSaveFile& file) { return Encode(encoder, pixels, file, jpegQuality); });
     }
     return SaveImageAs(DibToImage(header, bits), path, mimeType);
