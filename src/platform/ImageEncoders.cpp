@@ -3,6 +3,7 @@
 #include "platform/DibEncoders.h"
 #include "platform/DibImage.h"
 #include "platform/DibPixels.h"
+#include "platform/PixelKernels.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -66,6 +67,8 @@ OwnEncoder OwnEncoderFor(const QByteArray& format)
 
 bool Encode(OwnEncoder encoder, const DibPixels& pixels, QIODevice& device, int jpegQuality)
 {
+    // The page may just have been drawn by code that leaves the vector registers dirty.
+    ClearUpperVectorState();
     switch (encoder) {
     case OwnEncoder::Bmp:
         return WriteBmp(pixels, device);
