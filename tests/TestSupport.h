@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,6 +36,18 @@ QString CsvWithoutDates(const QString& table, const QDateTime& written);
 
 // A scale of that objective and size in µm, 100 pixels long, its labels made.
 std::unique_ptr<CScale> MakeScale(int objective, double size);
+
+// The EXIF tags of a JPEG (APP1), PNG (eXIf) or TIFF file, read here without any image
+// library: the main directory's and the Exif directory's tags, each as text (ASCII as it
+// stands, numbers in decimal, a rational as "n/d", other bytes as they are). Key -1 says
+// what was malformed (an entry out of bounds, tags out of order, text without its NUL);
+// empty when the file carries no EXIF.
+std::map<int, QByteArray> ReadExif(const QString& path);
+// A local time as EXIF writes it ("2026:03:05 14:07:09"); such stamps sort as times do.
+inline QByteArray ExifStamp(const QDateTime& time)
+{
+    return time.toLocalTime().toString(u"yyyy:MM:dd HH:mm:ss").toLatin1();
+}
 
 // A named pipe made at path for as long as the object lives. Code that opens it for
 // reading would wait for good: after `patience` a writer comes and goes, so that such

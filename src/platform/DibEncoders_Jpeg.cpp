@@ -2,6 +2,7 @@
 
 #include "platform/DibPixels.h"
 
+#include <QByteArray>
 #include <QIODevice>
 
 #include <algorithm>
@@ -108,7 +109,7 @@ void ExpandPaletteRow(const DibPixels& pixels, bool grey, const uint8_t* source,
 
 // Only plain data lives here besides what the caller owns: a jump back skips destructors.
 bool Encode(jpeg_compress_struct& info, ErrorJump& error, DeviceDestination& destination, const DibPixels& pixels,
-            int quality, std::vector<JSAMPLE>& expanded, DibRowReader& rows)
+            int quality, const QByteArray& exif, std::vector<JSAMPLE>& expanded, DibRowReader& rows)
 {
     if (setjmp(error.jump))
         return false;
@@ -133,6 +134,9 @@ bool Encode(jpeg_compress_struct& info, ErrorJump& error, DeviceDestination& des
         info.Y_density = UINT16(DotsPerInch(pixels.dotsPerMeterY));
     }
     jpeg_start_compress(&info, TRUE);
+    if (!exif.isEmpty())
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
+                          unsigned(exif.size()));
     if (palette)
         expanded.resize(size_t(pixels.width) * size_t(info.input_components));
     while (info.next_scanline < info.image_height) {
@@ -164,9 +168,15 @@ bool WriteJpeg(const DibPixels& pixels, QIODevice& device, int quality)
     destination.manager.init_destination = InitDestination;
     destination.manager.empty_output_buffer = EmptyBuffer;
     destination.manager.term_destination = TermDestination;
+    // A segment holds at most 65533 bytes; a still's EXIF is far smaller.
+    QByteArray exif;
+    if (pixels.still)
+        exif = QByteArray("Exif\0\0", 6) + StillExifBlock(*pixels.still, pixels);
+    if (exif.size() > 65533)
+        return false;
     std::vector<JSAMPLE> expanded;
     DibRowReader rows(pixels);
-    const bool encoded = Encode(info, error, destination, pixels, quality, expanded, rows);
+    const bool encoded = Encode(info, error, destination, pixels, quality, exif, expanded, rows);
     jpeg_destroy_compress(&info); // also after a failed start: it frees what was made
 
     return encoded && !destination.failed;

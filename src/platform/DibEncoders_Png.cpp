@@ -2,6 +2,7 @@
 
 #include "platform/DibPixels.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <png.h>
 
@@ -39,7 +40,8 @@ void FlushDevice(png_structp) {}
 void OnWarning(png_structp, png_const_charp) {}
 
 // Only plain data lives here: a jump back from libpng skips destructors.
-bool Encode(png_structp png, png_infop info, const DibPixels& pixels, QIODevice* device, DibRowReader* rows)
+bool Encode(png_structp png, png_infop info, const DibPixels& pixels, const QByteArray& exif, QIODevice* device,
+            DibRowReader* rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -70,6 +72,9 @@ bool Encode(png_structp png, png_infop info, const DibPixels& pixels, QIODevice*
     }
     png_set_pHYs(png, info, png_uint_32(pixels.dotsPerMeterX), png_uint_32(pixels.dotsPerMeterY),
                  PNG_RESOLUTION_METER);
+    if (!exif.isEmpty())
+        png_set_eXIf_1(png, info, png_uint_32(exif.size()),
+                       const_cast<png_bytep>(reinterpret_cast<const png_byte*>(exif.constData())));
     png_write_info(png, info);
     if (pixels.layout == Layout::Bgr || pixels.layout == Layout::Bgrx)
         png_set_bgr(png);
@@ -89,11 +94,12 @@ bool WritePng(const DibPixels& pixels, QIODevice& device)
         return false;
     // Rows in picture order: bottom-up rows are read where they lie.
     DibRowReader rows(pixels);
+    const QByteArray exif = pixels.still ? StillExifBlock(*pixels.still, pixels) : QByteArray();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    const bool written = info && Encode(png, info, pixels, &device, &rows);
+    const bool written = info && Encode(png, info, pixels, exif, &device, &rows);
     png_destroy_write_struct(&png, &info);
     return written;
 }

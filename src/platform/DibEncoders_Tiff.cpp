@@ -2,10 +2,11 @@
 
 #include "platform/ChunkWriter.h"
 #include "platform/DibPixels.h"
+#include "platform/StillExif.h"
+#include "platform/TiffDirectory.h"
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -21,8 +22,6 @@ constexpr qsizetype kStripBytes = qsizetype(1) << 16;
 // may span several.
 constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
-enum FieldType : uint16_t { kShort = 3, kLong = 4, kRational = 5 };
-
 enum Tag : uint16_t {
     kImageWidth = 256,
     kImageLength = 257,
@@ -33,88 +32,8 @@ enum Tag : uint16_t {
     kSamplesPerPixel = 277,
     kRowsPerStrip = 278,
     kStripByteCounts = 279,
-    kXResolution = 282,
-    kYResolution = 283,
     kPlanarConfig = 284,
-    kResolutionUnit = 296,
     kColorMap = 320,
-};
-
-void Append16(QByteArray& out, uint16_t value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void Append32(QByteArray& out, uint32_t value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-// The directory and the values too long for its entries. The values go first, right after
-// the image data, so that their offsets are known as the entries are added; the directory
-// closes the file.
-class Directory {
-public:
-    explicit Directory(uint32_t valuesOffset) : m_valuesOffset(valuesOffset) {}
-
-    void AddShorts(Tag tag, const std::vector<uint16_t>& values) { AddArray(tag, kShort, values); }
-    void AddShort(Tag tag, uint16_t value) { AddShorts(tag, {value}); }
-    void AddLongs(Tag tag, const std::vector<uint32_t>& values) { AddArray(tag, kLong, values); }
-    void AddLong(Tag tag, uint32_t value) { AddLongs(tag, {value}); }
-    void AddRational(Tag tag, uint32_t numerator, uint32_t denominator)
-    {
-        QByteArray bytes;
-        Append32(bytes, numerator);
-        Append32(bytes, denominator);
-        Add(tag, kRational, 1, bytes);
-    }
-
-    uint32_t Offset() const { return m_valuesOffset + uint32_t(m_values.size()); }
-
-    // The values, then the directory, which Offset() locates.
-    QByteArray Bytes() const
-    {
-        QByteArray bytes = m_values;
-        Append16(bytes, uint16_t(m_entries.size() / 12));
-        bytes += m_entries;
-        Append32(bytes, 0); // no further directory
-        return bytes;
-    }
-
-private:
-    template <typename T>
-    void AddArray(Tag tag, FieldType type, const std::vector<T>& values)
-    {
-        QByteArray bytes(qsizetype(values.size() * sizeof(T)), Qt::Uninitialized);
-        qToLittleEndian<T>(values.data(), qsizetype(values.size()), bytes.data());
-        Add(tag, type, uint32_t(values.size()), bytes);
-    }
-
-    void Add(Tag tag, FieldType type, uint32_t count, QByteArray values)
-    {
-        Q_ASSERT(tag > m_lastTag); // readers expect the entries in ascending order
-        m_lastTag = tag;
-        Append16(m_entries, tag);
-        Append16(m_entries, type);
-        Append32(m_entries, count);
-        if (values.size() <= 4) {
-            m_entries += values.leftJustified(4, '\0');
-            return;
-        }
-        Append32(m_entries, Offset());
-        m_values += values;
-        if (m_values.size() % 2 != 0)
-            m_values.append('\0'); // values start on a word boundary
-    }
-
-    uint32_t m_valuesOffset;
-    QByteArray m_values;
-    QByteArray m_entries;
-    uint16_t m_lastTag = 0;
 };
 
 // Bytes of one TIFF row.
@@ -184,7 +103,7 @@ bool WriteTiff(const DibPixels& pixels, QIODevice& device)
         counts[size_t(i)] = uint32_t(rows * rowBytes);
     }
 
-    Directory directory{uint32_t(valuesOffset)};
+    TiffDirectory directory{uint32_t(valuesOffset)};
     directory.AddLong(kImageWidth, uint32_t(pixels.width));
     directory.AddLong(kImageLength, uint32_t(pixels.height));
     directory.AddShorts(kBitsPerSample, std::vector<uint16_t>(colour ? 3 : 1, bits));
@@ -194,15 +113,8 @@ bool WriteTiff(const DibPixels& pixels, QIODevice& device)
     directory.AddShort(kSamplesPerPixel, colour ? 3 : 1);
     directory.AddLong(kRowsPerStrip, uint32_t(rowsPerStrip));
     directory.AddLongs(kStripByteCounts, counts);
-    if (pixels.calibrated) {
-        directory.AddRational(kXResolution, uint32_t(pixels.dotsPerMeterX), 100);
-        directory.AddRational(kYResolution, uint32_t(pixels.dotsPerMeterY), 100);
-    } else {
-        directory.AddRational(kXResolution, uint32_t(DotsPerInch(pixels.dotsPerMeterX)), 1);
-        directory.AddRational(kYResolution, uint32_t(DotsPerInch(pixels.dotsPerMeterY)), 1);
-    }
+    AddResolution(directory, pixels);
     directory.AddShort(kPlanarConfig, 1); // channels interleaved
-    directory.AddShort(kResolutionUnit, pixels.calibrated ? 3 : 2); // centimetre or inch
     if (palette) {
         // Readers take exactly 2^bits entries of each channel; those past the table are black.
         const qsizetype entries = qsizetype(1) << bits;
@@ -215,10 +127,12 @@ bool WriteTiff(const DibPixels& pixels, QIODevice& device)
         }
         directory.AddShorts(kColorMap, map);
     }
+    if (pixels.still)
+        AddStillTags(directory, *pixels.still, pixels);
 
     QByteArray header("II");
-    Append16(header, 42);
-    Append32(header, directory.Offset());
+    AppendLittle16(header, 42);
+    AppendLittle32(header, directory.Offset());
     if (!WriteAll(device, header.constData(), header.size()) || !WriteRows(pixels, device, rowBytes))
         return false;
     QByteArray trailer = directory.Bytes();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/DibFormat.h"
+#include "platform/StillExif.h"
 
 #include <QImage>
 #include <QList>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The pixel rows of a packed bitmap as the picture encoders take them: top row first,
@@ -35,6 +37,8 @@ struct DibPixels {
     // The resolution is a measuring scale's: TIFF and JPEG give it per centimetre, exactly
     // where they can, rather than rounded to whole dots per inch.
     bool calibrated = false;
+    // A captured still's own account (EXIF in JPEG, PNG and TIFF files; BMP has no place for it).
+    std::optional<StillInfo> still;
     QImage converted;       // owns the pixels when the bitmap's own layout could not be used
     // Rows made on demand instead of read in place (top is then null): writes row y, top
     // first, in `layout` without padding, or with its first and third bytes swapped when

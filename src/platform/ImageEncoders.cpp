@@ -3,6 +3,7 @@
 #include "platform/DibEncoders.h"
 #include "platform/DibImage.h"
 #include "platform/DibPixels.h"
+#include "platform/PixelKernels.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -66,6 +67,8 @@ OwnEncoder OwnEncoderFor(const QByteArray& format)
 
 bool Encode(OwnEncoder encoder, const DibPixels& pixels, QIODevice& device, int jpegQuality)
 {
+    // The page may just have been drawn by code that leaves the vector registers dirty.
+    ClearUpperVectorState();
     switch (encoder) {
     case OwnEncoder::Bmp:
         return WriteBmp(pixels, device);
@@ -99,7 +102,7 @@ QImage RowsToImage(const DibPixels& pixels)
 } // namespace
 
 bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType,
-               int jpegQuality)
+               int jpegQuality, const std::optional<StillInfo>& still)
 {
     if (!header || !bits)
         return false;
@@ -107,7 +110,8 @@ bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QStrin
     if (encoder == OwnEncoder::Bmp)
         return SaveThrough(path, [&](QSaveFile& file) { return WriteBmp(header, bits, file); });
     if (encoder != OwnEncoder::None) {
-        const DibPixels pixels = DibPixelsOf(header, bits);
+        DibPixels pixels = DibPixelsOf(header, bits);
+        pixels.still = still;
         return SaveThrough(path, [&](QSaveFile& file) { return Encode(encoder, pixels, file, jpegQuality); });
     }
     return SaveImageAs(DibToImage(header, bits), path, mimeType);

@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/DibFormat.h"
+#include "platform/StillExif.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 class QImage;
 struct DibPixels;
@@ -23,9 +26,10 @@ inline constexpr int kExportJpegQuality = 75;
 
 // The same for a packed bitmap (see DibImage.h for what header and bits must be). BMP,
 // PNG, TIFF and JPEG are encoded from the rows in place (see DibEncoders.h), JPEG at
-// jpegQuality; other types go through Qt's writers.
+// jpegQuality; other types go through Qt's writers. A still's account goes into the files
+// that have a place for it (see DibPixels).
 bool SaveDibAs(const BitmapInfoHeader* header, const uint8_t* bits, const QString& path, QStringView mimeType,
-               int jpegQuality = kExportJpegQuality);
+               int jpegQuality = kExportJpegQuality, const std::optional<StillInfo>& still = std::nullopt);
 
 // The same for rows of pixels (see DibPixels.h), which may be made as they are written; BMP
 // is written as a 24-bit bitmap of three- or four-byte pixels.

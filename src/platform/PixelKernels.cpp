@@ -12,6 +12,24 @@
 #endif
 #include <vector>
 
+#ifdef ZELVIO_AVX2_LINE
+namespace {
+[[gnu::target("avx")]] void ZeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+} // namespace
+#endif
+
+void ClearUpperVectorState()
+{
+#ifdef ZELVIO_AVX2_LINE
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        ZeroUpperHalves();
+#endif
+}
+
 void ParallelRows(int rows, const std::function<void(int, int)>& work)
 {
     if (rows <= 0)

@@ -14,6 +14,12 @@
 #define ZELVIO_AVX2_LINE 1
 #endif
 
+// Code built for AVX may return with the upper halves of the vector registers still in
+// use (some of Qt's antialiased drawing does); every SSE instruction after it then waits on
+// them, which made zlib a fifth slower on a page just drawn with the scale bar. Clears that
+// state on a processor with AVX; for long SSE work such as the encoders'.
+void ClearUpperVectorState();
+
 // Per-pixel work on rows of interleaved 8-bit channels (one grey byte, or blue, green,
 // red and maybe a fourth byte per pixel), split in bands over the available cores.
 

@@ -7,14 +7,27 @@
 bool g_supportedCameraFound = false;
 int g_selectedFormatIndex = -1;
 
+namespace {
+
+// The supported camera's USB identifiers, in order of preference.
+constexpr std::array<QLatin1StringView, 3> kIdentifiers = {
+    QLatin1StringView("vid_32e4&pid_9530"), QLatin1StringView("vid_05a3&pid_9530"),
+    QLatin1StringView("vid_05a3&pid_8530")};
+
+} // namespace
+
+bool IsSupportedCamera(const CaptureDevice& device)
+{
+    return std::any_of(kIdentifiers.begin(), kIdentifiers.end(), [&](QLatin1StringView identifier) {
+        return device.link.contains(identifier, Qt::CaseInsensitive);
+    });
+}
+
 int FindSupportedCamera(const std::vector<CaptureDevice>& devices)
 {
-    // In order of preference: the identifier decides before the device order.
-    static const std::array<QLatin1StringView, 3> identifiers = {
-        QLatin1StringView("vid_32e4&pid_9530"), QLatin1StringView("vid_05a3&pid_9530"),
-        QLatin1StringView("vid_05a3&pid_8530")};
+    // The identifier decides before the device order.
     g_supportedCameraFound = false;
-    for (const QLatin1StringView identifier : identifiers) {
+    for (const QLatin1StringView identifier : kIdentifiers) {
         for (size_t i = 0; i < devices.size(); ++i) {
             if (devices[i].link.contains(identifier, Qt::CaseInsensitive)) {
                 g_supportedCameraFound = true;

@@ -13,6 +13,8 @@ extern int g_selectedFormatIndex;
 // The supported camera's index in the table, by the order of preference of its
 // identifiers first, then by table order; -1 when absent. Sets g_supportedCameraFound.
 int FindSupportedCamera(const std::vector<CaptureDevice>& devices);
+// Whether the device carries one of the supported camera's identifiers (sets nothing).
+bool IsSupportedCamera(const CaptureDevice& device);
 
 // The formats offered to the user: for the supported camera one entry per distinct
 // frame size with its highest rate (compressed preferred at equal rate), largest first,

@@ -1,11 +1,14 @@
 #include "video/MediaPlayer.h"
 
+#include "app/Strings.h"
 #include "document/DocumentFiles.h"
 #include "platform/ImageEncoders.h"
 #include "video/AsfWriter.h"
 #include "video/CameraControl.h"
 #include "video/CameraMemory.h"
 #include "platform/ProgramModule.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <mutex>
@@ -127,7 +130,23 @@ bool MediaPlayer::SaveSnapshot(const QString& path)
     header.planes = 1;
     header.bitCount = 32;
     header.compression = kDibRgb;
-    return SaveDibAs(&header, frame.constBits(), path, mimeType, kSnapshotJpegQuality);
+    return SaveDibAs(&header, frame.constBits(), path, mimeType, kSnapshotJpegQuality, SnapshotInfo());
+}
+
+StillInfo MediaPlayer::SnapshotInfo() const
+{
+    StillInfo still;
+    still.taken = QDateTime::currentDateTime();
+    // A file's frame has no camera of its own.
+    const int device = CurrentDeviceIndex();
+    const std::vector<CaptureDevice>& devices = Devices();
+    if ((Mode() == PlayerMode::Preview || Mode() == PlayerMode::Recording) && device >= 0
+        && device < int(devices.size())) {
+        still.model = devices[size_t(device)].name;
+        if (IsSupportedCamera(devices[size_t(device)]))
+            still.make = UiString(Str::MakerName);
+    }
+    return still;
 }
 
 std::optional<QSize> MediaPlayer::GetNativeVideoSize() const

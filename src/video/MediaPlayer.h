@@ -5,6 +5,7 @@
 // beside the program (or takes from the engine linked in); until then every query
 // answers as if nothing were open and every action fails.
 #include "app/FirstUse.h"
+#include "platform/StillExif.h"
 #include "video/CaptureDevices.h"
 #include "video/MediaEngine.h"
 #include "video/MediaTypes.h"
@@ -64,6 +65,9 @@ public:
     // file after the path's extension; nothing written on failure or another extension.
     bool SaveSnapshot(const QString& path);
     static constexpr int kSnapshotJpegQuality = 90;
+    // What a snapshot taken now says of itself: the time, and the camera's name and maker
+    // when the frame is a camera's (the maker only for the supported camera).
+    StillInfo SnapshotInfo() const;
     std::optional<QSize> GetNativeVideoSize() const;
     // The latest frame as a whole picture (converted from YUV when it is a camera's).
     QImage LatestFrame() const { return LatestVideoFrame().ToImage(); }

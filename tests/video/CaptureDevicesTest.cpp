@@ -109,6 +109,13 @@ TEST(CaptureDevices, SupportedCameraByIdentifierThenTableOrder)
         EXPECT_EQ(FindSupportedCamera(c.devices), c.expected);
         EXPECT_EQ(g_supportedCameraFound, c.expected >= 0);
     }
+    // One device alone, as a still's maker is told, leaves what the search found alone.
+    g_supportedCameraFound = false;
+    for (const CaptureDevice& camera : {older, current, newest})
+        EXPECT_TRUE(IsSupportedCamera(camera)) << camera.link.toStdString();
+    EXPECT_FALSE(IsSupportedCamera(webcam));
+    EXPECT_FALSE(IsSupportedCamera(device("usb#vid_05a3&pid_9531#E5#/dev/video8")));
+    EXPECT_FALSE(g_supportedCameraFound);
 }
 
 TEST(CaptureDevices, FormatTableFromCaps)

@@ -1,8 +1,10 @@
 // The engine's file sessions: states and their order, transport, scrubbing, snapshots.
 #include "MediaTestSupport.h"
+#include "TestSupport.h"
 #include "video/EventPump.h"
 #include "video/MediaPlayer.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -133,10 +135,19 @@ TEST_F(FileSession, SnapshotIsTheFrameAtItsOwnSizeAndAFailedOneWritesNothing)
     ASSERT_TRUE(m_player.PlayFile(s_video));
     ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestVideoFrame().IsNull(); }));
     const QString path = s_dir->filePath(QStringLiteral("still.jpg"));
+    const QByteArray before = TestSupport::ExifStamp(QDateTime::currentDateTime());
     ASSERT_TRUE(m_player.SaveSnapshot(path));
+    const QByteArray after = TestSupport::ExifStamp(QDateTime::currentDateTime());
     QImageReader reader(path);
     EXPECT_EQ(reader.format(), "jpeg");
     EXPECT_EQ(reader.size(), QSize(320, 240));
+    // A file's frame names no camera, but still says when it was taken and its size.
+    std::map<int, QByteArray> tags = TestSupport::ReadExif(path);
+    EXPECT_EQ(tags.count(0x010F) + tags.count(0x0110), 0u);
+    EXPECT_GE(tags[0x9003], before);
+    EXPECT_LE(tags[0x9003], after);
+    EXPECT_EQ(tags[0xA002], "320");
+    EXPECT_EQ(tags[0xA003], "240");
     const QString missing = s_dir->filePath(QStringLiteral("no/such/folder/still.jpg"));
     EXPECT_FALSE(m_player.SaveSnapshot(missing));
     EXPECT_FALSE(QFile::exists(missing));

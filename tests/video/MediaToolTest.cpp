@@ -1,11 +1,13 @@
 // zelvio-tool's camera and video commands, run as a script runs them.
 #include "MediaTestSupport.h"
+#include "TestSupport.h"
 
 #include "video/CameraMemory.h"
 #include "video/MediaTypes.h"
 #include "video/gst/SyntheticCameraDevices.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -208,12 +210,28 @@ TEST(MediaTool, SnapshotWritesTheFormatItsNameSays)
     };
     for (const auto& [name, magic] : cases) {
         const QString path = dir.filePath(name);
+        const QByteArray before = TestSupport::ExifStamp(QDateTime::currentDateTime());
         const ToolRun run = Tool({QStringLiteral("snapshot"), path, QStringLiteral("--format"), QStringLiteral("7")}, true);
+        const QByteArray after = TestSupport::ExifStamp(QDateTime::currentDateTime());
         ASSERT_EQ(run.exitCode, 0) << name.toStdString() << ": " << run.err.constData();
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(run.err.isEmpty()) << name.toStdString() << ": " << run.err.constData();
         EXPECT_EQ(Head(path, int(magic.size())), magic) << name.toStdString();
         EXPECT_EQ(QImage(path).size(), QSize(640, 480)) << name.toStdString();
+        // The camera, the time and the size, as in the program's own captures; BMP has no place for them.
+        std::map<int, QByteArray> tags = TestSupport::ReadExif(path);
+        if (magic == "BM") {
+            EXPECT_TRUE(tags.empty());
+            continue;
+        }
+        EXPECT_EQ(tags.count(-1), 0u) << name.toStdString() << ": " << tags[-1].constData();
+        EXPECT_EQ(tags[0x010F], "Torvane") << name.toStdString();
+        EXPECT_EQ(tags[0x0110], "Synthetic camera") << name.toStdString();
+        EXPECT_GE(tags[0x0132], before) << name.toStdString();
+        EXPECT_LE(tags[0x0132], after) << name.toStdString();
+        EXPECT_EQ(tags[0xA002], "640") << name.toStdString();
+        EXPECT_EQ(tags[0xA003], "480") << name.toStdString();
+        EXPECT_EQ(tags[0x011A], "96/1") << name.toStdString();
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -151,15 +152,27 @@ TEST_F(VideoPage, ThePreviewShowsItsButtonsAndTwoCapturesOnOneDayKeepBothPicture
     EXPECT_EQ(m_view->Area().VideoRect().size(), QSize(640, 480));
 
     m_prompts.AnswerTaskDialog(kIdOk);
+    const QByteArray before = TestSupport::ExifStamp(QDateTime::currentDateTime());
     QTest::mouseClick(Button(VideoView::kCaptureImage), Qt::LeftButton);
     m_prompts.AnswerTaskDialog(kIdCancel, true); // closed with "Ne plus afficher ce message" ticked
     QTest::mouseClick(Button(VideoView::kCaptureImage), Qt::LeftButton);
     QTest::mouseClick(Button(VideoView::kCaptureImage), Qt::LeftButton);
+    const QByteArray after = TestSupport::ExifStamp(QDateTime::currentDateTime());
     const QStringList names = QDir(m_library.path()).entryList(QDir::Files, QDir::Name);
     const QString base = Today("_image");
     EXPECT_EQ(names, (QStringList{base + " (2).jpg", base + " (3).jpg", base + ".jpg"}));
-    for (const QString& name : names)
+    for (const QString& name : names) {
         EXPECT_EQ(QImage(m_library.filePath(name)).size(), QSize(640, 480)) << name.toStdString();
+        // Each still says when and with which camera it was taken, and its size.
+        std::map<int, QByteArray> tags = TestSupport::ReadExif(m_library.filePath(name));
+        EXPECT_EQ(tags[0x010F], "Torvane");
+        EXPECT_EQ(tags[0x0110], "Synthetic camera");
+        EXPECT_GE(tags[0x9003], before);
+        EXPECT_LE(tags[0x9003], after);
+        EXPECT_EQ(tags[0x0132], tags[0x9003]);
+        EXPECT_EQ(tags[0xA002], "640");
+        EXPECT_EQ(tags[0xA003], "480");
+    }
     ASSERT_EQ(m_prompts.askedDialogs.size(), 2u);
     EXPECT_EQ(m_prompts.askedDialogs[1].mainInstruction,
               QStringLiteral("Le fichier %1 a été enregistré dans la bibliothèque").arg(base + " (2).jpg"));

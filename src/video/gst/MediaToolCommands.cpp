@@ -204,7 +204,7 @@ int RunCameras(const Options&, MediaPlayer& player, QTextStream& out, QTextStrea
     json.BeginArray();
     const std::vector<CaptureDevice> devices = player.Devices();
     for (int i = 0; i < int(devices.size()); ++i) {
-        const bool supported = FindSupportedCamera({devices[i]}) >= 0;
+        const bool supported = IsSupportedCamera(devices[i]);
         player.EnumerateFormats(i);
         const OfferedFormats offered = OfferFormats(player.Formats(), supported);
         json.BeginObject();
