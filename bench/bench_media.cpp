@@ -341,7 +341,10 @@ int main(int argc, char** argv)
     const double cpu = (ProcessCpuSeconds() - cpuBefore) / recordSeconds;
     QElapsedTimer stopping;
     stopping.start();
-    player.StopRecording();
+    const double stopStall = LongestStallMs([&] { return player.StopRecording(); },
+                                            [&] { return !player.IsRecordingEnding(); });
+    if (stopStall < 0)
+        return 1;
     const qint64 stopMs = stopping.elapsed();
     const qint64 written = player.LastRecordingOutcome().frames;
     const qint64 lost = player.DroppedFrames();
@@ -354,10 +357,13 @@ int main(int argc, char** argv)
     const double duration = probe.GetDuration();
     probe.Destroy();
     std::printf("record    %d s at 1440 x 1080 while previewing: %lld frames pushed, %lld written (%.2f fps over %.2f s),"
-                " %lld counted lost, %.0f %% of a core; the stop took %lld ms\n",
+                " %lld counted lost, %.0f %% of a core; the file was finished %lld ms after the stop\n",
                 recordSeconds, pushed, written, duration > 0 ? written / duration : 0.0, duration, lost, cpu * 100, stopMs);
     std::printf("start     longest stall of the interface thread: preview %.0f ms, recording %.0f ms, file %.0f ms"
                 " (aim 50 ms or below)\n",
                 previewStall, recordingStall, fileStall);
+    std::printf("stop      longest stall of the interface thread from the stop to the finished file: %.0f ms"
+                " (aim 50 ms or below)\n",
+                stopStall);
     return 0;
 }

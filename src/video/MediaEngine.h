@@ -45,6 +45,8 @@ public:
     // closed after its failure is told.
     virtual bool StartPreview(int deviceIndex, int formatIndex) = 0;
     virtual bool StartRecording(int deviceIndex, int formatIndex, const QString& path) = 0;
+    // Asks the recording to end and returns at once; the picture goes on. The file is
+    // finished on the recording's own thread: kRecordingFinished tells when.
     virtual bool StopRecording() = 0;
     virtual bool PlayFile(const QString& path, const QString& audioSinkDescription) = 0;
 
@@ -72,6 +74,8 @@ public:
     virtual double GetPosition() const = 0;
     virtual bool CanSeek() const = 0;
     virtual QString RecordingPath() const = 0;
+    // A recording has stopped and its file is not finished yet; a new one waits for it.
+    virtual bool IsRecordingEnding() const = 0;
     virtual qint64 DroppedFrames() const = 0;
     // How the last recording ended (or why the last one could not start).
     virtual RecordingOutcome LastRecordingOutcome() const = 0;

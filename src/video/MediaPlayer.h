@@ -47,7 +47,8 @@ public:
     {
         return m_engine && m_engine->StartRecording(deviceIndex, formatIndex, path);
     }
-    // Ends a recording and goes on showing the camera; the file gets its final name.
+    // Ends a recording and goes on showing the camera; returns at once. kRecordingFinished
+    // follows once the file has its final name, and LastRecordingOutcome() says how it went.
     bool StopRecording() { return m_engine && m_engine->StopRecording(); }
     bool PlayFile(const QString& path);
 
@@ -87,6 +88,8 @@ public:
     double GetPosition() const { return m_engine ? m_engine->GetPosition() : 0; }
     bool CanSeek() const { return m_engine && m_engine->CanSeek(); }
     QString RecordingPath() const { return m_engine ? m_engine->RecordingPath() : QString(); }
+    // A recording has stopped and its file is being finished.
+    bool IsRecordingEnding() const { return m_engine && m_engine->IsRecordingEnding(); }
     // Frames lost on the way to the file (missed by the camera or by a busy encoder)
     // in the running recording, or in the last one once it ended.
     qint64 DroppedFrames() const { return m_engine ? m_engine->DroppedFrames() : 0; }

@@ -61,8 +61,9 @@ enum PlayerNotification : int {
     kOpenCameraRemoved = 1,  // the open camera was pulled out; its session is already closed
     kStateChanged = 2,       // sent after the new state is stored, and when a session starts
     kSessionFailed = 3,      // the last event status says why
-    kRecordingStopped = 4,   // the recording ended by itself (the disk filled, a write failed); the preview goes on
+    kRecordingStopped = 4,   // the recording stopped by itself (the disk filled, a write failed); the preview goes on
     kLowDiskSpace = 5,       // the recording's disk has less than about two minutes of room; once per recording
+    kRecordingFinished = 6,  // a recording that ended, however it did, has its file finished: its outcome is known
 };
 
 // Capacities of the device and format tables.

@@ -50,6 +50,13 @@ protected:
         return playback.seconds;
     }
 
+    // The stopped recording's file is told finished.
+    bool FileFinished()
+    {
+        return PumpEventsUntil([&] { return std::count(m_codes.begin(), m_codes.end(), int(kRecordingFinished)) > 0; }, 10000)
+               && !m_player.IsRecordingEnding();
+    }
+
     MediaPlayer m_player;
     int m_camera = -1;
     std::vector<int> m_codes;
@@ -98,6 +105,11 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     EXPECT_TRUE(m_states.empty());  // the session went on: no new start
     ASSERT_TRUE(m_player.StopRecording());
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
+    // The stop returns before the file is done; no other recording starts meanwhile.
+    EXPECT_TRUE(m_player.IsRecordingEnding());
+    EXPECT_FALSE(m_player.StartRecording(m_camera, kVga, m_dir.filePath(QStringLiteral("second.wmv"))));
+    ASSERT_TRUE(FileFinished());
+    EXPECT_EQ(m_player.State(), PlayerState::Started);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
     quint64 frames = 0;
@@ -129,7 +141,8 @@ TEST_F(CameraSession, ARecordingOnAStarvedMachineLastsAsLongAsItRanAndCountsTheF
         QElapsedTimer stopping;
         stopping.start();
         ASSERT_TRUE(m_player.StopRecording());
-        // The encoder's backlog is a few frames: the stop does not wait for seconds of them.
+        // The encoder's backlog is a few frames: the file does not wait for seconds of them.
+        ASSERT_TRUE(FileFinished());
         EXPECT_LT(stopping.elapsed(), 2000);
     }
     const qint64 dropped = m_player.DroppedFrames();
@@ -161,6 +174,7 @@ TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
     EXPECT_NE(std::find(m_codes.begin(), m_codes.end(), int(kOpenCameraRemoved)), m_codes.end());
     EXPECT_EQ(std::find(m_codes.begin(), m_codes.end(), int(kSessionFailed)), m_codes.end());
     EXPECT_EQ(m_player.FindSupportedCamera(), -1);
+    ASSERT_TRUE(FileFinished());
     EXPECT_TRUE(QFile::exists(path));
     const RecordingOutcome outcome = m_player.LastRecordingOutcome();
     EXPECT_EQ(outcome.end, RecordingEnd::CutShort);
@@ -191,14 +205,28 @@ TEST_F(CameraSession, AnotherDeviceArrivingOrLeavingLeavesTheRecordingRunning)
     EXPECT_TRUE(m_player.StopRecording());
 }
 
+// Closed for another session, the recording drains on its own while the camera opens
+// again; as the program quits, the file is finished before the engine goes.
 TEST_F(CameraSession, ClosingWhileRecordingFinishesTheFile)
 {
-    const QString path = m_dir.filePath(QStringLiteral("closed.wmv"));
-    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
+    const QString reopened = m_dir.filePath(QStringLiteral("reopened.wmv"));
+    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, reopened));
+    PumpEventsUntil([] { return false; }, 1000);
+    m_codes.clear();
+    ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
+    EXPECT_TRUE(m_player.IsRecordingEnding());
+    ASSERT_TRUE(FileFinished());
+    EXPECT_EQ(m_player.LastRecordingOutcome().end, RecordingEnd::Saved);
+    EXPECT_EQ(m_player.LastRecordingOutcome().path, reopened);
+    EXPECT_GT(PlayedSeconds(reopened), 0.5);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+
+    const QString quit = m_dir.filePath(QStringLiteral("closed.wmv"));
+    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, quit));
     PumpEventsUntil([] { return false; }, 1000);
     m_player.Destroy();  // as when the program quits
-    EXPECT_TRUE(QFile::exists(path));
-    EXPECT_GT(PlayedSeconds(path), 0.5);
+    EXPECT_TRUE(QFile::exists(quit));
+    EXPECT_GT(PlayedSeconds(quit), 0.5);
 }
 
 TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)

@@ -159,6 +159,7 @@ TEST(MediaModule, TheModuleBesideTheProgramPreviewsAndRecordsTheSyntheticCamera)
     const quint64 serial = player.FrameSerial();
     ASSERT_TRUE(PumpEventsUntil([&] { return player.FrameSerial() >= serial + 10; }));
     EXPECT_TRUE(player.StopRecording());
+    ASSERT_TRUE(PumpEventsUntil([&] { return !player.IsRecordingEnding(); }, 10000));
     EXPECT_GT(player.LastRecordingOutcome().frames, 0);
     EXPECT_TRUE(QFileInfo(clip).size() > 0);
     player.Destroy();

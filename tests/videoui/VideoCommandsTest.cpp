@@ -152,6 +152,7 @@ TEST(VideoCommands, WhileRecordingThePreviewCommandCannotOpenTheCameraAgain)
     prompts.AnswerTaskDialog(kIdOk);
     frame.VideoView().OnCommand(VideoView::kStop);
     ASSERT_EQ(g_mediaPlayer->Mode(), PlayerMode::Preview);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !prompts.askedDialogs.empty(); }, 10000));
     frame.Commands().UpdateAll();
     EXPECT_TRUE(frame.Commands().Query(Cmd::kVideoPreview).enabled);
     g_mediaPlayer->Destroy();

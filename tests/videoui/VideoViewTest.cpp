@@ -186,6 +186,9 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
     // A loaded machine may pass 1.5 s well before the stop: the file lasts as long as the recording ran.
     const double recorded = m_player.GetPosition();
     QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
+    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
+    // What was saved is said once the file is finished.
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_prompts.askedDialogs.empty(); }, 10000));
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_TRUE(m_prompts.askedDialogs[0].mainInstruction.contains(QFileInfo(path).fileName()));
     EXPECT_TRUE(QFileInfo::exists(path));
@@ -204,6 +207,26 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
     EXPECT_EQ(seek->pageStep(), 5000);
     const int seconds = qRound(m_player.GetDuration());
     EXPECT_EQ(TimeText().section(QStringLiteral(" / "), 1), QStringLiteral("00:%1").arg(seconds, 2, 10, QChar(u'0')));
+}
+
+// A file opened while recording closes the recording; its message comes once its file
+// is finished, and the opened file stays the page's.
+TEST_F(VideoPage, AFileOpenedWhileRecordingIsKeptAndTheRecordingIsToldWhenItsFileIsDone)
+{
+    const QString clip = m_library.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 15, 30));
+    StartPreview();
+    QTest::mouseClick(Button(VideoView::kCaptureVideo), Qt::LeftButton);
+    ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
+    const QString recording = m_view->CurrentFilePath();
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetPosition() >= 0.5; }, 10000));
+    m_prompts.AnswerTaskDialog(kIdOk);
+    ASSERT_TRUE(m_view->OpenFile(clip));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_prompts.askedDialogs.empty(); }, 10000));
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction.section(u' ', 2, 2), QFileInfo(recording).fileName());
+    EXPECT_TRUE(QFileInfo::exists(recording));
+    EXPECT_EQ(m_view->CurrentFilePath(), clip);
+    EXPECT_EQ(m_player.Mode(), PlayerMode::File);
 }
 
 // The Video menu's capture commands (and their keys) do what the buttons do, and the
@@ -239,6 +262,10 @@ TEST_F(VideoPage, TheCaptureCommandsTakeAPictureAndStartAndStopARecording)
     ASSERT_TRUE(m_view->OnCommand(Cmd::kCaptureVideo));
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
     EXPECT_FALSE(query(Cmd::kCaptureVideo).checked);
+    // Until the file is finished, no other recording starts.
+    EXPECT_FALSE(query(Cmd::kCaptureVideo).enabled);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsRecordingEnding(); }, 10000));
+    EXPECT_TRUE(query(Cmd::kCaptureVideo).enabled);
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
@@ -403,7 +430,8 @@ TEST_F(VideoPage, TheMessageAfterARecordingSaysWhatTheLibraryHolds)
         during(path + QStringLiteral(".part"));
         if (clickStop)
             QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() != PlayerMode::Recording; }, 20000));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() != PlayerMode::Recording && !m_player.IsRecordingEnding(); },
+                                    20000));
         limit.reset();
         ASSERT_FALSE(m_prompts.askedDialogs.empty());
         const TaskDialog& told = m_prompts.askedDialogs.back();
@@ -553,6 +581,7 @@ TEST_F(VideoPage, WhileRecordingTheClockCountsFromItsStartTheFormatIsLockedAndLo
     m_prompts.AnswerTaskDialog(kIdOk);
     QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
     ASSERT_EQ(m_player.Mode(), PlayerMode::Preview);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsRecordingEnding(); }, 10000));
     m_view->UpdateControls();
     EXPECT_FALSE(Shown("droppedText"));
     ASSERT_TRUE(pane.FormatList());

@@ -50,6 +50,8 @@ void GstMediaEngine::Destroy()
     if (!m_context)
         return;
     Close();
+    // The program is ending: its recording's file is finished first.
+    FinishRecordingsNow();
     m_frames.SetOnStore(nullptr);
     m_deviceNotifier = nullptr;
     m_context.reset();
@@ -104,6 +106,14 @@ void GstMediaEngine::Handle(const std::function<void()>& work)
     work();
     m_handling = false;
     SetNotifiersEnabled(true);
+}
+
+void GstMediaEngine::WhenFree(const std::function<void()>& work)
+{
+    if (m_handling)
+        QTimer::singleShot(100, m_context.get(), [this, work] { WhenFree(work); });
+    else
+        Handle(work);
 }
 
 void GstMediaEngine::OnFrameStored()
@@ -178,6 +188,9 @@ bool GstMediaEngine::StartPreview(int deviceIndex, int formatIndex)
 
 bool GstMediaEngine::StartRecording(int deviceIndex, int formatIndex, const QString& path)
 {
+    // The last recording's file is told first, so that its outcome is never another's.
+    if (IsRecordingEnding())
+        return false;
     const bool sameCameraShown = m_mode == PlayerMode::Preview && m_state == PlayerState::Started
                                  && deviceIndex == m_currentDevice && formatIndex == m_currentFormat;
     if (sameCameraShown) {
@@ -197,9 +210,9 @@ bool GstMediaEngine::StopRecording()
 {
     if (m_mode != PlayerMode::Recording)
         return false;
-    const bool finished = RemoveRecordingBranch();
+    EndRecording();
     m_mode = PlayerMode::Preview;
-    return finished;
+    return true;
 }
 
 bool GstMediaEngine::PlayFile(const QString& path, const QString& audioSinkDescription)
@@ -258,13 +271,8 @@ bool GstMediaEngine::BeginStart()
     EndStart();
     m_startTimer = new QTimer(m_context.get());
     m_startTimer->setSingleShot(true);
-    QObject::connect(m_startTimer, &QTimer::timeout, m_context.get(), [this] {
-        // A listener's dialog is open: the start is given up once it has closed.
-        if (m_handling)
-            m_startTimer->start(100);
-        else
-            Handle([this] { OnStartTimedOut(); });
-    });
+    // A listener's dialog is open: the start is given up once it has closed.
+    QObject::connect(m_startTimer, &QTimer::timeout, m_context.get(), [this] { WhenFree([this] { OnStartTimedOut(); }); });
     m_startTimer->start(kSessionWaitMs);
     return true;
 }
@@ -320,9 +328,10 @@ void GstMediaEngine::Stop()
 {
     if (!m_pipeline)
         return;
-    // The recording ends first, while its frames still flow: a paused sink would hold
-    // the end of its stream back.
+    // The recording ends on its own, out of the pipeline: a paused sink would hold the
+    // end of its stream back.
     StopRecording();
+    DetachEndingRecordings();
     gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     if (IsFileSession())
         SeekTo(0);
@@ -349,8 +358,8 @@ bool GstMediaEngine::Close()
 {
     bool closed = false;
     if (m_pipeline) {
-        if (m_recording)
-            RemoveRecordingBranch();
+        EndRecording();
+        DetachEndingRecordings();
         gst_bus_set_flushing(m_bus.get(), TRUE);
         closed = gst_element_set_state(m_pipeline.get(), GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
         SetState(PlayerState::Closed);

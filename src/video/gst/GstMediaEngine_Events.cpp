@@ -117,8 +117,7 @@ void GstMediaEngine::HandleError(GstMessage* message)
     }
     const bool starting = IsStarting();
     // The pipeline has stopped feeding the recording: finish the file with what it got.
-    if (m_recording)
-        RemoveRecordingBranch(RecordingCut::CameraLost);
+    EndRecording(RecordingCut::CameraLost);
     Send(kSessionFailed);
     // A session that never played has nothing to show: it goes, once its listeners know why.
     if (starting && m_pipeline)
@@ -205,8 +204,7 @@ void GstMediaEngine::OnDeviceEvents()
         const bool openOneLeft = event.kind == DeviceWatch::Event::Removed && !m_currentLink.isEmpty()
                                  && event.link.compare(m_currentLink, Qt::CaseInsensitive) == 0;
         if (openOneLeft) {
-            if (m_recording)
-                RemoveRecordingBranch(RecordingCut::CameraLost);
+            EndRecording(RecordingCut::CameraLost);
             Close();
             ClearFormats();
             ClearCameraProperties();

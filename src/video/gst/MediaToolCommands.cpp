@@ -286,9 +286,11 @@ int RunRecord(const Options& options, MediaPlayer& player, QTextStream&, QTextSt
     const double limitMs = options.seconds * 1000;
     PumpUntil([&] { return player.Mode() != PlayerMode::Recording || clock.elapsed() >= limitMs; }, INT_MAX);
     const double seconds = std::round(clock.elapsed() / 100.0) / 10;
-    // A recording that ended by itself (a full disk, the camera pulled out) has its outcome already.
+    // A recording that ended by itself (a full disk, the camera pulled out) is ending already.
     if (player.Mode() == PlayerMode::Recording)
         player.StopRecording();
+    // Its file is finished even when a signal asked to stop; the engine gives a stuck one up.
+    PumpEventsUntil([&] { return !player.IsRecordingEnding(); }, INT_MAX);
     const RecordingOutcome outcome = player.LastRecordingOutcome();
     switch (outcome.end) {
     case RecordingEnd::NothingRecorded:

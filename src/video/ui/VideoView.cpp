@@ -249,6 +249,7 @@ void VideoView::UpdateControls()
     m_buttons[1]->setVisible(file && state == PlayerState::Started);
     m_buttons[2]->setVisible(recording && state == PlayerState::Started);
     m_buttons[3]->setVisible(mode == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused));
+    m_buttons[3]->setEnabled(CanStartRecording());
     m_fullScreenButton->setEnabled(running);
     m_bar->setVisible(mode != PlayerMode::None && running);
     m_updating = false;

@@ -54,7 +54,10 @@ bool VideoView::OnCommand(int id)
     case kPlay: m_player.Resume(); UpdateControls(); return true;
     case kPause: m_player.Pause(); UpdateControls(); return true;
     case kStop: StopRecording(); return true;
-    case kCaptureVideo: CaptureVideo(); return true;
+    case kCaptureVideo:
+        if (CanStartRecording())
+            CaptureVideo();
+        return true;
     case kCaptureImage: CaptureImage(); return true;
     case Cmd::kCaptureImage:
         if (CanCaptureImage())
@@ -110,8 +113,9 @@ bool VideoView::CanCaptureImage() const
 
 bool VideoView::CanStartRecording() const
 {
+    // The last recording is told before another starts.
     const PlayerState state = m_player.State();
-    return m_player.Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
+    return !m_recordingOn && !m_player.IsRecordingEnding() && m_player.Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
 }
 
 bool VideoView::OpenFile(const QString& path)
@@ -120,8 +124,8 @@ bool VideoView::OpenFile(const QString& path)
     // A file named on the command line can come before the engine's start after the
     // first paint; the session needs the engine's bus watch. Whether the file plays is
     // known once it has prerolled: a failure then is told by OnNotify.
+    // A recording going on is closed for the file, and told once its file is finished.
     const bool playing = WithWaitCursor([&] { return m_player.Create() && m_player.PlayFile(path); });
-    ReportRecording();  // a recording going on was closed for the file
     if (playing)
         m_currentFile = path;
     else
@@ -146,12 +150,14 @@ void VideoView::OnNotify(int code)
         if (m_timeLapse && m_timeLapse->IsRunning())
             break;
         if (m_recordingOn)
-            ReportRecording(UiString(Str::CameraDisconnected));
+            m_recordingEndCause = UiString(Str::CameraDisconnected);
         else
             ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
         break;
     case kRecordingStopped:
         UpdateControls();
+        break;
+    case kRecordingFinished:
         ReportRecording();
         break;
     case kLowDiskSpace:
@@ -180,8 +186,8 @@ void VideoView::OnNotify(int code)
         }
         const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())});
         if (m_player.Mode() == PlayerMode::Recording && m_recordingOn) {
+            m_recordingEndCause = status;
             UpdateControls();
-            ReportRecording(status);
             break;
         }
         QString instruction;
@@ -202,22 +208,24 @@ void VideoView::OnNotify(int code)
 
 void VideoView::StopRecording()
 {
-    const int device = m_player.CurrentDeviceIndex();
-    const int format = m_player.CurrentFormatIndex();
-    m_player.Stop();
-    // Opening the preview again closes the recording, which gives the file its final name.
-    WithWaitCursor([&] { return m_player.StartPreview(device, format); });
+    // The picture goes on; the file is told once it is finished.
+    m_player.StopRecording();
     UpdateControls();
-    Q_EMIT CameraChanged();
-    ReportRecording();
 }
 
-void VideoView::ReportRecording(const QString& cause)
+void VideoView::ReportRecording()
 {
-    if (!m_recordingOn)
+    const bool startedHere = std::exchange(m_recordingOn, false);
+    const QString cause = std::exchange(m_recordingEndCause, QString());
+    // A file opened meanwhile stays the current one.
+    if (startedHere && m_currentFile == m_recordingFile)
+        m_currentFile.clear();
+    m_recordingFile.clear();
+    // Another recording may start, in another format.
+    UpdateControls();
+    Q_EMIT CameraChanged();
+    if (!startedHere)
         return;
-    m_recordingOn = false;
-    m_currentFile.clear();
     const RecordingOutcome outcome = m_player.LastRecordingOutcome();
     switch (outcome.end) {
     case RecordingEnd::Saved:
@@ -246,6 +254,7 @@ void VideoView::CaptureVideo()
     const QString path = CapturePath(Str::CapturedVideoName, UniqueName::Reserve);
     if (!path.isEmpty() && WithWaitCursor([&] { return m_player.StartRecording(device, format, path); })) {
         m_currentFile = path;
+        m_recordingFile = path;
         m_recordingOn = true;
         UpdateControls();
         Q_EMIT CameraChanged(); // the format is locked while recording
