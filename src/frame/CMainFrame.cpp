@@ -460,15 +460,21 @@ void CMainFrame::CreatePages()
         m_commands.RequestUpdate();
     });
     // The video commands follow the engine's mode and state.
-    connect(&*g_mediaPlayer, &MediaPlayer::Notify, this, [this](int code) {
+    const auto followEngine = [this] {
+        UpdateZoomIndicator();
+        m_commands.RequestUpdate();
+    };
+    for (const MediaPlayerSignal& told : kMediaPlayerSignals)
+        if (told.event != MediaEvent::SessionFailed)
+            connect(&*g_mediaPlayer, told.signal, this, followEngine);
+    connect(&*g_mediaPlayer, &MediaPlayer::SessionFailed, this, [this, followEngine] {
         // A preview that never played has no controls to show: its pane goes, as when
         // it could not be opened at all.
-        if (code == kSessionFailed && g_mediaPlayer->IsStarting() && g_mediaPlayer->Mode() == PlayerMode::Preview) {
+        if (g_mediaPlayer->IsStarting() && g_mediaPlayer->Mode() == PlayerMode::Preview) {
             m_cameraPane->hide();
             m_videoHost->Layout(m_videoHost->width(), m_videoHost->height());
         }
-        UpdateZoomIndicator();
-        m_commands.RequestUpdate();
+        followEngine();
     });
     connect(m_documentCommands, &DocumentCommands::PreviewRequested, this, &CMainFrame::StartPrintPreview);
     connect(&m_document.Events(), &DocEvents::Changed, this, [this](DocChanges what) {

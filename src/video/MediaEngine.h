@@ -21,8 +21,8 @@ class CameraControl;
 class MediaEngineHost {
 public:
     virtual ~MediaEngineHost() = default;
-    // The codes are PlayerNotification's; sent synchronously.
-    virtual void EngineNotify(int code) = 0;
+    // Told synchronously, as it happens.
+    virtual void EngineEvent(MediaEvent event) = 0;
     // A new frame is in the slot (coalesced: once per wake-up of the interface thread).
     virtual void EngineFrameReady() = 0;
     // The open camera's controls are read: the program applies what it remembers,
@@ -41,12 +41,12 @@ public:
     virtual bool IsCreated() const = 0;
 
     // The starts return once the session is built and asked to play: Started (through
-    // kStateChanged) or kSessionFailed follow, and a session that fails to start is
+    // StateChanged) or SessionFailed follow, and a session that fails to start is
     // closed after its failure is told.
     virtual bool StartPreview(int deviceIndex, int formatIndex) = 0;
     virtual bool StartRecording(int deviceIndex, int formatIndex, const QString& path) = 0;
     // Asks the recording to end and returns at once; the picture goes on. The file is
-    // finished on the recording's own thread: kRecordingFinished tells when.
+    // finished on the recording's own thread: RecordingFinished tells when.
     virtual bool StopRecording() = 0;
     virtual bool PlayFile(const QString& path, const QString& audioSinkDescription) = 0;
 

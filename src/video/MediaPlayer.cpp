@@ -179,6 +179,13 @@ int MediaPlayer::FormatToOpen(int deviceIndex)
     return g_supportedCameraFound ? GetOfferedFormats().defaultIndex : 0;
 }
 
+void MediaPlayer::EngineEvent(MediaEvent event)
+{
+    for (const MediaPlayerSignal& told : kMediaPlayerSignals)
+        if (told.event == event)
+            Q_EMIT(this->*told.signal)();
+}
+
 void MediaPlayer::CameraControlsOpened()
 {
     const QString link = CurrentDeviceLink();

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one media engine as the windows see it: shows the camera (preview),
 // records it while showing it, and plays video files, telling its listeners through
-// Notify(). The work is done by a MediaEngine that Create() loads from the module
+// its signals. The work is done by a MediaEngine that Create() loads from the module
 // beside the program (or takes from the engine linked in); until then every query
 // answers as if nothing were open and every action fails.
 #include "app/FirstUse.h"
@@ -38,8 +38,8 @@ public:
     MediaEngine* Engine() const { return m_engine.get(); }
 
     // Sessions. Each closes whatever was open first and returns once the session is
-    // asked to play: it says it plays by kStateChanged to Started, or fails by
-    // kSessionFailed, after which it is closed. False when it could not be built.
+    // asked to play: it says it plays by StateChanged to Started, or fails by
+    // SessionFailed, after which it is closed. False when it could not be built.
     bool StartPreview(int deviceIndex, int formatIndex) { return m_engine && m_engine->StartPreview(deviceIndex, formatIndex); }
     // On the running preview of the same camera and format the recording branch is
     // added without interrupting the picture; otherwise the camera is opened for it.
@@ -47,7 +47,7 @@ public:
     {
         return m_engine && m_engine->StartRecording(deviceIndex, formatIndex, path);
     }
-    // Ends a recording and goes on showing the camera; returns at once. kRecordingFinished
+    // Ends a recording and goes on showing the camera; returns at once. RecordingFinished
     // follows once the file has its final name, and LastRecordingOutcome() says how it went.
     bool StopRecording() { return m_engine && m_engine->StopRecording(); }
     bool PlayFile(const QString& path);
@@ -144,13 +144,19 @@ public:
     static void UseLinkedEngine(const MediaEngineModule* module);
 
 Q_SIGNALS:
-    // Sent synchronously; the codes are PlayerNotification's.
-    void Notify(int code);
+    // Sent synchronously, as MediaEvent describes them.
+    void DeviceListChanged();
+    void OpenCameraRemoved();
+    void StateChanged();
+    void SessionFailed();
+    void RecordingStopped();
+    void LowDiskSpace();
+    void RecordingFinished();
     // A new frame is in the slot (coalesced: once per wake-up of the interface thread).
     void FrameReady();
 
 private:
-    void EngineNotify(int code) override { Q_EMIT Notify(code); }
+    void EngineEvent(MediaEvent event) override;
     void EngineFrameReady() override { Q_EMIT FrameReady(); }
     void CameraControlsOpened() override;
     std::unique_ptr<AsfWriterBackend> CreateRecordingWriter() override;
@@ -158,6 +164,21 @@ private:
     std::unique_ptr<MediaEngine> m_engine;
     QString m_loadError;
     bool m_displayActive = true;  // kept for an engine made later
+};
+
+// Each engine event with the signal that says it.
+struct MediaPlayerSignal {
+    MediaEvent event;
+    void (MediaPlayer::*signal)();
+};
+inline constexpr MediaPlayerSignal kMediaPlayerSignals[] = {
+    {MediaEvent::DeviceListChanged, &MediaPlayer::DeviceListChanged},
+    {MediaEvent::OpenCameraRemoved, &MediaPlayer::OpenCameraRemoved},
+    {MediaEvent::StateChanged, &MediaPlayer::StateChanged},
+    {MediaEvent::SessionFailed, &MediaPlayer::SessionFailed},
+    {MediaEvent::RecordingStopped, &MediaPlayer::RecordingStopped},
+    {MediaEvent::LowDiskSpace, &MediaPlayer::LowDiskSpace},
+    {MediaEvent::RecordingFinished, &MediaPlayer::RecordingFinished},
 };
 
 extern FirstUse<MediaPlayer> g_mediaPlayer;

@@ -116,7 +116,8 @@ TimeLapse::TimeLapse(MediaPlayer& player, QObject* parent) : QObject(parent), m_
     connect(&m_timer, &QTimer::timeout, this, &TimeLapse::TakeDue);
     m_returnPoll.setInterval(kReturnPollMs);
     connect(&m_returnPoll, &QTimer::timeout, this, &TimeLapse::CheckReturn);
-    connect(&m_player, &MediaPlayer::Notify, this, &TimeLapse::OnNotify);
+    connect(&m_player, &MediaPlayer::OpenCameraRemoved, this, &TimeLapse::OnCameraRemoved);
+    connect(&m_player, &MediaPlayer::DeviceListChanged, this, &TimeLapse::OnDeviceListChanged);
 }
 
 TimeLapse::~TimeLapse()
@@ -194,15 +195,18 @@ void TimeLapse::ScheduleNext()
     m_timer.start(int(std::min<qint64>(m_schedule.MsUntilNext(m_clock.elapsed()), INT_MAX)));
 }
 
-void TimeLapse::OnNotify(int code)
+void TimeLapse::OnCameraRemoved()
 {
-    if (!m_running)
+    if (!m_running || m_paused)
         return;
-    if (code == kOpenCameraRemoved && !m_paused) {
-        m_paused = true;
-        m_timer.stop();
-        Q_EMIT Progress();
-    } else if (code == kDeviceListChanged && m_paused && !m_returnPoll.isActive()) {
+    m_paused = true;
+    m_timer.stop();
+    Q_EMIT Progress();
+}
+
+void TimeLapse::OnDeviceListChanged()
+{
+    if (m_running && m_paused && !m_returnPoll.isActive()) {
         const int device = m_player.FindSupportedCamera();
         if (device < 0)
             return;

@@ -156,13 +156,13 @@ TEST_F(EngineWake, APreviewThatNeverPlaysFailsAndCloses)
     format.pixelFormat = QStringLiteral("I420");
     GstElement* source = gst_element_factory_make("appsrc", "silent");
     g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, nullptr);
-    std::vector<int> told;
-    QObject::connect(&m_player, &MediaPlayer::Notify, [&](int code) { told.push_back(code); });
+    int failed = 0;
+    QObject::connect(&m_player, &MediaPlayer::SessionFailed, [&] { ++failed; });
     ASSERT_TRUE(GstMediaEngine::Of(m_player).StartPreviewOfSource(source, format));
     EXPECT_TRUE(m_player.IsStarting());
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }, 15000));
-    EXPECT_NE(std::find(told.begin(), told.end(), int(kSessionFailed)), told.end());
+    EXPECT_GT(failed, 0);
     EXPECT_FALSE(m_player.IsStarting());
     // What the failure said outlives the session it closed.
     EXPECT_NE(m_player.LastEventStatus(), 0u);

@@ -1,6 +1,7 @@
 // The engine's camera sessions on the synthetic camera: preview, recording on the
 // running preview, and a camera pulled out while it is shown or recorded.
 #include "AsfTestSupport.h"
+#include "MediaEventLog.h"
 #include "MediaTestSupport.h"
 #include "video/EventPump.h"
 #include "video/AsfWriter.h"
@@ -27,11 +28,6 @@ protected:
     {
         m_camera = StartOnSyntheticCamera(m_player);
         ASSERT_GE(m_camera, 0);
-        QObject::connect(&m_player, &MediaPlayer::Notify, [this](int code) {
-            m_codes.push_back(code);
-            if (code == kStateChanged)
-                m_states.push_back(m_player.State());
-        });
     }
     void TearDown() override
     {
@@ -53,14 +49,13 @@ protected:
     // The stopped recording's file is told finished.
     bool FileFinished()
     {
-        return PumpEventsUntil([&] { return std::count(m_codes.begin(), m_codes.end(), int(kRecordingFinished)) > 0; }, 10000)
+        return PumpEventsUntil([&] { return m_log.Count(MediaEvent::RecordingFinished) > 0; }, 10000)
                && !m_player.IsRecordingEnding();
     }
 
     MediaPlayer m_player;
     int m_camera = -1;
-    std::vector<int> m_codes;
-    std::vector<PlayerState> m_states;
+    MediaEventLog m_log{m_player};
     QTemporaryDir m_dir;
 };
 }
@@ -71,7 +66,7 @@ TEST_F(CameraSession, PreviewGoesReadyStoppedStartedAndShowsAMovingPicture)
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
     // The start is told at once, still Idle; the rest as the pipeline gets there.
-    EXPECT_EQ(m_states, (std::vector{PlayerState::Idle, PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
+    EXPECT_EQ(m_log.states, (std::vector{PlayerState::Idle, PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
     EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(640, 480));
     const QImage first = m_player.LatestFrame().copy();
     const quint64 serial = m_player.FrameSerial();
@@ -97,12 +92,12 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
     const QString path = m_dir.filePath(QStringLiteral("clip.wmv"));
-    m_states.clear();
+    m_log.Clear();
     ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
     EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".part")) || !QFile::exists(path));
     PumpEventsUntil([] { return false; }, 2000);
-    EXPECT_TRUE(m_states.empty());  // the session went on: no new start
+    EXPECT_TRUE(m_log.states.empty());  // the session went on: no new start
     ASSERT_TRUE(m_player.StopRecording());
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
     // The stop returns before the file is done; no other recording starts meanwhile.
@@ -171,8 +166,8 @@ TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
     std::thread([] { SyntheticCamera::Unplug(); }).join();
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }));
     EXPECT_EQ(m_player.State(), PlayerState::Idle);
-    EXPECT_NE(std::find(m_codes.begin(), m_codes.end(), int(kOpenCameraRemoved)), m_codes.end());
-    EXPECT_EQ(std::find(m_codes.begin(), m_codes.end(), int(kSessionFailed)), m_codes.end());
+    EXPECT_GT(m_log.Count(MediaEvent::OpenCameraRemoved), 0);
+    EXPECT_EQ(m_log.Count(MediaEvent::SessionFailed), 0);
     EXPECT_EQ(m_player.FindSupportedCamera(), -1);
     ASSERT_TRUE(FileFinished());
     EXPECT_TRUE(QFile::exists(path));
@@ -192,7 +187,7 @@ TEST_F(CameraSession, AnotherDeviceArrivingOrLeavingLeavesTheRecordingRunning)
     const QString path = m_dir.filePath(QStringLiteral("kept.wmv"));
     ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
-    m_codes.clear();
+    m_log.Clear();
     std::thread([] { SyntheticCamera::Plug(QStringLiteral("1234"), QStringLiteral("0001"), QStringLiteral("OTHER")); }).join();
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Devices().size() == 2; }));
     std::thread([] { SyntheticCamera::Unplug(QStringLiteral("OTHER")); }).join();
@@ -200,8 +195,8 @@ TEST_F(CameraSession, AnotherDeviceArrivingOrLeavingLeavesTheRecordingRunning)
     EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
     EXPECT_EQ(m_player.State(), PlayerState::Started);
     EXPECT_EQ(m_player.CurrentDeviceIndex(), 0);
-    EXPECT_EQ(std::count(m_codes.begin(), m_codes.end(), int(kDeviceListChanged)), 2);
-    EXPECT_EQ(std::count(m_codes.begin(), m_codes.end(), int(kStateChanged)), 0);
+    EXPECT_EQ(m_log.Count(MediaEvent::DeviceListChanged), 2);
+    EXPECT_EQ(m_log.Count(MediaEvent::StateChanged), 0);
     EXPECT_TRUE(m_player.StopRecording());
 }
 
@@ -212,7 +207,7 @@ TEST_F(CameraSession, ClosingWhileRecordingFinishesTheFile)
     const QString reopened = m_dir.filePath(QStringLiteral("reopened.wmv"));
     ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, reopened));
     PumpEventsUntil([] { return false; }, 1000);
-    m_codes.clear();
+    m_log.Clear();
     ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
     EXPECT_TRUE(m_player.IsRecordingEnding());
     ASSERT_TRUE(FileFinished());

@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_player.Create());
-        QObject::connect(&m_player, &MediaPlayer::Notify, [this](int code) {
-            if (code == kStateChanged)
-                m_states.push_back(m_player.State());
-        });
+        QObject::connect(&m_player, &MediaPlayer::StateChanged, [this] { m_states.push_back(m_player.State()); });
     }
     void TearDown() override { m_player.Destroy(); }
 
@@ -151,13 +148,13 @@ TEST_F(FileSession, AFileThatIsNoVideoIsRefused)
     file.write("this is not a video at all\n");
     file.close();
     // Known once it has tried to preroll: the session fails, then closes.
-    std::vector<int> told;
-    const auto listening = QObject::connect(&m_player, &MediaPlayer::Notify, [&](int code) { told.push_back(code); });
+    int failed = 0;
+    const auto listening = QObject::connect(&m_player, &MediaPlayer::SessionFailed, [&] { ++failed; });
     ASSERT_TRUE(m_player.PlayFile(path));
     EXPECT_TRUE(m_player.IsStarting());
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }));
     QObject::disconnect(listening);
-    EXPECT_NE(std::find(told.begin(), told.end(), int(kSessionFailed)), told.end());
+    EXPECT_GT(failed, 0);
     EXPECT_EQ(m_player.State(), PlayerState::Idle);
     EXPECT_FALSE(m_player.IsStarting());
     EXPECT_NE(m_player.LastEventStatus(), 0u);

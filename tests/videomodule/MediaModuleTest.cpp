@@ -69,7 +69,8 @@ TEST(MediaModule, BeforeCreateNothingIsOpenAndEveryActionFails)
 {
     MediaPlayer player;
     int notifications = 0;
-    QObject::connect(&player, &MediaPlayer::Notify, [&] { ++notifications; });
+    for (const MediaPlayerSignal& told : kMediaPlayerSignals)
+        QObject::connect(&player, told.signal, [&] { ++notifications; });
     EXPECT_FALSE(player.IsCreated());
     ExpectNothingOpen(player);
 

@@ -146,9 +146,9 @@ void GstMediaEngine::SetDisplayActive(bool active)
         g_object_set(m_displayGate.get(), "drop", gboolean(!active), nullptr);
 }
 
-void GstMediaEngine::Send(int code)
+void GstMediaEngine::Send(MediaEvent event)
 {
-    m_host.EngineNotify(code);
+    m_host.EngineEvent(event);
 }
 
 void GstMediaEngine::SetState(PlayerState state)
@@ -156,7 +156,7 @@ void GstMediaEngine::SetState(PlayerState state)
     if (m_state == state)
         return;
     m_state = state;
-    Send(kStateChanged);
+    Send(MediaEvent::StateChanged);
 }
 
 void GstMediaEngine::ResetState()
@@ -281,7 +281,7 @@ bool GstMediaEngine::Starting(PlayerMode mode)
 {
     m_mode = mode;
     // The page shows that the session is on its way.
-    Send(kStateChanged);
+    Send(MediaEvent::StateChanged);
     return true;
 }
 

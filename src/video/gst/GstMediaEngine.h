@@ -97,12 +97,12 @@ private:
 
     // A file is played exactly when its path is kept; every other session is a camera's.
     bool IsFileSession() const { return !m_filePath.isEmpty(); }
-    void Send(int code);
+    void Send(MediaEvent event);
     void SetState(PlayerState state);
     void ResetState();
     bool StartSession(const QString& outputPath);
     bool BuildCameraPipeline(GstElement* source);
-    // Asks the session to play and returns: Started or kSessionFailed come later.
+    // Asks the session to play and returns: Started or SessionFailed come later.
     bool BeginStart();
     // The session started in `mode` is on its way; true.
     bool Starting(PlayerMode mode);
@@ -130,7 +130,7 @@ private:
     bool AddRecordingBranch(const QString& path);
     // How long the running recording has been taking frames.
     double RecordedSeconds() const;
-    // Asks the running recording to end and returns; kRecordingFinished follows once its
+    // Asks the running recording to end and returns; RecordingFinished follows once its
     // file is done. `cause` says what ended it when it was not the user.
     bool EndRecording(RecordingCut cause = RecordingCut::None);
     // Takes the branches still draining out of the pipeline before it stops.

@@ -118,7 +118,7 @@ void GstMediaEngine::HandleError(GstMessage* message)
     const bool starting = IsStarting();
     // The pipeline has stopped feeding the recording: finish the file with what it got.
     EndRecording(RecordingCut::CameraLost);
-    Send(kSessionFailed);
+    Send(MediaEvent::SessionFailed);
     // A session that never played has nothing to show: it goes, once its listeners know why.
     if (starting && m_pipeline)
         CloseFailedStart();
@@ -143,7 +143,7 @@ void GstMediaEngine::OnStartTimedOut()
     m_lastEventStatus = StatusOf(error);
     m_lastErrorText = QString::fromUtf8(error->message);
     g_clear_error(&error);
-    Send(kSessionFailed);
+    Send(MediaEvent::SessionFailed);
     CloseFailedStart();
 }
 
@@ -209,7 +209,7 @@ void GstMediaEngine::OnDeviceEvents()
             ClearFormats();
             ClearCameraProperties();
             EnumerateDevices();
-            Send(kOpenCameraRemoved);
+            Send(MediaEvent::OpenCameraRemoved);
             continue;
         }
         EnumerateDevices();
@@ -217,7 +217,7 @@ void GstMediaEngine::OnDeviceEvents()
         for (int i = 0; i < int(m_devices.size()); ++i)
             if (!m_currentLink.isEmpty() && m_devices[i].link.compare(m_currentLink, Qt::CaseInsensitive) == 0)
                 m_currentDevice = i;
-        Send(kDeviceListChanged);
+        Send(MediaEvent::DeviceListChanged);
     }
 }
 

@@ -216,7 +216,7 @@ void GstMediaEngine::FinishEndedRecordings(quint64 overdue)
         std::unique_ptr<Recording> recording = std::move(*done);
         m_endingRecordings.erase(done);
         FinishRecording(*recording);
-        Send(kRecordingFinished);
+        Send(MediaEvent::RecordingFinished);
     }
 }
 
@@ -285,11 +285,11 @@ void GstMediaEngine::WatchRecording()
     // The writer stopped by itself: its file is as far as it goes, the picture goes on.
     if (m_recording->writer->IsOpen() && m_recording->writer->Outcome().end == RecordingEnd::CutShort) {
         StopRecording();  // the file is told once it is finished
-        Send(kRecordingStopped);
+        Send(MediaEvent::RecordingStopped);
         return;
     }
     if (m_recording->writer->LowOnSpace() && !m_recording->lowSpaceTold) {
         m_recording->lowSpaceTold = true;
-        Send(kLowDiskSpace);
+        Send(MediaEvent::LowDiskSpace);
     }
 }

@@ -68,7 +68,13 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
 
     m_area = new MediaPlayerView(m_source, this);
     connect(&m_player, &MediaPlayer::FrameReady, m_area, &MediaPlayerView::OnFrameReady);
-    connect(&m_player, &MediaPlayer::Notify, this, &VideoView::OnNotify);
+    connect(&m_player, &MediaPlayer::DeviceListChanged, this, &VideoView::UpdateControls); // a camera came or went
+    connect(&m_player, &MediaPlayer::OpenCameraRemoved, this, &VideoView::OnOpenCameraRemoved);
+    connect(&m_player, &MediaPlayer::RecordingStopped, this, &VideoView::UpdateControls);
+    connect(&m_player, &MediaPlayer::RecordingFinished, this, &VideoView::ReportRecording);
+    connect(&m_player, &MediaPlayer::LowDiskSpace, this, &VideoView::OnLowDiskSpace);
+    connect(&m_player, &MediaPlayer::StateChanged, this, &VideoView::OnStateChanged);
+    connect(&m_player, &MediaPlayer::SessionFailed, this, &VideoView::OnSessionFailed);
     m_timeLapseStatus = new QTimer(this);
     m_timeLapseStatus->setInterval(1000);
     connect(m_timeLapseStatus, &QTimer::timeout, this, &VideoView::ShowTimeLapseStatus);

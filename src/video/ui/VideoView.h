@@ -67,7 +67,10 @@ private:
     void PlaceChildren();
     void BuildBar();
     QToolButton* AddButton(int id, const QString& image, const QString& tip);
-    void OnNotify(int code);
+    void OnOpenCameraRemoved();
+    void OnStateChanged();
+    void OnSessionFailed();
+    void OnLowDiskSpace();
     void OnSeek(int milliseconds);
     bool CanCaptureImage() const;
     bool CanStartRecording() const;

@@ -123,7 +123,7 @@ bool VideoView::OpenFile(const QString& path)
     m_currentFile.clear();
     // A file named on the command line can come before the engine's start after the
     // first paint; the session needs the engine's bus watch. Whether the file plays is
-    // known once it has prerolled: a failure then is told by OnNotify.
+    // known once it has prerolled: a failure then is told by OnSessionFailed.
     // A recording going on is closed for the file, and told once its file is finished.
     const bool playing = WithWaitCursor([&] { return m_player.Create() && m_player.PlayFile(path); });
     if (playing)
@@ -137,73 +137,62 @@ bool VideoView::OpenFile(const QString& path)
     return playing;
 }
 
-void VideoView::OnNotify(int code)
+void VideoView::OnOpenCameraRemoved()
 {
-    switch (code) {
-    case kDeviceListChanged:
-        UpdateControls(); // a camera came or went
-        break;
-    case kOpenCameraRemoved:
-        Q_EMIT CameraChanged();
-        UpdateControls();
-        // A time-lapse waits for the camera and says so in the status bar.
-        if (m_timeLapse && m_timeLapse->IsRunning())
-            break;
-        if (m_recordingOn)
-            m_recordingEndCause = UiString(Str::CameraDisconnected);
-        else
-            ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
-        break;
-    case kRecordingStopped:
-        UpdateControls();
-        break;
-    case kRecordingFinished:
-        ReportRecording();
-        break;
-    case kLowDiskSpace:
-        ShowWarningMessage(UiString(Str::LowDiskSpace), UiString(Str::LowDiskSpaceDetail));
-        break;
-    case kStateChanged: {
-        UpdateControls();
-        m_area->Layout();
-        update();
-        const PlayerState state = m_player.State();
-        if (state == PlayerState::Ready)
-            Q_EMIT CameraChanged(); // the camera's controls are known now
-        else if (state == PlayerState::Started)
-            SetPositionTimer(true);
-        else if (state == PlayerState::Paused || state == PlayerState::Stopped)
-            SetPositionTimer(false);
-        break;
+    Q_EMIT CameraChanged();
+    UpdateControls();
+    // A time-lapse waits for the camera and says so in the status bar.
+    if (m_timeLapse && m_timeLapse->IsRunning())
+        return;
+    if (m_recordingOn)
+        m_recordingEndCause = UiString(Str::CameraDisconnected);
+    else
+        ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
+}
+
+void VideoView::OnLowDiskSpace()
+{
+    ShowWarningMessage(UiString(Str::LowDiskSpace), UiString(Str::LowDiskSpaceDetail));
+}
+
+void VideoView::OnStateChanged()
+{
+    UpdateControls();
+    m_area->Layout();
+    update();
+    const PlayerState state = m_player.State();
+    if (state == PlayerState::Ready)
+        Q_EMIT CameraChanged(); // the camera's controls are known now
+    else if (state == PlayerState::Started)
+        SetPositionTimer(true);
+    else if (state == PlayerState::Paused || state == PlayerState::Stopped)
+        SetPositionTimer(false);
+}
+
+void VideoView::OnSessionFailed()
+{
+    // A file that does not play is told as one that cannot be opened; its session
+    // closes after this.
+    if (m_player.Mode() == PlayerMode::File && m_player.IsStarting()) {
+        const QString path = std::exchange(m_currentFile, QString());
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}), WhyCannotOpen(path));
+        return;
     }
-    case kSessionFailed: {
-        // A file that does not play is told as one that cannot be opened; its session
-        // closes after this.
-        if (m_player.Mode() == PlayerMode::File && m_player.IsStarting()) {
-            const QString path = std::exchange(m_currentFile, QString());
-            ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}), WhyCannotOpen(path));
-            break;
-        }
-        const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())});
-        if (m_player.Mode() == PlayerMode::Recording && m_recordingOn) {
-            m_recordingEndCause = status;
-            UpdateControls();
-            break;
-        }
-        QString instruction;
-        switch (m_player.Mode()) {
-        case PlayerMode::File: instruction = FormatText(UiString(Str::CannotPlayFile), {FileNameOf(m_currentFile)}); break;
-        case PlayerMode::Preview: instruction = UiString(Str::CannotPreviewVideo); break;
-        case PlayerMode::Recording: instruction = UiString(Str::CannotCaptureVideo); break;
-        case PlayerMode::None: instruction = UiString(Str::CannotContinue); break;
-        }
-        ShowErrorMessage(instruction, status);
+    const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())});
+    if (m_player.Mode() == PlayerMode::Recording && m_recordingOn) {
+        m_recordingEndCause = status;
         UpdateControls();
-        break;
+        return;
     }
-    default:
-        break;
+    QString instruction;
+    switch (m_player.Mode()) {
+    case PlayerMode::File: instruction = FormatText(UiString(Str::CannotPlayFile), {FileNameOf(m_currentFile)}); break;
+    case PlayerMode::Preview: instruction = UiString(Str::CannotPreviewVideo); break;
+    case PlayerMode::Recording: instruction = UiString(Str::CannotCaptureVideo); break;
+    case PlayerMode::None: instruction = UiString(Str::CannotContinue); break;
     }
+    ShowErrorMessage(instruction, status);
+    UpdateControls();
 }
 
 void VideoView::StopRecording()
