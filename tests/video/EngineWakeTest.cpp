@@ -98,8 +98,8 @@ TEST_F(EngineWake, AnIdleEngineLetsTheInterfaceThreadSleep)
     } cases[] = {
         {"nothing open", [] { return true; }},
         {"a paused file", [&] {
-             return m_player.PlayFile(clip) && PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; })
-                    && (m_player.Pause(), PumpEventsUntil([&] { return m_player.State() == PlayerState::Paused; }));
+             return m_player.PlayFile(clip) && PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; })
+                    && (m_player.Session().Pause(), PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Paused; }));
          }},
     };
     for (const auto& c : cases) {
@@ -136,13 +136,13 @@ TEST_F(EngineWake, APreviewStartsWithoutHoldingTheInterfaceThread)
     QTimer::singleShot(kFirstFrameAfterMs, &frames, qOverload<>(&QTimer::start));
 
     const Stall stall = MeasureStart([&] { return GstMediaEngine::Of(m_player).StartPreviewOfSource(source, format); },
-                                     [&] { return m_player.State() == PlayerState::Started; });
+                                     [&] { return m_player.Session().State() == PlayerState::Started; });
     frames.stop();
     ASSERT_TRUE(stall.started);
     EXPECT_GE(stall.totalMs, kFirstFrameAfterMs);
     // Generous for a loaded machine: the start itself holds the thread for a few ms.
     EXPECT_LT(stall.longestMs, 150) << "of " << stall.totalMs << " ms";
-    EXPECT_FALSE(m_player.IsStarting());
+    EXPECT_FALSE(m_player.Session().IsStarting());
 }
 
 // A source that never gives a frame: the start is given up after its time, and said so.
@@ -159,12 +159,12 @@ TEST_F(EngineWake, APreviewThatNeverPlaysFailsAndCloses)
     int failed = 0;
     QObject::connect(&m_player, &MediaPlayer::SessionFailed, [&] { ++failed; });
     ASSERT_TRUE(GstMediaEngine::Of(m_player).StartPreviewOfSource(source, format));
-    EXPECT_TRUE(m_player.IsStarting());
-    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }, 15000));
+    EXPECT_TRUE(m_player.Session().IsStarting());
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().Mode() == PlayerMode::None; }, 15000));
     EXPECT_GT(failed, 0);
-    EXPECT_FALSE(m_player.IsStarting());
+    EXPECT_FALSE(m_player.Session().IsStarting());
     // What the failure said outlives the session it closed.
-    EXPECT_NE(m_player.LastEventStatus(), 0u);
+    EXPECT_NE(m_player.Session().LastEventStatus(), 0u);
     EXPECT_FALSE(m_player.LastErrorText().isEmpty());
 }

@@ -14,7 +14,7 @@ public:
             QObject::connect(&player, told.signal, &m_context, [this, &player, event = told.event] {
                 events.push_back(event);
                 if (event == MediaEvent::StateChanged)
-                    states.push_back(player.State());
+                    states.push_back(player.Session().State());
             });
     }
     int Count(MediaEvent event) const { return int(std::count(events.begin(), events.end(), event)); }

@@ -51,8 +51,8 @@ bool VideoView::OnCommand(int id)
     switch (id) {
     case Cmd::kZoomIn: m_area->ZoomStep(1); return true;
     case Cmd::kZoomOut: m_area->ZoomStep(-1); return true;
-    case kPlay: m_player.Resume(); UpdateControls(); return true;
-    case kPause: m_player.Pause(); UpdateControls(); return true;
+    case kPlay: m_player.Session().Resume(); UpdateControls(); return true;
+    case kPause: m_player.Session().Pause(); UpdateControls(); return true;
     case kStop: StopRecording(); return true;
     case kCaptureVideo:
         if (CanStartRecording())
@@ -64,7 +64,7 @@ bool VideoView::OnCommand(int id)
             CaptureImage();
         return true;
     case Cmd::kCaptureVideo:
-        if (m_player.Mode() == PlayerMode::Recording && m_player.State() == PlayerState::Started)
+        if (m_player.Session().Mode() == PlayerMode::Recording && m_player.Session().State() == PlayerState::Started)
             StopRecording();
         else if (CanStartRecording())
             CaptureVideo();
@@ -77,11 +77,11 @@ bool VideoView::OnCommand(int id)
 
 bool VideoView::OnUpdateCommand(CmdUI& ui)
 {
-    const PlayerState state = m_player.State();
+    const PlayerState state = m_player.Session().State();
     const bool running = ShowsPicture(state);
     if ((ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit) || ui.id == Cmd::kZoomIn || ui.id == Cmd::kZoomOut
         || ui.id == Cmd::kFullScreen) {
-        ui.Enable(running && m_player.Mode() != PlayerMode::None);
+        ui.Enable(running && m_player.Session().Mode() != PlayerMode::None);
         if (ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit)
             ui.SetRadio(m_area->ZoomCommand() == ui.id);
         return true;
@@ -92,12 +92,12 @@ bool VideoView::OnUpdateCommand(CmdUI& ui)
     }
     if (ui.id == Cmd::kTimeLapse) {
         const bool running = m_timeLapse && m_timeLapse->IsRunning();
-        ui.Enable(running || (m_player.Mode() == PlayerMode::Preview && state == PlayerState::Started));
+        ui.Enable(running || (m_player.Session().Mode() == PlayerMode::Preview && state == PlayerState::Started));
         ui.SetCheck(running);
         return true;
     }
     if (ui.id == Cmd::kCaptureVideo) {
-        const bool recording = m_player.Mode() == PlayerMode::Recording && state == PlayerState::Started;
+        const bool recording = m_player.Session().Mode() == PlayerMode::Recording && state == PlayerState::Started;
         ui.Enable(recording || CanStartRecording());
         ui.SetCheck(recording);
         return true;
@@ -108,14 +108,14 @@ bool VideoView::OnUpdateCommand(CmdUI& ui)
 // As the buttons: a picture to take, or a live preview to record.
 bool VideoView::CanCaptureImage() const
 {
-    return m_player.Mode() != PlayerMode::None && ShowsPicture(m_player.State());
+    return m_player.Session().Mode() != PlayerMode::None && ShowsPicture(m_player.Session().State());
 }
 
 bool VideoView::CanStartRecording() const
 {
     // The last recording is told before another starts.
-    const PlayerState state = m_player.State();
-    return !m_recordingOn && !m_player.IsRecordingEnding() && m_player.Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
+    const PlayerState state = m_player.Session().State();
+    return !m_recordingOn && !m_player.Camera().IsRecordingEnding() && m_player.Session().Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
 }
 
 bool VideoView::OpenFile(const QString& path)
@@ -160,7 +160,7 @@ void VideoView::OnStateChanged()
     UpdateControls();
     m_area->Layout();
     update();
-    const PlayerState state = m_player.State();
+    const PlayerState state = m_player.Session().State();
     if (state == PlayerState::Ready)
         Q_EMIT CameraChanged(); // the camera's controls are known now
     else if (state == PlayerState::Started)
@@ -173,19 +173,19 @@ void VideoView::OnSessionFailed()
 {
     // A file that does not play is told as one that cannot be opened; its session
     // closes after this.
-    if (m_player.Mode() == PlayerMode::File && m_player.IsStarting()) {
+    if (m_player.Session().Mode() == PlayerMode::File && m_player.Session().IsStarting()) {
         const QString path = std::exchange(m_currentFile, QString());
         ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}), WhyCannotOpen(path));
         return;
     }
-    const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())});
-    if (m_player.Mode() == PlayerMode::Recording && m_recordingOn) {
+    const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.Session().LastEventStatus())});
+    if (m_player.Session().Mode() == PlayerMode::Recording && m_recordingOn) {
         m_recordingEndCause = status;
         UpdateControls();
         return;
     }
     QString instruction;
-    switch (m_player.Mode()) {
+    switch (m_player.Session().Mode()) {
     case PlayerMode::File: instruction = FormatText(UiString(Str::CannotPlayFile), {FileNameOf(m_currentFile)}); break;
     case PlayerMode::Preview: instruction = UiString(Str::CannotPreviewVideo); break;
     case PlayerMode::Recording: instruction = UiString(Str::CannotCaptureVideo); break;
@@ -198,7 +198,7 @@ void VideoView::OnSessionFailed()
 void VideoView::StopRecording()
 {
     // The picture goes on; the file is told once it is finished.
-    m_player.StopRecording();
+    m_player.Camera().StopRecording();
     UpdateControls();
 }
 
@@ -215,7 +215,7 @@ void VideoView::ReportRecording()
     Q_EMIT CameraChanged();
     if (!startedHere)
         return;
-    const RecordingOutcome outcome = m_player.LastRecordingOutcome();
+    const RecordingOutcome outcome = m_player.Camera().LastRecordingOutcome();
     switch (outcome.end) {
     case RecordingEnd::Saved:
         if (g_album->showCaptureConfirmation)
@@ -238,10 +238,10 @@ void VideoView::ReportRecording()
 void VideoView::CaptureVideo()
 {
     m_currentFile.clear();
-    const int device = m_player.CurrentDeviceIndex();
-    const int format = m_player.CurrentFormatIndex();
+    const int device = m_player.Capture().CurrentDeviceIndex();
+    const int format = m_player.Capture().CurrentFormatIndex();
     const QString path = CapturePath(Str::CapturedVideoName, UniqueName::Reserve);
-    if (!path.isEmpty() && WithWaitCursor([&] { return m_player.StartRecording(device, format, path); })) {
+    if (!path.isEmpty() && WithWaitCursor([&] { return m_player.Camera().StartRecording(device, format, path); })) {
         m_currentFile = path;
         m_recordingFile = path;
         m_recordingOn = true;
@@ -251,9 +251,9 @@ void VideoView::CaptureVideo()
     }
     QString cause = WhyCaptureFails(path);
     if (cause.isEmpty())
-        cause = m_player.LastRecordingOutcome().error;
+        cause = m_player.Camera().LastRecordingOutcome().error;
     ShowErrorMessage(UiString(Str::CannotCaptureVideo), cause);
-    WithWaitCursor([&] { return m_player.StartPreview(device, format); });
+    WithWaitCursor([&] { return m_player.Camera().StartPreview(device, format); });
     UpdateControls();
 }
 
@@ -313,7 +313,7 @@ void VideoView::ToggleTimeLapse()
         m_timeLapse->Stop();
         return;
     }
-    if (m_player.Mode() != PlayerMode::Preview || m_player.State() != PlayerState::Started)
+    if (m_player.Session().Mode() != PlayerMode::Preview || m_player.Session().State() != PlayerState::Started)
         return;
     TimeLapseDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
