@@ -31,7 +31,8 @@ public:
     // first. Cheap to call again. False when the media framework cannot start, with
     // LastErrorText() naming the module that could not be loaded.
     bool Create(bool syntheticCamera = false);
-    // Closes the session (finishing a recording) and stops watching devices.
+    // Closes the session (finishing a recording) and stops watching devices. Asked by a
+    // listener while it is told something, it is done once that returns.
     void Destroy();
     bool IsCreated() const { return m_engine && m_engine->IsCreated(); }
     // The engine, once Create() made it (tests reach the engine's own calls through it).

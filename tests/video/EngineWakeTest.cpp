@@ -109,6 +109,23 @@ TEST_F(EngineWake, AnIdleEngineLetsTheInterfaceThreadSleep)
     }
 }
 
+// The wait the companion and the tests use sleeps between events instead of polling.
+TEST_F(EngineWake, WaitingForAConditionLetsTheThreadSleep)
+{
+    ASSERT_GE(Wakeups(), 0);
+    IdleWakeupsPerSecond(200);
+    const qint64 before = Wakeups();
+    QElapsedTimer clock;
+    clock.start();
+    bool set = false;
+    QTimer::singleShot(1000, [&] { set = true; });
+    ASSERT_TRUE(PumpEventsUntil([&] { return set; }));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LT(elapsed, 1500);
+    // A poll every 2 ms would wake it hundreds of times a second.
+    EXPECT_LE((Wakeups() - before) * 1000.0 / double(elapsed), 60.0);
+}
+
 // The interface thread itself gives the camera its first frame, a while after the
 // start: a start that waited for the picture would wait for good.
 TEST_F(EngineWake, APreviewStartsWithoutHoldingTheInterfaceThread)

@@ -249,3 +249,29 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
     // Every second of it plays: 30 frames each.
     EXPECT_NEAR(seconds, frames / 30.0, 0.2);
 }
+
+// A listener may end the engine while it is told something: the engine finishes what it
+// was handling first, then goes, and starts again as new.
+TEST_F(CameraSession, TheEngineEndedByAListenerGoesOnceTheListenerReturns)
+{
+    bool asked = false;
+    bool createdAfterTheCall = false;
+    const auto listening = QObject::connect(&m_player, &MediaPlayer::StateChanged, [&] {
+        if (asked || m_player.Session().State() != PlayerState::Started)
+            return;
+        asked = true;
+        m_player.Destroy();
+        createdAfterTheCall = m_player.IsCreated();
+    });
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    ASSERT_TRUE(PumpEventsUntil([&] { return asked && !m_player.IsCreated(); }));
+    QObject::disconnect(listening);
+    EXPECT_TRUE(createdAfterTheCall);
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::None);
+    EXPECT_TRUE(m_player.Capture().Devices().empty());
+    PumpEventsUntil([] { return false; }, 200);  // nothing left behind reaches the engine
+
+    ASSERT_GE(StartOnSyntheticCamera(m_player), 0);
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    EXPECT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 2; }));
+}

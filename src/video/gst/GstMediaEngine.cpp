@@ -14,7 +14,7 @@ GstMediaEngine::GstMediaEngine(MediaEngineHost& host) : m_host(host) {}
 
 GstMediaEngine::~GstMediaEngine()
 {
-    Destroy();
+    TearDown();
 }
 
 const MediaEngineModule* GstMediaEngine::Module()
@@ -28,8 +28,10 @@ const MediaEngineModule* GstMediaEngine::Module()
 
 bool GstMediaEngine::Create()
 {
-    if (m_context)
+    if (m_context) {
+        m_destroyAfterHandling = false;  // asked again before the teardown came
         return true;
+    }
     if (!EnsureGStreamer())
         return false;
     m_watch = std::make_unique<DeviceWatch>();
@@ -49,6 +51,20 @@ void GstMediaEngine::Destroy()
 {
     if (!m_context)
         return;
+    // A listener told from within the engine's own handling: the rest of that handling
+    // runs on the engine as it was, and the teardown follows once it returns.
+    if (m_handling || m_tellingFrame) {
+        m_destroyAfterHandling = true;
+        return;
+    }
+    TearDown();
+}
+
+void GstMediaEngine::TearDown()
+{
+    if (!m_context)
+        return;
+    m_destroyAfterHandling = false;
     Close();
     // The program is ending: its recording's file is finished first.
     FinishRecordingsNow();
@@ -105,7 +121,10 @@ void GstMediaEngine::Handle(const std::function<void()>& work)
     SetNotifiersEnabled(false);
     work();
     m_handling = false;
-    SetNotifiersEnabled(true);
+    if (!m_tellingFrame && std::exchange(m_destroyAfterHandling, false))
+        Destroy();
+    else
+        SetNotifiersEnabled(true);
 }
 
 void GstMediaEngine::WhenFree(const std::function<void()>& work)
@@ -125,7 +144,15 @@ void GstMediaEngine::OnFrameStored()
         m_context.get(),
         [this] {
             m_frameWakePosted = false;
+            // Frames go on behind a listener's dialog, so this is no Handle(): still, a
+            // teardown asked meanwhile waits until the frame is told.
+            const bool outer = !std::exchange(m_tellingFrame, true);
             NotifyFrame();
+            if (outer) {
+                m_tellingFrame = false;
+                if (!m_handling && std::exchange(m_destroyAfterHandling, false))
+                    Destroy();
+            }
         },
         Qt::QueuedConnection);
 }

@@ -95,6 +95,7 @@ private:
     // A session that has not played after this long is given up.
     static constexpr int kSessionWaitMs = 5000;
 
+    void TearDown();
     // A file is played exactly when its path is kept; every other session is a camera's.
     bool IsFileSession() const { return !m_filePath.isEmpty(); }
     void Send(MediaEvent event);
@@ -150,6 +151,8 @@ private:
     QTimer* m_startTimer = nullptr;  // while a session starts
     // A listener that opens a modal dialog must not see the events handled again inside it.
     bool m_handling = false;
+    bool m_tellingFrame = false;
+    bool m_destroyAfterHandling = false;  // Destroy() was asked from within either
     std::atomic<bool> m_frameWakePosted{false};
     bool m_displayActive = true;
     std::unique_ptr<DeviceWatch> m_watch;
