@@ -153,7 +153,7 @@ void GstMediaEngine::Recording::FinishWriter()
     if (finished)
         return;
     finished = true;
-    finishedWell = writer->Finish();
+    writer->Finish();
 }
 
 bool GstMediaEngine::EndRecording(RecordingCut cause)

@@ -37,8 +37,7 @@ struct GstMediaEngine::Recording {
     std::mutex endMutex;
     std::condition_variable endReached;
     bool ending = false;
-    bool finished = false;       // the writer's Finish ran
-    bool finishedWell = false;   // and what it said
+    bool finished = false;  // the writer's Finish ran; its outcome says how it went
     RecordingCut cause = RecordingCut::None;
     quint64 serial = 0;
     bool detached = false;  // taken out of its pipeline, which has closed

@@ -113,9 +113,11 @@ bool VideoView::CanCaptureImage() const
 
 bool VideoView::CanStartRecording() const
 {
+    const MediaSession& session = m_player.Session();
+    const PlayerState state = session.State();
+    const bool live = session.Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
     // The last recording is told before another starts.
-    const PlayerState state = m_player.Session().State();
-    return !m_recordingOn && !m_player.Camera().IsRecordingEnding() && m_player.Session().Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
+    return live && !m_recordingOn && !m_player.Camera().IsRecordingEnding();
 }
 
 bool VideoView::OpenFile(const QString& path)
