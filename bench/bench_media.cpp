@@ -216,10 +216,10 @@ double EngineCpu(const std::vector<GstMiniRef<GstBuffer>>& frames, int seconds, 
     replay.Start();  // a live source reaches playing with its first frame
     if (!GstMediaEngine::Of(player).StartPreviewOfSource(source, CameraFormat()))
         return -1;
-    while (player.State() != PlayerState::Started && player.Mode() != PlayerMode::None)
+    while (player.Session().State() != PlayerState::Started && player.Session().Mode() != PlayerMode::None)
         Pump(10);
     QObject::connect(&player, &MediaPlayer::FrameReady, [&] {
-        const qint64 pushed = replay.PushedAtMs(player.LatestFrameTime());
+        const qint64 pushed = replay.PushedAtMs(player.Session().LatestFrameTime());
         if (latencies && pushed >= 0)
             latencies->push_back(double(QDateTime::currentMSecsSinceEpoch() - pushed));
     });
@@ -325,13 +325,13 @@ int main(int argc, char** argv)
     replay.Start();
     const double previewStall = LongestStallMs(
         [&] { return GstMediaEngine::Of(player).StartPreviewOfSource(source, CameraFormat()); },
-        [&] { return player.State() == PlayerState::Started; });
+        [&] { return player.Session().State() == PlayerState::Started; });
     if (previewStall < 0)
         return 1;
     Pump(500);
     const QString path = dir.filePath(QStringLiteral("bench.wmv"));
-    const double recordingStall = LongestStallMs([&] { return player.StartRecording(-1, 0, path); },
-                                                 [&] { return player.Mode() == PlayerMode::Recording; });
+    const double recordingStall = LongestStallMs([&] { return player.Camera().StartRecording(-1, 0, path); },
+                                                 [&] { return player.Session().Mode() == PlayerMode::Recording; });
     if (recordingStall < 0)
         return 1;
     const qint64 pushedBefore = replay.Pushed();
@@ -341,23 +341,29 @@ int main(int argc, char** argv)
     const double cpu = (ProcessCpuSeconds() - cpuBefore) / recordSeconds;
     QElapsedTimer stopping;
     stopping.start();
-    player.StopRecording();
+    const double stopStall = LongestStallMs([&] { return player.Camera().StopRecording(); },
+                                            [&] { return !player.Camera().IsRecordingEnding(); });
+    if (stopStall < 0)
+        return 1;
     const qint64 stopMs = stopping.elapsed();
-    const qint64 written = player.LastRecordingOutcome().frames;
-    const qint64 lost = player.DroppedFrames();
+    const qint64 written = player.Camera().LastRecordingOutcome().frames;
+    const qint64 lost = player.Camera().DroppedFrames();
     replay.Stop();
     player.Destroy();
     MediaPlayer probe;
     probe.Create();
     const double fileStall = LongestStallMs([&] { return probe.PlayFile(path); },
-                                            [&] { return probe.State() == PlayerState::Started; });
-    const double duration = probe.GetDuration();
+                                            [&] { return probe.Session().State() == PlayerState::Started; });
+    const double duration = probe.File().GetDuration();
     probe.Destroy();
     std::printf("record    %d s at 1440 x 1080 while previewing: %lld frames pushed, %lld written (%.2f fps over %.2f s),"
-                " %lld counted lost, %.0f %% of a core; the stop took %lld ms\n",
+                " %lld counted lost, %.0f %% of a core; the file was finished %lld ms after the stop\n",
                 recordSeconds, pushed, written, duration > 0 ? written / duration : 0.0, duration, lost, cpu * 100, stopMs);
     std::printf("start     longest stall of the interface thread: preview %.0f ms, recording %.0f ms, file %.0f ms"
                 " (aim 50 ms or below)\n",
                 previewStall, recordingStall, fileStall);
+    std::printf("stop      longest stall of the interface thread from the stop to the finished file: %.0f ms"
+                " (aim 50 ms or below)\n",
+                stopStall);
     return 0;
 }

@@ -28,12 +28,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const int camera = player.FindSupportedCamera();
-    player.EnumerateFormats(camera);
+    player.Capture().EnumerateFormats(camera);
     // The largest size: the longest encoding before each next picture.
     const OfferedFormats offered = player.GetOfferedFormats();
     const int format = offered.indexes.empty() ? 0 : offered.indexes.front();
-    if (camera < 0 || !player.StartPreview(camera, format)
-        || !PumpEventsUntil([&] { return player.State() == PlayerState::Started && player.FrameSerial() > 4; }, 30000)) {
+    if (camera < 0 || !player.Camera().StartPreview(camera, format)
+        || !PumpEventsUntil([&] { return player.Session().State() == PlayerState::Started && player.Session().FrameSerial() > 4; }, 30000)) {
         std::fprintf(stderr, "the synthetic camera cannot be shown: %s\n", qPrintable(player.LastErrorText()));
         return 1;
     }

@@ -476,15 +476,21 @@ void CMainFrame::CreatePages()
         m_commands.RequestUpdate();
     });
     // The video commands follow the engine's mode and state.
-    connect(&*g_mediaPlayer, &MediaPlayer::Notify, this, [this](int code) {
+    const auto followEngine = [this] {
+        UpdateZoomIndicator();
+        m_commands.RequestUpdate();
+    };
+    for (const MediaPlayerSignal& told : kMediaPlayerSignals)
+        if (told.event != MediaEvent::SessionFailed)
+            connect(&*g_mediaPlayer, told.signal, this, followEngine);
+    connect(&*g_mediaPlayer, &MediaPlayer::SessionFailed, this, [this, followEngine] {
         // A preview that never played has no controls to show: its pane goes, as when
         // it could not be opened at all.
-        if (code == kSessionFailed && g_mediaPlayer->IsStarting() && g_mediaPlayer->Mode() == PlayerMode::Preview) {
+        if (g_mediaPlayer->Session().IsStarting() && g_mediaPlayer->Session().Mode() == PlayerMode::Preview) {
             m_cameraPane->hide();
             m_videoHost->Layout(m_videoHost->width(), m_videoHost->height());
         }
-        UpdateZoomIndicator();
-        m_commands.RequestUpdate();
+        followEngine();
     });
     connect(m_documentCommands, &DocumentCommands::PreviewRequested, this, &CMainFrame::StartPrintPreview);
     connect(&m_document.Events(), &DocEvents::Changed, this, [this](DocChanges what) {
@@ -575,7 +581,7 @@ void CMainFrame::UpdateZoomIndicator()
     double zoom = 0;
     if (m_currentPage == kDocumentPage && !m_document.m_empty)
         zoom = m_imageView->Mapping().zoom;
-    else if (m_currentPage == kVideoPage && g_mediaPlayer->Mode() != PlayerMode::None)
+    else if (m_currentPage == kVideoPage && g_mediaPlayer->Session().Mode() != PlayerMode::None)
         zoom = m_videoView->Area().ZoomFactor();
     if (zoom > 0)
         m_statusBar->SetText(1, FormatText(u"%s %d %%", {UiString(Str::Zoom), RoundHalfAway(zoom * 100)}));

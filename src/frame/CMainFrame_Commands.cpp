@@ -33,7 +33,7 @@ namespace {
 
 PlayerMode Mode()
 {
-    return g_mediaPlayer->Mode();
+    return g_mediaPlayer->Session().Mode();
 }
 
 } // namespace
@@ -210,8 +210,8 @@ void CMainFrame::OnVideoPreview(bool showPage)
 {
     MediaPlayer& player = *g_mediaPlayer;
     bool running = false;
-    if (player.Mode() == PlayerMode::Preview) {
-        player.Close();
+    if (player.Session().Mode() == PlayerMode::Preview) {
+        player.Session().Close();
     } else {
         m_videoView->ClearCurrentFilePath();
         // The media framework itself may fail to start (a damaged installation): that is
@@ -224,7 +224,7 @@ void CMainFrame::OnVideoPreview(bool showPage)
             ShowErrorMessage(UiString(Str::CannotPreviewVideo), UiString(Str::CameraNotConnected));
         } else {
             g_selectedFormatIndex = player.FormatToOpen(camera);
-            running = WithWaitCursor([&] { return player.StartPreview(camera, g_selectedFormatIndex); });
+            running = WithWaitCursor([&] { return player.Camera().StartPreview(camera, g_selectedFormatIndex); });
             if (!running)
                 ShowErrorMessage(UiString(Str::CannotPreviewVideo));
         }
@@ -242,7 +242,7 @@ void CMainFrame::StartPreviewIfCameraAttached()
 {
     // A file opened from the command line before the engine started keeps its page in front.
     const bool documentShown = m_currentPage == kDocumentPage && !m_document.m_empty;
-    if (g_mediaPlayer->IsCreated() && g_mediaPlayer->FindSupportedCamera() >= 0 && g_mediaPlayer->Mode() == PlayerMode::None)
+    if (g_mediaPlayer->IsCreated() && g_mediaPlayer->FindSupportedCamera() >= 0 && g_mediaPlayer->Session().Mode() == PlayerMode::None)
         OnVideoPreview(!documentShown);
     else
         m_videoView->UpdateControls(); // the page says that no camera is connected

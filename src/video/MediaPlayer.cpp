@@ -51,9 +51,72 @@ const MediaEngineModule* EngineModule(QString& error)
     return loaded;
 }
 
-const std::vector<CaptureDevice> kNoDevices;
-const std::vector<VideoFormat> kNoFormats;
-const std::vector<CameraProperty> kNoProperties;
+// The engine before there is one: nothing open, every action fails.
+class NoEngine final : public MediaEngine {
+public:
+    bool Create() override { return false; }
+    void Destroy() override {}
+    bool IsCreated() const override { return false; }
+    QString LastErrorText() const override { return {}; }
+    void HandleEvents() override {}
+    void SetDisplayActive(bool) override {}
+
+    void EnumerateDevices() override {}
+    const std::vector<CaptureDevice>& Devices() const override { return m_devices; }
+    const std::vector<VideoFormat>& Formats() const override { return m_formats; }
+    bool EnumerateFormats(int) override { return false; }
+    void ClearFormats() override {}
+    void ClearCameraProperties() override {}
+    const std::vector<CameraProperty>& CameraProperties() const override { return m_properties; }
+    std::unique_ptr<CameraControl> OpenControlsOf(int) const override { return nullptr; }
+    bool GetCameraProperty(int, qint32& value, bool& automatic) const override
+    {
+        value = 0;
+        automatic = false;
+        return false;
+    }
+    bool SetCameraProperty(int, qint32, bool) override { return false; }
+    int CurrentDeviceIndex() const override { return -1; }
+    int CurrentFormatIndex() const override { return -1; }
+    QString CurrentDeviceLink() const override { return {}; }
+
+    VideoFrame LatestVideoFrame() const override { return {}; }
+    quint64 FrameSerial() const override { return 0; }
+    qint64 LatestFrameTime() const override { return -1; }
+    PlayerMode Mode() const override { return PlayerMode::None; }
+    PlayerState State() const override { return PlayerState::Idle; }
+    bool IsStarting() const override { return false; }
+    quint32 LastEventStatus() const override { return 0; }
+    double GetPosition() const override { return 0; }
+    bool StartAt(double) override { return false; }
+    void Resume() override {}
+    void Pause() override {}
+    void Stop() override {}
+    bool Close() override { return false; }
+
+    bool StartPreview(int, int) override { return false; }
+    bool StartRecording(int, int, const QString&) override { return false; }
+    bool StopRecording() override { return false; }
+    bool OpenDevice(int, int, const QString&) override { return false; }
+    QString RecordingPath() const override { return {}; }
+    bool IsRecordingEnding() const override { return false; }
+    qint64 DroppedFrames() const override { return 0; }
+    RecordingOutcome LastRecordingOutcome() const override { return {}; }
+
+    bool PlayFile(const QString&, const QString&) override { return false; }
+    bool TogglePlayPause() override { return false; }
+    void ScrubTo(double) override {}
+    bool IsScrubbing() const override { return false; }
+    int SeekCount() const override { return 0; }
+    double GetDuration() const override { return 0; }
+    bool CanSeek() const override { return false; }
+    QString VideoCodec() const override { return {}; }
+
+private:
+    const std::vector<CaptureDevice> m_devices;
+    const std::vector<VideoFormat> m_formats;
+    const std::vector<CameraProperty> m_properties;
+};
 
 } // namespace
 
@@ -138,9 +201,9 @@ StillInfo MediaPlayer::SnapshotInfo() const
     StillInfo still;
     still.taken = QDateTime::currentDateTime();
     // A file's frame has no camera of its own.
-    const int device = CurrentDeviceIndex();
-    const std::vector<CaptureDevice>& devices = Devices();
-    if ((Mode() == PlayerMode::Preview || Mode() == PlayerMode::Recording) && device >= 0
+    const int device = Capture().CurrentDeviceIndex();
+    const std::vector<CaptureDevice>& devices = Capture().Devices();
+    if ((Session().Mode() == PlayerMode::Preview || Session().Mode() == PlayerMode::Recording) && device >= 0
         && device < int(devices.size())) {
         still.model = devices[size_t(device)].name;
         if (IsSupportedCamera(devices[size_t(device)]))
@@ -151,45 +214,24 @@ StillInfo MediaPlayer::SnapshotInfo() const
 
 std::optional<QSize> MediaPlayer::GetNativeVideoSize() const
 {
-    const VideoFrame frame = LatestVideoFrame();
+    const VideoFrame frame = Session().LatestVideoFrame();
     if (frame.IsNull())
         return std::nullopt;
     return frame.Size();
 }
 
-const std::vector<CaptureDevice>& MediaPlayer::Devices() const
+MediaEngine& MediaPlayer::Current() const
 {
-    return m_engine ? m_engine->Devices() : kNoDevices;
-}
-
-const std::vector<VideoFormat>& MediaPlayer::Formats() const
-{
-    return m_engine ? m_engine->Formats() : kNoFormats;
-}
-
-const std::vector<CameraProperty>& MediaPlayer::CameraProperties() const
-{
-    return m_engine ? m_engine->CameraProperties() : kNoProperties;
-}
-
-std::unique_ptr<CameraControl> MediaPlayer::OpenControlsOf(int deviceIndex) const
-{
-    return m_engine ? m_engine->OpenControlsOf(deviceIndex) : nullptr;
-}
-
-bool MediaPlayer::GetCameraProperty(int position, qint32& value, bool& automatic) const
-{
-    value = 0;
-    automatic = false;
-    return m_engine && m_engine->GetCameraProperty(position, value, automatic);
+    static NoEngine none;
+    return m_engine ? *m_engine : none;
 }
 
 int MediaPlayer::FormatToOpen(int deviceIndex)
 {
-    const std::vector<CaptureDevice>& devices = Devices();
-    if (deviceIndex < 0 || deviceIndex >= int(devices.size()) || !EnumerateFormats(deviceIndex))
+    const std::vector<CaptureDevice>& devices = Capture().Devices();
+    if (deviceIndex < 0 || deviceIndex >= int(devices.size()) || !Capture().EnumerateFormats(deviceIndex))
         return std::max(0, g_selectedFormatIndex);
-    const int count = int(Formats().size());
+    const int count = int(Capture().Formats().size());
     const std::optional<int32_t> remembered = CameraMemory(devices[size_t(deviceIndex)].link).Format();
     if (remembered && *remembered >= 0 && *remembered < count)
         return *remembered;
@@ -198,13 +240,20 @@ int MediaPlayer::FormatToOpen(int deviceIndex)
     return g_supportedCameraFound ? GetOfferedFormats().defaultIndex : 0;
 }
 
+void MediaPlayer::EngineEvent(MediaEvent event)
+{
+    for (const MediaPlayerSignal& told : kMediaPlayerSignals)
+        if (told.event == event)
+            Q_EMIT(this->*told.signal)();
+}
+
 void MediaPlayer::CameraControlsOpened()
 {
-    const QString link = CurrentDeviceLink();
+    const QString link = m_engine->CurrentDeviceLink();
     if (link.isEmpty())
         return;
     const CameraMemory memory(link);
-    const std::vector<CameraProperty>& properties = CameraProperties();
+    const std::vector<CameraProperty>& properties = m_engine->CameraProperties();
     for (int position = 0; position < int(properties.size()); ++position) {
         const CameraProperty& property = properties[size_t(position)];
         const std::optional<CameraMemory::Control> control = memory.ControlOf(property.number);

@@ -55,14 +55,15 @@ inline bool ShowsPicture(PlayerState state)
     return state == PlayerState::Started || state == PlayerState::Paused || state == PlayerState::Stopped;
 }
 
-// What the engine tells its listener.
-enum PlayerNotification : int {
-    kDeviceListChanged = 0,  // a device arrived, or one that is not open left
-    kOpenCameraRemoved = 1,  // the open camera was pulled out; its session is already closed
-    kStateChanged = 2,       // sent after the new state is stored, and when a session starts
-    kSessionFailed = 3,      // the last event status says why
-    kRecordingStopped = 4,   // the recording ended by itself (the disk filled, a write failed); the preview goes on
-    kLowDiskSpace = 5,       // the recording's disk has less than about two minutes of room; once per recording
+// What the engine tells the player, which says it by the signal of the same name.
+enum class MediaEvent {
+    DeviceListChanged,  // a device arrived, or one that is not open left
+    OpenCameraRemoved,  // the open camera was pulled out; its session is already closed
+    StateChanged,       // sent after the new state is stored, and when a session starts
+    SessionFailed,      // the last event status says why
+    RecordingStopped,   // the recording stopped by itself (the disk filled, a write failed); the preview goes on
+    LowDiskSpace,       // the recording's disk has less than about two minutes of room; once per recording
+    RecordingFinished,  // a recording that ended, however it did, has its file finished: its outcome is known
 };
 
 // Capacities of the device and format tables.

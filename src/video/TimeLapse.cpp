@@ -83,29 +83,29 @@ QString CreateTimeLapseFolder(const QString& parent, const QDateTime& start)
 
 void HeldControls::Hold(MediaPlayer& player)
 {
-    const std::vector<CameraProperty>& properties = player.CameraProperties();
+    const std::vector<CameraProperty>& properties = player.Capture().CameraProperties();
     for (int position = 0; position < int(properties.size()); ++position) {
         const CameraProperty& property = properties[size_t(position)];
         qint32 value = 0;
         bool automatic = false;
-        if (!property.autoSupported || !player.GetCameraProperty(position, value, automatic) || !automatic)
+        if (!property.autoSupported || !player.Capture().GetCameraProperty(position, value, automatic) || !automatic)
             continue;
         const auto held = std::find_if(m_controls.begin(), m_controls.end(),
                                        [&](const Control& control) { return control.number == property.number; });
         if (held != m_controls.end())
-            player.SetCameraProperty(position, held->value, false);
-        else if (player.SetCameraProperty(position, value, false))
+            player.Capture().SetCameraProperty(position, held->value, false);
+        else if (player.Capture().SetCameraProperty(position, value, false))
             m_controls.push_back({property.number, value});
     }
 }
 
 void HeldControls::Restore(MediaPlayer& player)
 {
-    const std::vector<CameraProperty>& properties = player.CameraProperties();
+    const std::vector<CameraProperty>& properties = player.Capture().CameraProperties();
     for (int position = 0; position < int(properties.size()); ++position)
         for (const Control& control : m_controls)
             if (control.number == properties[size_t(position)].number)
-                player.SetCameraProperty(position, control.value, true);
+                player.Capture().SetCameraProperty(position, control.value, true);
     m_controls.clear();
 }
 
@@ -116,7 +116,8 @@ TimeLapse::TimeLapse(MediaPlayer& player, QObject* parent) : QObject(parent), m_
     connect(&m_timer, &QTimer::timeout, this, &TimeLapse::TakeDue);
     m_returnPoll.setInterval(kReturnPollMs);
     connect(&m_returnPoll, &QTimer::timeout, this, &TimeLapse::CheckReturn);
-    connect(&m_player, &MediaPlayer::Notify, this, &TimeLapse::OnNotify);
+    connect(&m_player, &MediaPlayer::OpenCameraRemoved, this, &TimeLapse::OnCameraRemoved);
+    connect(&m_player, &MediaPlayer::DeviceListChanged, this, &TimeLapse::OnDeviceListChanged);
 }
 
 TimeLapse::~TimeLapse()
@@ -126,14 +127,14 @@ TimeLapse::~TimeLapse()
 
 bool TimeLapse::Start(const QString& folder, double intervalSeconds, int count)
 {
-    if (m_running || count < 1 || !(intervalSeconds > 0) || m_player.State() != PlayerState::Started
-        || m_player.LatestVideoFrame().IsNull())
+    if (m_running || count < 1 || !(intervalSeconds > 0) || m_player.Session().State() != PlayerState::Started
+        || m_player.Session().LatestVideoFrame().IsNull())
         return false;
     m_schedule = TimeLapseSchedule(intervalSeconds, count);
     m_folder = folder;
     m_failedPath.clear();
-    m_deviceLink = m_player.CurrentDeviceLink();
-    m_format = m_player.CurrentFormatIndex();
+    m_deviceLink = m_player.Capture().CurrentDeviceLink();
+    m_format = m_player.Capture().CurrentFormatIndex();
     m_lateness.clear();
     m_due.clear();
     m_paused = false;
@@ -194,20 +195,23 @@ void TimeLapse::ScheduleNext()
     m_timer.start(int(std::min<qint64>(m_schedule.MsUntilNext(m_clock.elapsed()), INT_MAX)));
 }
 
-void TimeLapse::OnNotify(int code)
+void TimeLapse::OnCameraRemoved()
 {
-    if (!m_running)
+    if (!m_running || m_paused)
         return;
-    if (code == kOpenCameraRemoved && !m_paused) {
-        m_paused = true;
-        m_timer.stop();
-        Q_EMIT Progress();
-    } else if (code == kDeviceListChanged && m_paused && !m_returnPoll.isActive()) {
+    m_paused = true;
+    m_timer.stop();
+    Q_EMIT Progress();
+}
+
+void TimeLapse::OnDeviceListChanged()
+{
+    if (m_running && m_paused && !m_returnPoll.isActive()) {
         const int device = m_player.FindSupportedCamera();
         if (device < 0)
             return;
-        m_player.EnumerateFormats(device);
-        if (!m_player.StartPreview(device, m_format))
+        m_player.Capture().EnumerateFormats(device);
+        if (!m_player.Camera().StartPreview(device, m_format))
             return;
         m_resumeSerial = 0;
         m_returnPoll.start();
@@ -217,16 +221,16 @@ void TimeLapse::OnNotify(int code)
 // Goes on once the camera opened again shows frames taken after its controls were written.
 void TimeLapse::CheckReturn()
 {
-    if (m_player.Mode() == PlayerMode::None) {
+    if (m_player.Session().Mode() == PlayerMode::None) {
         // The restart failed; the next device change tries again.
         m_returnPoll.stop();
         return;
     }
-    if (m_player.State() != PlayerState::Started)
+    if (m_player.Session().State() != PlayerState::Started)
         return;
     if (m_resumeSerial == 0)
-        m_resumeSerial = m_player.FrameSerial() + kFramesInFlight;
-    if (m_player.FrameSerial() < m_resumeSerial || m_player.LatestVideoFrame().IsNull())
+        m_resumeSerial = m_player.Session().FrameSerial() + kFramesInFlight;
+    if (m_player.Session().FrameSerial() < m_resumeSerial || m_player.Session().LatestVideoFrame().IsNull())
         return;
     m_returnPoll.stop();
     m_held.Hold(m_player);

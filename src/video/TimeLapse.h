@@ -108,7 +108,8 @@ Q_SIGNALS:
 private:
     void TakeDue();
     void ScheduleNext();
-    void OnNotify(int code);
+    void OnCameraRemoved();
+    void OnDeviceListChanged();
     void CheckReturn();
     void Finish();
 

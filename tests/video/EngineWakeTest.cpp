@@ -98,8 +98,8 @@ TEST_F(EngineWake, AnIdleEngineLetsTheInterfaceThreadSleep)
     } cases[] = {
         {"nothing open", [] { return true; }},
         {"a paused file", [&] {
-             return m_player.PlayFile(clip) && PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; })
-                    && (m_player.Pause(), PumpEventsUntil([&] { return m_player.State() == PlayerState::Paused; }));
+             return m_player.PlayFile(clip) && PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; })
+                    && (m_player.Session().Pause(), PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Paused; }));
          }},
     };
     for (const auto& c : cases) {
@@ -107,6 +107,23 @@ TEST_F(EngineWake, AnIdleEngineLetsTheInterfaceThreadSleep)
         IdleWakeupsPerSecond(200);  // what the opening left behind settles
         EXPECT_LE(IdleWakeupsPerSecond(1500), 10.0) << c.what;
     }
+}
+
+// The wait the companion and the tests use sleeps between events instead of polling.
+TEST_F(EngineWake, WaitingForAConditionLetsTheThreadSleep)
+{
+    ASSERT_GE(Wakeups(), 0);
+    IdleWakeupsPerSecond(200);
+    const qint64 before = Wakeups();
+    QElapsedTimer clock;
+    clock.start();
+    bool set = false;
+    QTimer::singleShot(1000, [&] { set = true; });
+    ASSERT_TRUE(PumpEventsUntil([&] { return set; }));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LT(elapsed, 1500);
+    // A poll every 2 ms would wake it hundreds of times a second.
+    EXPECT_LE((Wakeups() - before) * 1000.0 / double(elapsed), 60.0);
 }
 
 // The interface thread itself gives the camera its first frame, a while after the
@@ -136,13 +153,13 @@ TEST_F(EngineWake, APreviewStartsWithoutHoldingTheInterfaceThread)
     QTimer::singleShot(kFirstFrameAfterMs, &frames, qOverload<>(&QTimer::start));
 
     const Stall stall = MeasureStart([&] { return GstMediaEngine::Of(m_player).StartPreviewOfSource(source, format); },
-                                     [&] { return m_player.State() == PlayerState::Started; });
+                                     [&] { return m_player.Session().State() == PlayerState::Started; });
     frames.stop();
     ASSERT_TRUE(stall.started);
     EXPECT_GE(stall.totalMs, kFirstFrameAfterMs);
     // Generous for a loaded machine: the start itself holds the thread for a few ms.
     EXPECT_LT(stall.longestMs, 150) << "of " << stall.totalMs << " ms";
-    EXPECT_FALSE(m_player.IsStarting());
+    EXPECT_FALSE(m_player.Session().IsStarting());
 }
 
 // A source that never gives a frame: the start is given up after its time, and said so.
@@ -156,15 +173,15 @@ TEST_F(EngineWake, APreviewThatNeverPlaysFailsAndCloses)
     format.pixelFormat = QStringLiteral("I420");
     GstElement* source = gst_element_factory_make("appsrc", "silent");
     g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, nullptr);
-    std::vector<int> told;
-    QObject::connect(&m_player, &MediaPlayer::Notify, [&](int code) { told.push_back(code); });
+    int failed = 0;
+    QObject::connect(&m_player, &MediaPlayer::SessionFailed, [&] { ++failed; });
     ASSERT_TRUE(GstMediaEngine::Of(m_player).StartPreviewOfSource(source, format));
-    EXPECT_TRUE(m_player.IsStarting());
-    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }, 15000));
-    EXPECT_NE(std::find(told.begin(), told.end(), int(kSessionFailed)), told.end());
-    EXPECT_FALSE(m_player.IsStarting());
+    EXPECT_TRUE(m_player.Session().IsStarting());
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().Mode() == PlayerMode::None; }, 15000));
+    EXPECT_GT(failed, 0);
+    EXPECT_FALSE(m_player.Session().IsStarting());
     // What the failure said outlives the session it closed.
-    EXPECT_NE(m_player.LastEventStatus(), 0u);
+    EXPECT_NE(m_player.Session().LastEventStatus(), 0u);
     EXPECT_FALSE(m_player.LastErrorText().isEmpty());
 }

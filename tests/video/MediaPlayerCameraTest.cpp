@@ -1,6 +1,7 @@
 // The engine's camera sessions on the synthetic camera: preview, recording on the
 // running preview, and a camera pulled out while it is shown or recorded.
 #include "AsfTestSupport.h"
+#include "MediaEventLog.h"
 #include "MediaTestSupport.h"
 #include "video/EventPump.h"
 #include "video/AsfWriter.h"
@@ -27,11 +28,6 @@ protected:
     {
         m_camera = StartOnSyntheticCamera(m_player);
         ASSERT_GE(m_camera, 0);
-        QObject::connect(&m_player, &MediaPlayer::Notify, [this](int code) {
-            m_codes.push_back(code);
-            if (code == kStateChanged)
-                m_states.push_back(m_player.State());
-        });
     }
     void TearDown() override
     {
@@ -50,89 +46,101 @@ protected:
         return playback.seconds;
     }
 
+    // The stopped recording's file is told finished.
+    bool FileFinished()
+    {
+        return PumpEventsUntil([&] { return m_log.Count(MediaEvent::RecordingFinished) > 0; }, 10000)
+               && !m_player.Camera().IsRecordingEnding();
+    }
+
     MediaPlayer m_player;
     int m_camera = -1;
-    std::vector<int> m_codes;
-    std::vector<PlayerState> m_states;
+    MediaEventLog m_log{m_player};
     QTemporaryDir m_dir;
 };
 }
 
 TEST_F(CameraSession, PreviewGoesReadyStoppedStartedAndShowsAMovingPicture)
 {
-    ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 2; }));
     // The start is told at once, still Idle; the rest as the pipeline gets there.
-    EXPECT_EQ(m_states, (std::vector{PlayerState::Idle, PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
+    EXPECT_EQ(m_log.states, (std::vector{PlayerState::Idle, PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
     EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(640, 480));
     const QImage first = m_player.LatestFrame().copy();
-    const quint64 serial = m_player.FrameSerial();
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.FrameSerial() > serial + 2; }));
+    const quint64 serial = m_player.Session().FrameSerial();
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().FrameSerial() > serial + 2; }));
     EXPECT_NE(m_player.LatestFrame(), first);
     // The picture controls are read once the session is ready.
-    EXPECT_FALSE(m_player.CameraProperties().empty());
-    EXPECT_EQ(m_player.CurrentDeviceLink(), SyntheticCamera::Link());
+    EXPECT_FALSE(m_player.Capture().CameraProperties().empty());
+    EXPECT_EQ(m_player.Capture().CurrentDeviceLink(), SyntheticCamera::Link());
 }
 
 TEST_F(CameraSession, AFormatTheCameraDoesNotHaveIsRefused)
 {
-    ASSERT_TRUE(m_player.EnumerateFormats(m_camera));
-    const int count = int(m_player.Formats().size());
-    EXPECT_FALSE(m_player.StartPreview(m_camera, count));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::None);
-    EXPECT_FALSE(m_player.StartPreview(m_player.Devices().size(), 0));
-    EXPECT_TRUE(m_player.StartPreview(m_camera, count - 1));
+    ASSERT_TRUE(m_player.Capture().EnumerateFormats(m_camera));
+    const int count = int(m_player.Capture().Formats().size());
+    EXPECT_FALSE(m_player.Camera().StartPreview(m_camera, count));
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::None);
+    EXPECT_FALSE(m_player.Camera().StartPreview(m_player.Capture().Devices().size(), 0));
+    EXPECT_TRUE(m_player.Camera().StartPreview(m_camera, count - 1));
 }
 
 TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayableFile)
 {
-    ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
     const QString path = m_dir.filePath(QStringLiteral("clip.wmv"));
-    m_states.clear();
-    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
+    m_log.Clear();
+    ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, kVga, path));
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Recording);
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".part")) || !QFile::exists(path));
     PumpEventsUntil([] { return false; }, 2000);
-    EXPECT_TRUE(m_states.empty());  // the session went on: no new start
-    ASSERT_TRUE(m_player.StopRecording());
-    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
+    EXPECT_TRUE(m_log.states.empty());  // the session went on: no new start
+    ASSERT_TRUE(m_player.Camera().StopRecording());
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
+    // The stop returns before the file is done; no other recording starts meanwhile.
+    EXPECT_TRUE(m_player.Camera().IsRecordingEnding());
+    EXPECT_FALSE(m_player.Camera().StartRecording(m_camera, kVga, m_dir.filePath(QStringLiteral("second.wmv"))));
+    ASSERT_TRUE(FileFinished());
+    EXPECT_EQ(m_player.Session().State(), PlayerState::Started);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
-    const RecordingOutcome outcome = m_player.LastRecordingOutcome();
+    const RecordingOutcome outcome = m_player.Camera().LastRecordingOutcome();
     EXPECT_EQ(outcome.end, RecordingEnd::Saved);
     EXPECT_EQ(outcome.path, path);
     EXPECT_EQ(outcome.frames, qint64(frames));
     EXPECT_NEAR(outcome.seconds, seconds, 0.1);
     EXPECT_NEAR(seconds, 2.0, 0.3);
     // Every frame of the camera's 30 a second is in it, or counted as lost, and it lasts as long as they do.
-    EXPECT_NEAR(seconds, (frames + m_player.DroppedFrames()) / 30.0, 0.2);
+    EXPECT_NEAR(seconds, (frames + m_player.Camera().DroppedFrames()) / 30.0, 0.2);
 }
 
 TEST_F(CameraSession, ARecordingOnAStarvedMachineLastsAsLongAsItRanAndCountsTheFramesLost)
 {
     constexpr int k1080p = 2;  // MJPEG at 30 fps: more than a shared core can make and encode
-    ASSERT_TRUE(m_player.StartPreview(m_camera, k1080p));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, k1080p));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 2; }));
     const QString path = m_dir.filePath(QStringLiteral("starved.wmv"));
     double ran = 0;
     {
         StarvedCpu starved(8);
-        ASSERT_TRUE(m_player.StartRecording(m_camera, k1080p, path));
+        ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, k1080p, path));
         QElapsedTimer wall;
         wall.start();
         PumpEventsUntil([] { return false; }, 4000);
         ran = wall.elapsed() / 1000.0;
         QElapsedTimer stopping;
         stopping.start();
-        ASSERT_TRUE(m_player.StopRecording());
-        // The encoder's backlog is a few frames: the stop does not wait for seconds of them.
+        ASSERT_TRUE(m_player.Camera().StopRecording());
+        // The encoder's backlog is a few frames: the file does not wait for seconds of them.
+        ASSERT_TRUE(FileFinished());
         EXPECT_LT(stopping.elapsed(), 2000);
     }
-    const qint64 dropped = m_player.DroppedFrames();
+    const qint64 dropped = m_player.Camera().DroppedFrames();
     EXPECT_GT(dropped, 0);  // else the machine was not starved and this shows nothing
     const AsfTest::Probe probe = AsfTest::ProbeFile(path);
     EXPECT_NEAR(probe.seconds, ran, 0.3);
@@ -152,17 +160,18 @@ TEST_F(CameraSession, ARecordingOnAStarvedMachineLastsAsLongAsItRanAndCountsTheF
 TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
 {
     const QString path = m_dir.filePath(QStringLiteral("cut.wmv"));
-    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, kVga, path));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
     PumpEventsUntil([] { return false; }, 1500);
     std::thread([] { SyntheticCamera::Unplug(); }).join();
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }));
-    EXPECT_EQ(m_player.State(), PlayerState::Idle);
-    EXPECT_NE(std::find(m_codes.begin(), m_codes.end(), int(kOpenCameraRemoved)), m_codes.end());
-    EXPECT_EQ(std::find(m_codes.begin(), m_codes.end(), int(kSessionFailed)), m_codes.end());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().Mode() == PlayerMode::None; }));
+    EXPECT_EQ(m_player.Session().State(), PlayerState::Idle);
+    EXPECT_GT(m_log.Count(MediaEvent::OpenCameraRemoved), 0);
+    EXPECT_EQ(m_log.Count(MediaEvent::SessionFailed), 0);
     EXPECT_EQ(m_player.FindSupportedCamera(), -1);
+    ASSERT_TRUE(FileFinished());
     EXPECT_TRUE(QFile::exists(path));
-    const RecordingOutcome outcome = m_player.LastRecordingOutcome();
+    const RecordingOutcome outcome = m_player.Camera().LastRecordingOutcome();
     EXPECT_EQ(outcome.end, RecordingEnd::CutShort);
     EXPECT_EQ(outcome.cut, RecordingCut::CameraLost);
     EXPECT_EQ(outcome.path, path);
@@ -170,35 +179,49 @@ TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
     EXPECT_GT(seconds, 1.3);
-    EXPECT_NEAR(seconds, (frames + m_player.DroppedFrames()) / 30.0, 0.2);
+    EXPECT_NEAR(seconds, (frames + m_player.Camera().DroppedFrames()) / 30.0, 0.2);
 }
 
 TEST_F(CameraSession, AnotherDeviceArrivingOrLeavingLeavesTheRecordingRunning)
 {
     const QString path = m_dir.filePath(QStringLiteral("kept.wmv"));
-    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
-    m_codes.clear();
+    ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, kVga, path));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
+    m_log.Clear();
     std::thread([] { SyntheticCamera::Plug(QStringLiteral("1234"), QStringLiteral("0001"), QStringLiteral("OTHER")); }).join();
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Devices().size() == 2; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Capture().Devices().size() == 2; }));
     std::thread([] { SyntheticCamera::Unplug(QStringLiteral("OTHER")); }).join();
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Devices().size() == 1; }));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
-    EXPECT_EQ(m_player.State(), PlayerState::Started);
-    EXPECT_EQ(m_player.CurrentDeviceIndex(), 0);
-    EXPECT_EQ(std::count(m_codes.begin(), m_codes.end(), int(kDeviceListChanged)), 2);
-    EXPECT_EQ(std::count(m_codes.begin(), m_codes.end(), int(kStateChanged)), 0);
-    EXPECT_TRUE(m_player.StopRecording());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Capture().Devices().size() == 1; }));
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Recording);
+    EXPECT_EQ(m_player.Session().State(), PlayerState::Started);
+    EXPECT_EQ(m_player.Capture().CurrentDeviceIndex(), 0);
+    EXPECT_EQ(m_log.Count(MediaEvent::DeviceListChanged), 2);
+    EXPECT_EQ(m_log.Count(MediaEvent::StateChanged), 0);
+    EXPECT_TRUE(m_player.Camera().StopRecording());
 }
 
+// Closed for another session, the recording drains on its own while the camera opens
+// again; as the program quits, the file is finished before the engine goes.
 TEST_F(CameraSession, ClosingWhileRecordingFinishesTheFile)
 {
-    const QString path = m_dir.filePath(QStringLiteral("closed.wmv"));
-    ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
+    const QString reopened = m_dir.filePath(QStringLiteral("reopened.wmv"));
+    ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, kVga, reopened));
+    PumpEventsUntil([] { return false; }, 1000);
+    m_log.Clear();
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    EXPECT_TRUE(m_player.Camera().IsRecordingEnding());
+    ASSERT_TRUE(FileFinished());
+    EXPECT_EQ(m_player.Camera().LastRecordingOutcome().end, RecordingEnd::Saved);
+    EXPECT_EQ(m_player.Camera().LastRecordingOutcome().path, reopened);
+    EXPECT_GT(PlayedSeconds(reopened), 0.5);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
+
+    const QString quit = m_dir.filePath(QStringLiteral("closed.wmv"));
+    ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, kVga, quit));
     PumpEventsUntil([] { return false; }, 1000);
     m_player.Destroy();  // as when the program quits
-    EXPECT_TRUE(QFile::exists(path));
-    EXPECT_GT(PlayedSeconds(path), 0.5);
+    EXPECT_TRUE(QFile::exists(quit));
+    EXPECT_GT(PlayedSeconds(quit), 0.5);
 }
 
 TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
@@ -225,4 +248,30 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
     EXPECT_GT(seconds, 0.5);
     // Every second of it plays: 30 frames each.
     EXPECT_NEAR(seconds, frames / 30.0, 0.2);
+}
+
+// A listener may end the engine while it is told something: the engine finishes what it
+// was handling first, then goes, and starts again as new.
+TEST_F(CameraSession, TheEngineEndedByAListenerGoesOnceTheListenerReturns)
+{
+    bool asked = false;
+    bool createdAfterTheCall = false;
+    const auto listening = QObject::connect(&m_player, &MediaPlayer::StateChanged, [&] {
+        if (asked || m_player.Session().State() != PlayerState::Started)
+            return;
+        asked = true;
+        m_player.Destroy();
+        createdAfterTheCall = m_player.IsCreated();
+    });
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    ASSERT_TRUE(PumpEventsUntil([&] { return asked && !m_player.IsCreated(); }));
+    QObject::disconnect(listening);
+    EXPECT_TRUE(createdAfterTheCall);
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::None);
+    EXPECT_TRUE(m_player.Capture().Devices().empty());
+    PumpEventsUntil([] { return false; }, 200);  // nothing left behind reaches the engine
+
+    ASSERT_GE(StartOnSyntheticCamera(m_player), 0);
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    EXPECT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 2; }));
 }

@@ -27,16 +27,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_player.Create());
-        QObject::connect(&m_player, &MediaPlayer::Notify, [this](int code) {
-            if (code == kStateChanged)
-                m_states.push_back(m_player.State());
-        });
+        QObject::connect(&m_player, &MediaPlayer::StateChanged, [this] { m_states.push_back(m_player.Session().State()); });
     }
     void TearDown() override { m_player.Destroy(); }
 
     bool WaitForState(PlayerState state, int timeoutMs = 5000)
     {
-        return PumpEventsUntil([&] { return m_player.State() == state; }, timeoutMs);
+        return PumpEventsUntil([&] { return m_player.Session().State() == state; }, timeoutMs);
     }
 
     static QTemporaryDir* s_dir;
@@ -51,27 +48,27 @@ QString FileSession::s_video;
 TEST_F(FileSession, ReadyThenStoppedThenStartedThenStoppedAtTheEnd)
 {
     ASSERT_TRUE(m_player.PlayFile(s_video));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::File);
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::File);
     ASSERT_TRUE(WaitForState(PlayerState::Started));
     // The start is told at once, still Idle; the rest as the pipeline gets there.
     EXPECT_EQ(m_states, (std::vector{PlayerState::Idle, PlayerState::Ready, PlayerState::Stopped, PlayerState::Started}));
-    EXPECT_NEAR(m_player.GetDuration(), 3.0, 0.1);
-    EXPECT_TRUE(m_player.CanSeek());
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestVideoFrame().IsNull(); }));
+    EXPECT_NEAR(m_player.File().GetDuration(), 3.0, 0.1);
+    EXPECT_TRUE(m_player.File().CanSeek());
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.Session().LatestVideoFrame().IsNull(); }));
     EXPECT_EQ(m_player.GetNativeVideoSize(), QSize(320, 240));
     ASSERT_TRUE(WaitForState(PlayerState::Stopped, 8000));
     EXPECT_EQ(m_states.back(), PlayerState::Stopped);
     // Play again from the end starts over.
-    EXPECT_TRUE(m_player.TogglePlayPause());
+    EXPECT_TRUE(m_player.File().TogglePlayPause());
     ASSERT_TRUE(WaitForState(PlayerState::Started));
-    EXPECT_LT(m_player.GetPosition(), 1.0);
+    EXPECT_LT(m_player.Session().GetPosition(), 1.0);
 }
 
 TEST_F(FileSession, TransportWithoutASessionDoesNothing)
 {
-    EXPECT_FALSE(m_player.TogglePlayPause());
-    EXPECT_FALSE(m_player.StartAt(0));
-    EXPECT_FALSE(m_player.Close());
+    EXPECT_FALSE(m_player.File().TogglePlayPause());
+    EXPECT_FALSE(m_player.Session().StartAt(0));
+    EXPECT_FALSE(m_player.Session().Close());
     EXPECT_TRUE(m_states.empty());  // idle already: nothing to tell
     EXPECT_FALSE(m_player.SaveSnapshot(s_dir->filePath(QStringLiteral("none.jpg"))));
     EXPECT_FALSE(QFile::exists(s_dir->filePath(QStringLiteral("none.jpg"))));
@@ -81,17 +78,17 @@ TEST_F(FileSession, PauseResumeStopAndClose)
 {
     ASSERT_TRUE(m_player.PlayFile(s_video));
     ASSERT_TRUE(WaitForState(PlayerState::Started));
-    EXPECT_TRUE(m_player.TogglePlayPause());
+    EXPECT_TRUE(m_player.File().TogglePlayPause());
     ASSERT_TRUE(WaitForState(PlayerState::Paused));
-    EXPECT_TRUE(m_player.TogglePlayPause());
+    EXPECT_TRUE(m_player.File().TogglePlayPause());
     ASSERT_TRUE(WaitForState(PlayerState::Started));
-    m_player.Stop();
+    m_player.Session().Stop();
     ASSERT_TRUE(WaitForState(PlayerState::Stopped));
-    EXPECT_LT(m_player.GetPosition(), 0.1);
+    EXPECT_LT(m_player.Session().GetPosition(), 0.1);
     m_states.clear();
-    EXPECT_TRUE(m_player.Close());
+    EXPECT_TRUE(m_player.Session().Close());
     EXPECT_EQ(m_states, (std::vector{PlayerState::Closed, PlayerState::Idle}));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::None);
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::None);
 }
 
 TEST_F(FileSession, ScrubbingAPlayingFilePausesSeeksToTheLastTargetAndPlaysOn)
@@ -99,41 +96,41 @@ TEST_F(FileSession, ScrubbingAPlayingFilePausesSeeksToTheLastTargetAndPlaysOn)
     ASSERT_TRUE(m_player.PlayFile(s_video));
     ASSERT_TRUE(WaitForState(PlayerState::Started));
     // The bar dragged across the clip: many targets, one seek at a time, the latest wins.
-    const int seeksBefore = m_player.SeekCount();
-    m_player.ScrubTo(0.1);
-    EXPECT_TRUE(m_player.IsScrubbing());
+    const int seeksBefore = m_player.File().SeekCount();
+    m_player.File().ScrubTo(0.1);
+    EXPECT_TRUE(m_player.File().IsScrubbing());
     for (int i = 2; i <= 20; ++i) {
-        m_player.ScrubTo(0.1 * i);
+        m_player.File().ScrubTo(0.1 * i);
         PumpEventsUntil([] { return false; }, 10);
     }
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing(); }));
-    EXPECT_LT(m_player.SeekCount() - seeksBefore, 20);
-    EXPECT_EQ(m_player.State(), PlayerState::Started);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.File().IsScrubbing(); }));
+    EXPECT_LT(m_player.File().SeekCount() - seeksBefore, 20);
+    EXPECT_EQ(m_player.Session().State(), PlayerState::Started);
     EXPECT_NE(std::find(m_states.begin(), m_states.end(), PlayerState::Paused), m_states.end());
     // It plays on from the last target, not from where the drag began.
-    EXPECT_TRUE(PumpEventsUntil([&] { return m_player.GetPosition() >= 1.95; }, 400)) << m_player.GetPosition();
+    EXPECT_TRUE(PumpEventsUntil([&] { return m_player.Session().GetPosition() >= 1.95; }, 400)) << m_player.Session().GetPosition();
 }
 
 TEST_F(FileSession, ScrubbingAPausedFileStaysPausedWhereTheBarIs)
 {
     ASSERT_TRUE(m_player.PlayFile(s_video));
     ASSERT_TRUE(WaitForState(PlayerState::Started));
-    m_player.Pause();
+    m_player.Session().Pause();
     ASSERT_TRUE(WaitForState(PlayerState::Paused));
-    const quint64 framesBefore = m_player.FrameSerial();
-    m_player.ScrubTo(1.0);
-    m_player.ScrubTo(2.5);
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing(); }));
-    EXPECT_EQ(m_player.State(), PlayerState::Paused);
-    EXPECT_NEAR(m_player.GetPosition(), 2.5, 0.07);
+    const quint64 framesBefore = m_player.Session().FrameSerial();
+    m_player.File().ScrubTo(1.0);
+    m_player.File().ScrubTo(2.5);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.File().IsScrubbing(); }));
+    EXPECT_EQ(m_player.Session().State(), PlayerState::Paused);
+    EXPECT_NEAR(m_player.Session().GetPosition(), 2.5, 0.07);
     // The frame at the new place is shown although nothing plays.
-    EXPECT_GT(m_player.FrameSerial(), framesBefore);
+    EXPECT_GT(m_player.Session().FrameSerial(), framesBefore);
 }
 
 TEST_F(FileSession, SnapshotIsTheFrameAtItsOwnSizeAndAFailedOneWritesNothing)
 {
     ASSERT_TRUE(m_player.PlayFile(s_video));
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.LatestVideoFrame().IsNull(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.Session().LatestVideoFrame().IsNull(); }));
     const QString path = s_dir->filePath(QStringLiteral("still.jpg"));
     const QByteArray before = TestSupport::ExifStamp(QDateTime::currentDateTime());
     ASSERT_TRUE(m_player.SaveSnapshot(path));
@@ -162,15 +159,15 @@ TEST_F(FileSession, AFileThatIsNoVideoIsRefused)
     file.write("this is not a video at all\n");
     file.close();
     // Known once it has tried to preroll: the session fails, then closes.
-    std::vector<int> told;
-    const auto listening = QObject::connect(&m_player, &MediaPlayer::Notify, [&](int code) { told.push_back(code); });
+    int failed = 0;
+    const auto listening = QObject::connect(&m_player, &MediaPlayer::SessionFailed, [&] { ++failed; });
     ASSERT_TRUE(m_player.PlayFile(path));
-    EXPECT_TRUE(m_player.IsStarting());
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }));
+    EXPECT_TRUE(m_player.Session().IsStarting());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().Mode() == PlayerMode::None; }));
     QObject::disconnect(listening);
-    EXPECT_NE(std::find(told.begin(), told.end(), int(kSessionFailed)), told.end());
-    EXPECT_EQ(m_player.State(), PlayerState::Idle);
-    EXPECT_FALSE(m_player.IsStarting());
-    EXPECT_NE(m_player.LastEventStatus(), 0u);
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(m_player.Session().State(), PlayerState::Idle);
+    EXPECT_FALSE(m_player.Session().IsStarting());
+    EXPECT_NE(m_player.Session().LastEventStatus(), 0u);
     EXPECT_FALSE(m_player.PlayFile(s_dir->filePath(QStringLiteral("missing.mp4"))));
 }

@@ -78,10 +78,10 @@ protected:
     {
         m_camera = StartOnSyntheticCamera(m_player);
         ASSERT_GE(m_camera, 0);
-        ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 4; }, 20000));
+        ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 4; }, 20000));
         // White balance automatic, as the camera starts (its gain has no automatic mode).
-        ASSERT_TRUE(m_player.SetCameraProperty(Position(kWhiteBalance), 0, true));
+        ASSERT_TRUE(m_player.Capture().SetCameraProperty(Position(kWhiteBalance), 0, true));
     }
     void TearDown() override
     {
@@ -91,7 +91,7 @@ protected:
 
     int Position(qint32 number) const
     {
-        const std::vector<CameraProperty>& properties = m_player.CameraProperties();
+        const std::vector<CameraProperty>& properties = m_player.Capture().CameraProperties();
         const auto found = std::find_if(properties.begin(), properties.end(),
                                         [&](const CameraProperty& property) { return property.number == number; });
         return found == properties.end() ? -1 : int(found - properties.begin());
@@ -100,7 +100,7 @@ protected:
     {
         qint32 value = 0;
         bool automatic = false;
-        return m_player.GetCameraProperty(Position(number), value, automatic) && automatic;
+        return m_player.Capture().GetCameraProperty(Position(number), value, automatic) && automatic;
     }
     QStringList Pictures() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
     static QStringList Numbered(int count)
@@ -143,14 +143,14 @@ TEST_F(TimeLapseSeries, TakesItsPicturesOnTheClockWithTheAutomaticControlsHeld)
 
 TEST_F(TimeLapseSeries, ControlsAlreadyManualAreLeftAsTheyAre)
 {
-    ASSERT_TRUE(m_player.SetCameraProperty(Position(kWhiteBalance), 3000, false));
+    ASSERT_TRUE(m_player.Capture().SetCameraProperty(Position(kWhiteBalance), 3000, false));
     TimeLapse lapse(m_player);
     ASSERT_TRUE(lapse.Start(m_dir.path(), 0.3, 1));
     ASSERT_FALSE(lapse.IsRunning());
     EXPECT_FALSE(Automatic(kWhiteBalance));  // not switched to automatic after
     qint32 value = 0;
     bool automatic = true;
-    ASSERT_TRUE(m_player.GetCameraProperty(Position(kWhiteBalance), value, automatic));
+    ASSERT_TRUE(m_player.Capture().GetCameraProperty(Position(kWhiteBalance), value, automatic));
     EXPECT_EQ(value, 3000);
 }
 
@@ -189,9 +189,9 @@ TEST_F(TimeLapseSeries, PausesWhileTheCameraIsOutAndGoesOnWhenItComesBack)
     ASSERT_EQ(lapse.Held().Controls().size(), 1u);
     qint32 value = 0;
     bool automatic = true;
-    ASSERT_TRUE(m_player.GetCameraProperty(Position(kWhiteBalance), value, automatic));
+    ASSERT_TRUE(m_player.Capture().GetCameraProperty(Position(kWhiteBalance), value, automatic));
     EXPECT_EQ(value, lapse.Held().Controls()[0].value);
-    EXPECT_EQ(m_player.CurrentFormatIndex(), kVga);
+    EXPECT_EQ(m_player.Capture().CurrentFormatIndex(), kVga);
     ASSERT_TRUE(PumpEventsUntil([&] { return !lapse.IsRunning(); }, 30000));
     EXPECT_TRUE(lapse.FailedPath().isEmpty());
     EXPECT_GE(lapse.Skipped(), 2);  // those due while it was out

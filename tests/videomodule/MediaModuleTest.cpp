@@ -43,24 +43,24 @@ bool Maps(qint64 pid, const QString& name)
 
 void ExpectNothingOpen(MediaPlayer& player)
 {
-    EXPECT_EQ(player.Mode(), PlayerMode::None);
-    EXPECT_EQ(player.State(), PlayerState::Idle);
-    EXPECT_TRUE(player.Devices().empty());
+    EXPECT_EQ(player.Session().Mode(), PlayerMode::None);
+    EXPECT_EQ(player.Session().State(), PlayerState::Idle);
+    EXPECT_TRUE(player.Capture().Devices().empty());
     EXPECT_EQ(player.FindSupportedCamera(), -1);
-    EXPECT_TRUE(player.Formats().empty());
-    EXPECT_TRUE(player.CameraProperties().empty());
-    EXPECT_EQ(player.OpenControlsOf(0), nullptr);
-    EXPECT_TRUE(player.LatestVideoFrame().IsNull());
+    EXPECT_TRUE(player.Capture().Formats().empty());
+    EXPECT_TRUE(player.Capture().CameraProperties().empty());
+    EXPECT_EQ(player.Capture().OpenControlsOf(0), nullptr);
+    EXPECT_TRUE(player.Session().LatestVideoFrame().IsNull());
     EXPECT_TRUE(player.LatestFrame().isNull());
     EXPECT_FALSE(player.GetNativeVideoSize().has_value());
-    EXPECT_EQ(player.FrameSerial(), 0u);
-    EXPECT_EQ(player.GetDuration(), 0);
-    EXPECT_FALSE(player.CanSeek());
-    EXPECT_EQ(player.CurrentDeviceIndex(), -1);
-    EXPECT_TRUE(player.CurrentDeviceLink().isEmpty());
+    EXPECT_EQ(player.Session().FrameSerial(), 0u);
+    EXPECT_EQ(player.File().GetDuration(), 0);
+    EXPECT_FALSE(player.File().CanSeek());
+    EXPECT_EQ(player.Capture().CurrentDeviceIndex(), -1);
+    EXPECT_TRUE(player.Capture().CurrentDeviceLink().isEmpty());
     qint32 value = 7;
     bool automatic = true;
-    EXPECT_FALSE(player.GetCameraProperty(0, value, automatic));
+    EXPECT_FALSE(player.Capture().GetCameraProperty(0, value, automatic));
     EXPECT_EQ(value, 0);
     EXPECT_FALSE(automatic);
 }
@@ -69,28 +69,29 @@ TEST(MediaModule, BeforeCreateNothingIsOpenAndEveryActionFails)
 {
     MediaPlayer player;
     int notifications = 0;
-    QObject::connect(&player, &MediaPlayer::Notify, [&] { ++notifications; });
+    for (const MediaPlayerSignal& told : kMediaPlayerSignals)
+        QObject::connect(&player, told.signal, [&] { ++notifications; });
     EXPECT_FALSE(player.IsCreated());
     ExpectNothingOpen(player);
 
     const QTemporaryDir folder;
     const QString snapshot = folder.filePath(u"shot.jpg"_s);
-    EXPECT_FALSE(player.StartPreview(0, 0));
-    EXPECT_FALSE(player.StartRecording(0, 0, folder.filePath(u"clip.wmv"_s)));
-    EXPECT_FALSE(player.StopRecording());
+    EXPECT_FALSE(player.Camera().StartPreview(0, 0));
+    EXPECT_FALSE(player.Camera().StartRecording(0, 0, folder.filePath(u"clip.wmv"_s)));
+    EXPECT_FALSE(player.Camera().StopRecording());
     EXPECT_FALSE(player.PlayFile(folder.filePath(u"clip.wmv"_s)));
-    EXPECT_FALSE(player.StartAt(0));
-    EXPECT_FALSE(player.TogglePlayPause());
-    EXPECT_FALSE(player.EnumerateFormats(0));
-    EXPECT_FALSE(player.SetCameraProperty(0, 1, false));
+    EXPECT_FALSE(player.Session().StartAt(0));
+    EXPECT_FALSE(player.File().TogglePlayPause());
+    EXPECT_FALSE(player.Capture().EnumerateFormats(0));
+    EXPECT_FALSE(player.Capture().SetCameraProperty(0, 1, false));
     EXPECT_FALSE(player.SaveSnapshot(snapshot));
     EXPECT_FALSE(QFile::exists(snapshot));
-    player.Pause();
-    player.Resume();
-    player.Stop();
-    player.ScrubTo(1);
+    player.Session().Pause();
+    player.Session().Resume();
+    player.Session().Stop();
+    player.File().ScrubTo(1);
     player.HandleEvents();
-    EXPECT_FALSE(player.Close());
+    EXPECT_FALSE(player.Session().Close());
     player.Destroy();
     ExpectNothingOpen(player);
     EXPECT_EQ(notifications, 0);
@@ -119,7 +120,7 @@ TEST(MediaModule, AModuleThatCannotBeLoadedFailsCreateNamingTheFile)
         EXPECT_FALSE(player.IsCreated()) << c.what;
         EXPECT_TRUE(player.LastErrorText().contains(c.path)) << c.what << ": " << player.LastErrorText().toStdString();
         ExpectNothingOpen(player);
-        EXPECT_FALSE(player.StartPreview(0, 0)) << c.what;
+        EXPECT_FALSE(player.Camera().StartPreview(0, 0)) << c.what;
     }
     MediaPlayer::SetEngineModulePath(QString());
     EXPECT_FALSE(Maps(QCoreApplication::applicationPid(), u"libzelvio_gst.so"_s));
@@ -136,30 +137,31 @@ TEST(MediaModule, TheModuleBesideTheProgramPreviewsAndRecordsTheSyntheticCamera)
     ASSERT_GE(camera, 0);
 
     // A remembered manual brightness is put back when the camera opens.
-    CameraMemory(player.Devices()[size_t(camera)].link).StoreControl(kBrightness, {42, false});
+    CameraMemory(player.Capture().Devices()[size_t(camera)].link).StoreControl(kBrightness, {42, false});
     const int format = player.FormatToOpen(camera);
-    ASSERT_TRUE(player.StartPreview(camera, format)) << player.LastErrorText().toStdString();
+    ASSERT_TRUE(player.Camera().StartPreview(camera, format)) << player.LastErrorText().toStdString();
     ASSERT_TRUE(PumpEventsUntil(
-        [&] { return player.State() == PlayerState::Started && !player.LatestVideoFrame().IsNull(); }));
-    EXPECT_EQ(player.Mode(), PlayerMode::Preview);
-    EXPECT_EQ(player.GetNativeVideoSize(), QSize(int(player.Formats()[size_t(format)].width),
-                                                 int(player.Formats()[size_t(format)].height)));
-    const std::vector<CameraProperty>& properties = player.CameraProperties();
+        [&] { return player.Session().State() == PlayerState::Started && !player.Session().LatestVideoFrame().IsNull(); }));
+    EXPECT_EQ(player.Session().Mode(), PlayerMode::Preview);
+    EXPECT_EQ(player.GetNativeVideoSize(), QSize(int(player.Capture().Formats()[size_t(format)].width),
+                                                 int(player.Capture().Formats()[size_t(format)].height)));
+    const std::vector<CameraProperty>& properties = player.Capture().CameraProperties();
     const auto brightness = std::find_if(properties.begin(), properties.end(),
                                          [](const CameraProperty& p) { return p.number == kBrightness; });
     ASSERT_NE(brightness, properties.end());
     qint32 value = 0;
     bool automatic = true;
-    ASSERT_TRUE(player.GetCameraProperty(int(brightness - properties.begin()), value, automatic));
+    ASSERT_TRUE(player.Capture().GetCameraProperty(int(brightness - properties.begin()), value, automatic));
     EXPECT_EQ(value, 42);
 
     const QTemporaryDir folder;
     const QString clip = folder.filePath(u"clip.wmv"_s);
-    ASSERT_TRUE(player.StartRecording(camera, format, clip)) << player.LastErrorText().toStdString();
-    const quint64 serial = player.FrameSerial();
-    ASSERT_TRUE(PumpEventsUntil([&] { return player.FrameSerial() >= serial + 10; }));
-    EXPECT_TRUE(player.StopRecording());
-    EXPECT_GT(player.LastRecordingOutcome().frames, 0);
+    ASSERT_TRUE(player.Camera().StartRecording(camera, format, clip)) << player.LastErrorText().toStdString();
+    const quint64 serial = player.Session().FrameSerial();
+    ASSERT_TRUE(PumpEventsUntil([&] { return player.Session().FrameSerial() >= serial + 10; }));
+    EXPECT_TRUE(player.Camera().StopRecording());
+    ASSERT_TRUE(PumpEventsUntil([&] { return !player.Camera().IsRecordingEnding(); }, 10000));
+    EXPECT_GT(player.Camera().LastRecordingOutcome().frames, 0);
     EXPECT_TRUE(QFileInfo(clip).size() > 0);
     player.Destroy();
 }

@@ -69,32 +69,32 @@ protected:
         const int camera = m_player->FindSupportedCamera();
         ASSERT_GE(camera, 0);
         g_selectedFormatIndex = m_player->FormatToOpen(camera);
-        ASSERT_TRUE(m_player->StartPreview(camera, g_selectedFormatIndex));
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player->State() == PlayerState::Started && m_pane->FormatList(); }));
+        ASSERT_TRUE(m_player->Camera().StartPreview(camera, g_selectedFormatIndex));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player->Session().State() == PlayerState::Started && m_pane->FormatList(); }));
     }
     // The camera pulled out and plugged in again: its own state is back to its defaults.
     void Replug()
     {
         ScriptedPrompts prompts;
         std::thread([] { SyntheticCamera::Unplug(); }).join();
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player->Mode() == PlayerMode::None; }));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player->Session().Mode() == PlayerMode::None; }));
         std::thread([] { SyntheticCamera::Plug(); }).join();
         ASSERT_TRUE(PumpEventsUntil([&] { return m_player->FindSupportedCamera() >= 0; }));
     }
     Controls CameraControls() const
     {
         Controls controls;
-        const auto& properties = m_player->CameraProperties();
+        const auto& properties = m_player->Capture().CameraProperties();
         for (int k = 0; k < int(properties.size()); ++k) {
             CameraMemory::Control control;
-            EXPECT_TRUE(m_player->GetCameraProperty(k, control.value, control.automatic));
+            EXPECT_TRUE(m_player->Capture().GetCameraProperty(k, control.value, control.automatic));
             controls[properties[size_t(k)].number] = control;
         }
         return controls;
     }
     int Position(qint32 number) const
     {
-        const auto& properties = m_player->CameraProperties();
+        const auto& properties = m_player->Capture().CameraProperties();
         for (size_t k = 0; k < properties.size(); ++k)
             if (properties[k].number == number)
                 return int(k);
@@ -122,7 +122,7 @@ protected:
         list->setCurrentIndex(last);
         Q_EMIT list->activated(last);
         ASSERT_TRUE(PumpEventsUntil([&] {
-            return m_player->State() == PlayerState::Started && m_player->CurrentFormatIndex() == m_chosenFormat && m_pane->FormatList();
+            return m_player->Session().State() == PlayerState::Started && m_player->Capture().CurrentFormatIndex() == m_chosenFormat && m_pane->FormatList();
         }));
     }
 
@@ -137,7 +137,7 @@ TEST_F(CameraMemoryTest, FormatAndControlsComeBackAfterAReplugAndARestart)
 {
     Preview();
     const Controls defaults = CameraControls();
-    const int defaultFormat = m_player->CurrentFormatIndex();
+    const int defaultFormat = m_player->Capture().CurrentFormatIndex();
     ChangeThroughThePane();
     ASSERT_NE(m_chosenFormat, defaultFormat);
     const Controls chosen = CameraControls();
@@ -146,7 +146,7 @@ TEST_F(CameraMemoryTest, FormatAndControlsComeBackAfterAReplugAndARestart)
     ASSERT_NE(chosen.at(kWhiteBalance).value, defaults.at(kWhiteBalance).value);
 
     const auto expectChosen = [&](const char* when) {
-        EXPECT_EQ(m_player->CurrentFormatIndex(), m_chosenFormat) << when;
+        EXPECT_EQ(m_player->Capture().CurrentFormatIndex(), m_chosenFormat) << when;
         const Controls now = CameraControls();
         for (const auto& [number, control] : chosen) {
             EXPECT_EQ(now.at(number).value, control.value) << when << " property " << number;
@@ -177,10 +177,10 @@ TEST_F(CameraMemoryTest, FormatAndControlsComeBackAfterAReplugAndARestart)
 TEST_F(CameraMemoryTest, TheFirstFrameAlreadyHasTheRememberedControls)
 {
     const auto meanOfNextFrame = [&] {
-        const quint64 serial = m_player->FrameSerial();
+        const quint64 serial = m_player->Session().FrameSerial();
         // No events are handled while waiting: the frames come from the camera's thread.
         const QDeadlineTimer deadline(10000);
-        while (m_player->FrameSerial() == serial && !deadline.hasExpired())
+        while (m_player->Session().FrameSerial() == serial && !deadline.hasExpired())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const QImage frame = m_player->LatestFrame().convertToFormat(QImage::Format_Grayscale8);
         double sum = 0;
@@ -192,14 +192,14 @@ TEST_F(CameraMemoryTest, TheFirstFrameAlreadyHasTheRememberedControls)
     const int camera = m_player->FindSupportedCamera();
     ASSERT_GE(camera, 0);
     const int format = m_player->FormatToOpen(camera);
-    ASSERT_TRUE(m_player->StartPreview(camera, format));
+    ASSERT_TRUE(m_player->Camera().StartPreview(camera, format));
     const double plain = meanOfNextFrame();
     ASSERT_GT(plain, 0);
     Close();
 
     CameraMemory(SyntheticCamera::Link()).StoreControl(kBrightness, {64, false});
     Open();
-    ASSERT_TRUE(m_player->StartPreview(camera, format));
+    ASSERT_TRUE(m_player->Camera().StartPreview(camera, format));
     const double first = meanOfNextFrame();
     EXPECT_GT(first, plain + 12) << "the first frame shows the camera's own brightness";
 }
@@ -208,7 +208,7 @@ TEST_F(CameraMemoryTest, ResetGoesToTheDefaultsAndForgets)
 {
     Preview();
     const Controls defaults = CameraControls();
-    const int defaultFormat = m_player->CurrentFormatIndex();
+    const int defaultFormat = m_player->Capture().CurrentFormatIndex();
     ChangeThroughThePane();
     const CameraMemory memory(SyntheticCamera::Link());
     ASSERT_TRUE(memory.ControlOf(kBrightness).has_value());
@@ -228,7 +228,7 @@ TEST_F(CameraMemoryTest, ResetGoesToTheDefaultsAndForgets)
     Replug();
     g_selectedFormatIndex = -1;
     Preview();
-    EXPECT_EQ(m_player->CurrentFormatIndex(), defaultFormat);
+    EXPECT_EQ(m_player->Capture().CurrentFormatIndex(), defaultFormat);
     EXPECT_EQ(CameraControls().at(kBrightness).value, defaults.at(kBrightness).value);
 }
 
@@ -236,8 +236,8 @@ TEST_F(CameraMemoryTest, AStoredFormatCountsOnlyWithinTheCamerasFormats)
 {
     const int camera = m_player->FindSupportedCamera();
     ASSERT_GE(camera, 0);
-    ASSERT_TRUE(m_player->EnumerateFormats(camera));
-    const int count = int(m_player->Formats().size());
+    ASSERT_TRUE(m_player->Capture().EnumerateFormats(camera));
+    const int count = int(m_player->Capture().Formats().size());
     const int defaultFormat = m_player->GetOfferedFormats().defaultIndex;
     ASSERT_NE(defaultFormat, count - 1);
     const struct {

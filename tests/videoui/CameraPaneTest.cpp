@@ -46,12 +46,12 @@ protected:
     }
     void Preview(int format)
     {
-        ASSERT_TRUE(m_player.StartPreview(m_camera, format));
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 1; }));
+        ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, format));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 1; }));
     }
     int WhiteBalance() const
     {
-        const auto& properties = m_player.CameraProperties();
+        const auto& properties = m_player.Capture().CameraProperties();
         for (size_t k = 0; k < properties.size(); ++k)
             if (properties[k].number == kWhiteBalance)
                 return int(k);
@@ -90,7 +90,7 @@ TEST(CameraPaneFormat, NamesTheSizeInMegapixelsToOneDecimal)
 TEST_F(CameraPaneTest, OffersTheCamerasFormatsWithTheCurrentOneAndChangesItOnChoice)
 {
     EXPECT_TRUE(TitleOnly());
-    ASSERT_TRUE(m_player.EnumerateFormats(m_camera));
+    ASSERT_TRUE(m_player.Capture().EnumerateFormats(m_camera));
     const OfferedFormats offered = m_player.GetOfferedFormats();
     Preview(offered.defaultIndex);
     QComboBox* list = m_pane->FormatList();
@@ -108,22 +108,22 @@ TEST_F(CameraPaneTest, OffersTheCamerasFormatsWithTheCurrentOneAndChangesItOnCho
     list->setCurrentIndex(last);
     Q_EMIT list->activated(last);
     EXPECT_EQ(g_selectedFormatIndex, chosen);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.CurrentFormatIndex() == chosen; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Capture().CurrentFormatIndex() == chosen; }));
     ASSERT_NE(m_pane->FormatList(), nullptr);
     EXPECT_EQ(m_pane->FormatList()->currentData().toInt(), chosen);
-    const VideoFormat& format = m_player.Formats()[size_t(chosen)];
+    const VideoFormat& format = m_player.Capture().Formats()[size_t(chosen)];
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetNativeVideoSize() == QSize(int(format.width), int(format.height)); }));
 
     // A recording keeps its format.
     QTemporaryDir dir;
-    ASSERT_TRUE(m_player.StartRecording(m_camera, chosen, dir.filePath(QStringLiteral("r.wmv"))));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, chosen, dir.filePath(QStringLiteral("r.wmv"))));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
     m_pane->Rebuild();
     ASSERT_NE(m_pane->FormatList(), nullptr);
     EXPECT_TRUE(m_pane->FormatList()->isVisible());
     EXPECT_FALSE(m_pane->FormatList()->isEnabled());
     EXPECT_TRUE(m_pane->Slider(0)->isEnabled());
-    m_player.StopRecording();
+    m_player.Camera().StopRecording();
 }
 
 TEST_F(CameraPaneTest, AutomaticWhiteBalanceAndResetAndTheSlidersReachTheCamera)
@@ -133,18 +133,18 @@ TEST_F(CameraPaneTest, AutomaticWhiteBalanceAndResetAndTheSlidersReachTheCamera)
     ASSERT_GE(wb, 0);
     QCheckBox* automatic = m_pane->AutoBox(wb);
     ASSERT_NE(automatic, nullptr);
-    for (int k = 0; k < int(m_player.CameraProperties().size()); ++k)
+    for (int k = 0; k < int(m_player.Capture().CameraProperties().size()); ++k)
         EXPECT_EQ(m_pane->AutoBox(k) != nullptr, k == wb) << k;
 
     // A slider moved by the user reaches the camera at once.
     QSlider* brightness = m_pane->Slider(0);
-    ASSERT_EQ(m_player.CameraProperties()[0].number, kBrightness);
+    ASSERT_EQ(m_player.Capture().CameraProperties()[0].number, kBrightness);
     brightness->setFocus();
     const int before = brightness->value();
     QTest::keyClick(brightness, Qt::Key_Right);
     qint32 value = 0;
     bool isAuto = false;
-    ASSERT_TRUE(m_player.GetCameraProperty(0, value, isAuto));
+    ASSERT_TRUE(m_player.Capture().GetCameraProperty(0, value, isAuto));
     EXPECT_EQ(value, std::min(before + brightness->singleStep(), brightness->maximum()));
     EXPECT_EQ(brightness->toolTip(), QString::number(value));
 
@@ -158,21 +158,21 @@ TEST_F(CameraPaneTest, AutomaticWhiteBalanceAndResetAndTheSlidersReachTheCamera)
     automatic->click();
     EXPECT_TRUE(automatic->isChecked());
     EXPECT_FALSE(balance->isEnabled());
-    ASSERT_TRUE(m_player.GetCameraProperty(wb, value, isAuto));
+    ASSERT_TRUE(m_player.Capture().GetCameraProperty(wb, value, isAuto));
     EXPECT_TRUE(isAuto);
     const qint32 chosenByCamera = value;
     automatic->click();
     EXPECT_TRUE(balance->isEnabled());
-    ASSERT_TRUE(m_player.GetCameraProperty(wb, value, isAuto));
+    ASSERT_TRUE(m_player.Capture().GetCameraProperty(wb, value, isAuto));
     EXPECT_FALSE(isAuto);
     EXPECT_EQ(value, chosenByCamera);
     EXPECT_EQ(balance->value(), chosenByCamera);
 
     // Reset: defaults everywhere, white balance automatic again.
     m_pane->ResetButton()->click();
-    const auto& properties = m_player.CameraProperties();
+    const auto& properties = m_player.Capture().CameraProperties();
     for (int k = 0; k < int(properties.size()); ++k) {
-        ASSERT_TRUE(m_player.GetCameraProperty(k, value, isAuto));
+        ASSERT_TRUE(m_player.Capture().GetCameraProperty(k, value, isAuto));
         EXPECT_EQ(isAuto, properties[size_t(k)].autoSupported) << k;
         if (!properties[size_t(k)].autoSupported) {
             EXPECT_EQ(value, properties[size_t(k)].defaultValue) << k;
@@ -186,28 +186,28 @@ TEST_F(CameraPaneTest, ACameraWithoutWhiteBalanceHasNoAutomaticBox)
     std::thread([] { SyntheticCamera::Plug(QStringLiteral("05a3"), QStringLiteral("9530"), QStringLiteral("NOWB"), false); })
         .join();
     const auto unplug = qScopeGuard([] { std::thread([] { SyntheticCamera::Unplug(QStringLiteral("NOWB")); }).join(); });
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Devices().size() == 2; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Capture().Devices().size() == 2; }));
     int plain = -1;
-    for (int k = 0; k < int(m_player.Devices().size()); ++k)
-        if (m_player.Devices()[size_t(k)].link.contains(QLatin1String("#NOWB#")))
+    for (int k = 0; k < int(m_player.Capture().Devices().size()); ++k)
+        if (m_player.Capture().Devices()[size_t(k)].link.contains(QLatin1String("#NOWB#")))
             plain = k;
     ASSERT_GE(plain, 0);
-    ASSERT_TRUE(m_player.StartPreview(plain, 7));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 1; }));
+    ASSERT_TRUE(m_player.Camera().StartPreview(plain, 7));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 1; }));
 
     EXPECT_EQ(WhiteBalance(), -1);
     EXPECT_TRUE(m_pane->findChildren<QCheckBox*>().isEmpty());
     // The other controls are all there, each with its slider, and Reset still works.
-    const int count = int(m_player.CameraProperties().size());
+    const int count = int(m_player.Capture().CameraProperties().size());
     EXPECT_GE(count, 5);
     EXPECT_EQ(m_pane->findChildren<QSlider*>().size(), count);
     m_pane->ResetButton()->click();
     qint32 value = 0;
     bool isAuto = true;
-    ASSERT_TRUE(m_player.GetCameraProperty(0, value, isAuto));
-    EXPECT_EQ(value, m_player.CameraProperties()[0].defaultValue);
+    ASSERT_TRUE(m_player.Capture().GetCameraProperty(0, value, isAuto));
+    EXPECT_EQ(value, m_player.Capture().CameraProperties()[0].defaultValue);
     EXPECT_FALSE(isAuto);
-    m_player.Stop();
+    m_player.Session().Stop();
 }
 
 TEST_F(CameraPaneTest, LeavesOnlyTheTitleWhenTheCameraIsPulledOut)
@@ -216,7 +216,7 @@ TEST_F(CameraPaneTest, LeavesOnlyTheTitleWhenTheCameraIsPulledOut)
     ASSERT_NE(m_pane->FormatList(), nullptr);
     ScriptedPrompts prompts;
     std::thread([] { SyntheticCamera::Unplug(); }).join();
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().Mode() == PlayerMode::None; }));
     PumpEventsUntil([&] { return TitleOnly(); }, 2000);
     EXPECT_TRUE(TitleOnly());
     ASSERT_FALSE(prompts.askedDialogs.empty());

@@ -36,7 +36,7 @@
 namespace {
 bool Running()
 {
-    return g_mediaPlayer->State() == PlayerState::Started && g_mediaPlayer->FrameSerial() > 1;
+    return g_mediaPlayer->Session().State() == PlayerState::Started && g_mediaPlayer->Session().FrameSerial() > 1;
 }
 }
 
@@ -72,7 +72,7 @@ TEST(VideoCommands, PreviewAtStartUpTogglesWithItsPaneAndGivesWayToAFile)
     EXPECT_FALSE(frame.Commands().Query(Cmd::kZoom100).checked);
 
     frame.Commands().Execute(Cmd::kVideoPreview);
-    EXPECT_EQ(g_mediaPlayer->Mode(), PlayerMode::None);
+    EXPECT_EQ(g_mediaPlayer->Session().Mode(), PlayerMode::None);
     frame.Commands().UpdateAll();
     EXPECT_FALSE(frame.Commands().Query(Cmd::kVideoPreview).checked);
     EXPECT_FALSE(frame.Commands().Query(Cmd::kVideoSettings).enabled);
@@ -91,7 +91,7 @@ TEST(VideoCommands, PreviewAtStartUpTogglesWithItsPaneAndGivesWayToAFile)
     frame.SelectPage(CMainFrame::kLibraryPage);
     EXPECT_TRUE(frame.OpenPath(clip));
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kVideoPage);
-    EXPECT_EQ(g_mediaPlayer->Mode(), PlayerMode::File);
+    EXPECT_EQ(g_mediaPlayer->Session().Mode(), PlayerMode::File);
     EXPECT_FALSE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
     EXPECT_TRUE(prompts.askedDialogs.empty());
     g_mediaPlayer->Destroy();
@@ -118,7 +118,7 @@ TEST(VideoCommands, AFileOpenedAtStartUpStaysInFrontOfTheCameraPreview)
     ASSERT_TRUE(g_mediaPlayer->Create());
     frame.StartPreviewIfCameraAttached();
     // Behind the Document page the preview plays without sending its frames to the page.
-    ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->State() == PlayerState::Started; }));
+    ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->Session().State() == PlayerState::Started; }));
     EXPECT_EQ(frame.CurrentPage(), CMainFrame::kDocumentPage);
     EXPECT_EQ(frame.Tabs().currentIndex(), int(CMainFrame::kDocumentPage));
     EXPECT_TRUE(prompts.askedDialogs.empty());
@@ -145,13 +145,14 @@ TEST(VideoCommands, WhileRecordingThePreviewCommandCannotOpenTheCameraAgain)
     frame.StartPreviewIfCameraAttached();
     ASSERT_TRUE(PumpEventsUntil(Running));
     frame.VideoView().OnCommand(VideoView::kCaptureVideo);
-    ASSERT_EQ(g_mediaPlayer->Mode(), PlayerMode::Recording);
+    ASSERT_EQ(g_mediaPlayer->Session().Mode(), PlayerMode::Recording);
     frame.Commands().UpdateAll();
     EXPECT_FALSE(frame.Commands().Query(Cmd::kVideoPreview).enabled);
 
     prompts.AnswerTaskDialog(kIdOk);
     frame.VideoView().OnCommand(VideoView::kStop);
-    ASSERT_EQ(g_mediaPlayer->Mode(), PlayerMode::Preview);
+    ASSERT_EQ(g_mediaPlayer->Session().Mode(), PlayerMode::Preview);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !prompts.askedDialogs.empty(); }, 10000));
     frame.Commands().UpdateAll();
     EXPECT_TRUE(frame.Commands().Query(Cmd::kVideoPreview).enabled);
     g_mediaPlayer->Destroy();
@@ -182,7 +183,7 @@ TEST(VideoCommands, APreviewThatFailsToStartSaysSoAndTakesItsPaneAway)
     format.pixelFormat = QStringLiteral("I420");
     ASSERT_TRUE(GstMediaEngine::Of(*g_mediaPlayer).StartPreviewOfSource(source, format));
     EXPECT_TRUE(frame.VideoView().findChild<QWidget*>(QStringLiteral("waitText"))->isVisibleTo(&frame.VideoView()));
-    ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->Mode() == PlayerMode::None; }));
+    ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->Session().Mode() == PlayerMode::None; }));
     EXPECT_FALSE(frame.CameraPane().isVisibleTo(&frame.VideoHost()));
     ASSERT_EQ(prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(prompts.askedDialogs.front().mainInstruction, UiString(Str::CannotPreviewVideo));

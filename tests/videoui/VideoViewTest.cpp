@@ -81,8 +81,8 @@ protected:
     }
     void StartPreview(int format = kVga)
     {
-        ASSERT_TRUE(m_player.StartPreview(m_camera, format));
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+        ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, format));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 2; }));
     }
 
     QTemporaryDir m_library;
@@ -139,11 +139,11 @@ TEST_F(VideoPage, ThePreviewShowsItsButtonsAndTwoCapturesOnOneDayKeepBothPicture
     EXPECT_FALSE(Shown("videoControlBar"));
     m_view->UpdateControls();
     EXPECT_FALSE(Shown("noCameraText")); // the synthetic camera is there
-    ASSERT_TRUE(m_player.StartPreview(m_camera, kVga));
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
     // The camera is opening: only the wait text.
     EXPECT_TRUE(Shown("waitText"));
     EXPECT_FALSE(Shown("videoControlBar"));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.FrameSerial() > 2; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().FrameSerial() > 2; }));
     EXPECT_FALSE(Shown("waitText"));
     EXPECT_TRUE(Shown("videoControlBar"));
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kCaptureVideo, VideoView::kCaptureImage, Cmd::kFullScreen}));
@@ -185,8 +185,8 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
     ASSERT_GE(m_camera, 0);
     StartPreview();
     QTest::mouseClick(Button(VideoView::kCaptureVideo), Qt::LeftButton);
-    ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.GetPosition() >= 1.5; }, 10000));
+    ASSERT_EQ(m_player.Session().Mode(), PlayerMode::Recording);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().GetPosition() >= 1.5; }, 10000));
     m_view->UpdateControls();
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kStop, VideoView::kCaptureImage, Cmd::kFullScreen}));
     EXPECT_TRUE(Shown("recordingIndicator"));
@@ -197,26 +197,49 @@ TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)
 
     m_prompts.AnswerTaskDialog(kIdOk);
     // A loaded machine may pass 1.5 s well before the stop: the file lasts as long as the recording ran.
-    const double recorded = m_player.GetPosition();
+    const double recorded = m_player.Session().GetPosition();
     QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
+    // What was saved is said once the file is finished.
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_prompts.askedDialogs.empty(); }, 10000));
     ASSERT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_TRUE(m_prompts.askedDialogs[0].mainInstruction.contains(QFileInfo(path).fileName()));
     EXPECT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
 
     ASSERT_TRUE(m_view->OpenFile(path));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started || m_player.State() == PlayerState::Paused
-                                       || m_player.State() == PlayerState::Stopped; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started || m_player.Session().State() == PlayerState::Paused
+                                       || m_player.Session().State() == PlayerState::Stopped; }));
     m_view->UpdateControls();
-    EXPECT_NEAR(m_player.GetDuration(), recorded, 0.6);
+    EXPECT_NEAR(m_player.File().GetDuration(), recorded, 0.6);
     EXPECT_TRUE(Shown("seekBar"));
     EXPECT_FALSE(Shown("recordingIndicator"));
     const auto* seek = m_view->findChild<QSlider*>(QStringLiteral("seekBar"));
-    EXPECT_NEAR(seek->maximum(), m_player.GetDuration() * 1000, 1);
+    EXPECT_NEAR(seek->maximum(), m_player.File().GetDuration() * 1000, 1);
     EXPECT_EQ(seek->singleStep(), 1000);
     EXPECT_EQ(seek->pageStep(), 5000);
-    const int seconds = qRound(m_player.GetDuration());
+    const int seconds = qRound(m_player.File().GetDuration());
     EXPECT_EQ(TimeText().section(QStringLiteral(" / "), 1), QStringLiteral("00:%1").arg(seconds, 2, 10, QChar(u'0')));
+}
+
+// A file opened while recording closes the recording; its message comes once its file
+// is finished, and the opened file stays the page's.
+TEST_F(VideoPage, AFileOpenedWhileRecordingIsKeptAndTheRecordingIsToldWhenItsFileIsDone)
+{
+    const QString clip = m_library.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 15, 30));
+    StartPreview();
+    QTest::mouseClick(Button(VideoView::kCaptureVideo), Qt::LeftButton);
+    ASSERT_EQ(m_player.Session().Mode(), PlayerMode::Recording);
+    const QString recording = m_view->CurrentFilePath();
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().GetPosition() >= 0.5; }, 10000));
+    m_prompts.AnswerTaskDialog(kIdOk);
+    ASSERT_TRUE(m_view->OpenFile(clip));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_prompts.askedDialogs.empty(); }, 10000));
+    EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction.section(u' ', 2, 2), QFileInfo(recording).fileName());
+    EXPECT_TRUE(QFileInfo::exists(recording));
+    EXPECT_EQ(m_view->CurrentFilePath(), clip);
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::File);
 }
 
 // The Video menu's capture commands (and their keys) do what the buttons do, and the
@@ -245,13 +268,17 @@ TEST_F(VideoPage, TheCaptureCommandsTakeAPictureAndStartAndStopARecording)
     ASSERT_TRUE(query(Cmd::kCaptureVideo).enabled);
     EXPECT_FALSE(query(Cmd::kCaptureVideo).checked);
     ASSERT_TRUE(m_view->OnCommand(Cmd::kCaptureVideo));
-    ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started && m_player.GetPosition() >= 0.5; }, 10000));
+    ASSERT_EQ(m_player.Session().Mode(), PlayerMode::Recording);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && m_player.Session().GetPosition() >= 0.5; }, 10000));
     EXPECT_TRUE(query(Cmd::kCaptureVideo).checked);
     const QString path = m_view->CurrentFilePath();
     ASSERT_TRUE(m_view->OnCommand(Cmd::kCaptureVideo));
-    EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
     EXPECT_FALSE(query(Cmd::kCaptureVideo).checked);
+    // Until the file is finished, no other recording starts.
+    EXPECT_FALSE(query(Cmd::kCaptureVideo).enabled);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.Camera().IsRecordingEnding(); }, 10000));
+    EXPECT_TRUE(query(Cmd::kCaptureVideo).enabled);
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
@@ -262,15 +289,15 @@ TEST_F(VideoPage, AHiddenPageTakesNoFramesAndShowsANewOneWhenItComesBack)
     StartPreview();
     m_view->hide();
     PumpEventsUntil([] { return false; }, 300);  // the frames on their way when it went
-    const quint64 hidden = m_player.FrameSerial();
+    const quint64 hidden = m_player.Session().FrameSerial();
     PumpEventsUntil([] { return false; }, 500);
-    EXPECT_EQ(m_player.FrameSerial(), hidden);
-    EXPECT_EQ(m_player.State(), PlayerState::Started);
+    EXPECT_EQ(m_player.Session().FrameSerial(), hidden);
+    EXPECT_EQ(m_player.Session().State(), PlayerState::Started);
     const QImage old = m_view->Area().viewport()->grab().toImage();
 
     m_view->show();
     EXPECT_NE(m_view->Area().viewport()->grab().toImage(), old);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.FrameSerial() > hidden + 2; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().FrameSerial() > hidden + 2; }));
     EXPECT_NE(m_view->Area().viewport()->grab().toImage(), old);
 }
 
@@ -279,10 +306,10 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     const QString clip = m_library.filePath(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 15, 45));
     ASSERT_TRUE(m_view->OpenFile(clip));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kPause, VideoView::kCaptureImage, Cmd::kFullScreen}));
     QTest::mouseClick(Button(VideoView::kPause), Qt::LeftButton);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Paused; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Paused; }));
     EXPECT_EQ(ShownButtons(), (std::vector<int>{VideoView::kPlay, VideoView::kCaptureImage, Cmd::kFullScreen}));
     EXPECT_EQ(TimeText().right(5), QStringLiteral("00:03"));
     // The seek bar's arrow key moves one second through the engine's scrub.
@@ -291,7 +318,7 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     const int from = seek->value();
     QTest::keyClick(seek, Qt::Key_Right);
     EXPECT_EQ(seek->value(), from + 1000);
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing() && std::abs(m_player.GetPosition() - (from + 1000) / 1000.0) < 0.1; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.File().IsScrubbing() && std::abs(m_player.Session().GetPosition() - (from + 1000) / 1000.0) < 0.1; }));
     m_view->UpdateControls();
     EXPECT_TRUE(TimeText().startsWith(QStringLiteral("00:01 / "))) << TimeText().toStdString();
 
@@ -302,7 +329,7 @@ TEST_F(VideoPage, AFilePlaysWithItsTransportAndAnUnplayableOneSaysSo)
     file.close();
     // Whether it plays is known after the call, once it has tried to preroll.
     m_view->OpenFile(broken);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() == PlayerMode::None && !m_prompts.askedDialogs.empty(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().Mode() == PlayerMode::None && !m_prompts.askedDialogs.empty(); }));
     EXPECT_EQ(m_prompts.askedDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.askedDialogs.front().mainInstruction, QStringLiteral("Impossible d'ouvrir le fichier broken.wmv"));
     EXPECT_EQ(m_prompts.askedDialogs.front().content, QStringLiteral("Le fichier est endommagé ou incomplet."));
@@ -316,19 +343,19 @@ TEST_F(VideoPage, AClickOnTheSeekBarJumpsThereAndTheReadOutFollowsWhilePaused)
     const QString clip = m_library.filePath(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 15, 45));
     ASSERT_TRUE(m_view->OpenFile(clip));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
     QTest::mouseClick(Button(VideoView::kPause), Qt::LeftButton);
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Paused; }));
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Paused; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.File().IsScrubbing(); }));
     auto* seek = m_view->findChild<QSlider*>(QStringLiteral("seekBar"));
     ASSERT_GT(seek->width(), 100);
     // 40 % along: a page step would have gone to the end of this three-second clip.
     const double fraction = 0.4;
     QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(int(seek->width() * fraction), seek->height() / 2));
     EXPECT_NEAR(seek->value(), fraction * seek->maximum(), 0.1 * seek->maximum());
-    const QString expected = VideoView::TimeText(seek->value() / 1000.0, m_player.GetDuration());
+    const QString expected = VideoView::TimeText(seek->value() / 1000.0, m_player.File().GetDuration());
     EXPECT_EQ(TimeText(), expected);
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.IsScrubbing() && std::abs(m_player.GetPosition() - seek->value() / 1000.0) < 0.1; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.File().IsScrubbing() && std::abs(m_player.Session().GetPosition() - seek->value() / 1000.0) < 0.1; }));
     m_view->UpdateControls();
     EXPECT_EQ(TimeText(), expected);
 }
@@ -405,18 +432,19 @@ TEST_F(VideoPage, TheMessageAfterARecordingSaysWhatTheLibraryHolds)
             format.fpsNumerator = 15;
             format.pixelFormat = QStringLiteral("I420");
             ASSERT_TRUE(GstMediaEngine::Of(m_player).StartPreviewOfSource(OnePictureSource(format), format));
-            ASSERT_TRUE(PumpEventsUntil([&] { return m_player.State() == PlayerState::Started; }));
+            ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
         } else {
             StartPreview();
         }
         m_prompts.askedDialogs.clear();
         QTest::mouseClick(Button(VideoView::kCaptureVideo), Qt::LeftButton);
-        ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
+        ASSERT_EQ(m_player.Session().Mode(), PlayerMode::Recording);
         const QString path = m_view->CurrentFilePath();
         during(path + QStringLiteral(".part"));
         if (clickStop)
             QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Mode() != PlayerMode::Recording; }, 20000));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().Mode() != PlayerMode::Recording && !m_player.Camera().IsRecordingEnding(); },
+                                    20000));
         limit.reset();
         ASSERT_FALSE(m_prompts.askedDialogs.empty());
         const TaskDialog& told = m_prompts.askedDialogs.back();
@@ -457,8 +485,8 @@ TEST_F(VideoPage, TheMessageAfterARecordingSaysWhatTheLibraryHolds)
         EXPECT_EQ(lowSpace, 1);
         const QString saved = smallDisk.FilePath(QDir(smallDisk.Path()).entryList(QDir::Files).value(0));
         EXPECT_TRUE(m_view->OpenFile(saved));
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetDuration() > 0.2; }));
-        m_player.Close();
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.File().GetDuration() > 0.2; }));
+        m_player.Session().Close();
     } else {
         std::printf("[ skipped  ] the disk-full ending: no tmpfs can be mounted here\n");
     }
@@ -520,8 +548,8 @@ TEST_F(VideoPage, CapturesOnAFullOrReadOnlyDiskSayWhy)
         EXPECT_EQ(m_prompts.askedDialogs[0].mainInstruction, QString::fromUtf8(c.instruction));
         EXPECT_EQ(m_prompts.askedDialogs[0].content, QString::fromUtf8(c.content));
         EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
-        EXPECT_NE(m_player.Mode(), PlayerMode::Recording);
-        if (m_player.State() != PlayerState::Started)
+        EXPECT_NE(m_player.Session().Mode(), PlayerMode::Recording);
+        if (m_player.Session().State() != PlayerState::Started)
             StartPreview();
     }
 }
@@ -533,29 +561,29 @@ TEST_F(VideoPage, WhileRecordingTheClockCountsFromItsStartTheFormatIsLockedAndLo
     constexpr int k1080p = 2;  // 30 fps, more than a shared core makes
     StartPreview(k1080p);
     // Far enough into the preview that a clock counting from it would read seconds.
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetPosition() >= 3.0; }, 10000));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().GetPosition() >= 3.0; }, 10000));
     ASSERT_TRUE(pane.FormatList());
     EXPECT_TRUE(pane.FormatList()->isEnabled());
 
     QTest::mouseClick(Button(VideoView::kCaptureVideo), Qt::LeftButton);
     QElapsedTimer recording;
     recording.start();
-    ASSERT_EQ(m_player.Mode(), PlayerMode::Recording);
+    ASSERT_EQ(m_player.Session().Mode(), PlayerMode::Recording);
     m_view->UpdateControls();
     EXPECT_EQ(TimeText(), QStringLiteral("00:00 / --:--"));
     // Another format would open the camera again and end the recording.
     ASSERT_TRUE(pane.FormatList());
     EXPECT_FALSE(pane.FormatList()->isEnabled());
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.GetPosition() >= 1.0; }));
-    EXPECT_NEAR(m_player.GetPosition(), recording.elapsed() / 1000.0, 0.4);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().GetPosition() >= 1.0; }));
+    EXPECT_NEAR(m_player.Session().GetPosition(), recording.elapsed() / 1000.0, 0.4);
 
     {
         StarvedCpu starved(8);
-        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.DroppedFrames() > 0; }, 10000));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Camera().DroppedFrames() > 0; }, 10000));
     }
-    const qint64 before = m_player.DroppedFrames();
+    const qint64 before = m_player.Camera().DroppedFrames();
     m_view->UpdateControls();
-    const qint64 after = m_player.DroppedFrames();
+    const qint64 after = m_player.Camera().DroppedFrames();
     ASSERT_TRUE(Shown("droppedText"));
     const QString dropped = m_view->findChild<QLabel*>(QStringLiteral("droppedText"))->text();
     ASSERT_TRUE(dropped.startsWith(QStringLiteral("Images perdues : "))) << dropped.toStdString();
@@ -565,7 +593,8 @@ TEST_F(VideoPage, WhileRecordingTheClockCountsFromItsStartTheFormatIsLockedAndLo
 
     m_prompts.AnswerTaskDialog(kIdOk);
     QTest::mouseClick(Button(VideoView::kStop), Qt::LeftButton);
-    ASSERT_EQ(m_player.Mode(), PlayerMode::Preview);
+    ASSERT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.Camera().IsRecordingEnding(); }, 10000));
     m_view->UpdateControls();
     EXPECT_FALSE(Shown("droppedText"));
     ASSERT_TRUE(pane.FormatList());

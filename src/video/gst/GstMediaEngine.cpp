@@ -14,7 +14,7 @@ GstMediaEngine::GstMediaEngine(MediaEngineHost& host) : m_host(host) {}
 
 GstMediaEngine::~GstMediaEngine()
 {
-    Destroy();
+    TearDown();
 }
 
 const MediaEngineModule* GstMediaEngine::Module()
@@ -28,8 +28,10 @@ const MediaEngineModule* GstMediaEngine::Module()
 
 bool GstMediaEngine::Create()
 {
-    if (m_context)
+    if (m_context) {
+        m_destroyAfterHandling = false;  // asked again before the teardown came
         return true;
+    }
     if (!EnsureGStreamer())
         return false;
     m_watch = std::make_unique<DeviceWatch>();
@@ -49,7 +51,23 @@ void GstMediaEngine::Destroy()
 {
     if (!m_context)
         return;
+    // A listener told from within the engine's own handling: the rest of that handling
+    // runs on the engine as it was, and the teardown follows once it returns.
+    if (m_handling || m_tellingFrame) {
+        m_destroyAfterHandling = true;
+        return;
+    }
+    TearDown();
+}
+
+void GstMediaEngine::TearDown()
+{
+    if (!m_context)
+        return;
+    m_destroyAfterHandling = false;
     Close();
+    // The program is ending: its recording's file is finished first.
+    FinishRecordingsNow();
     m_frames.SetOnStore(nullptr);
     m_deviceNotifier = nullptr;
     m_context.reset();
@@ -103,7 +121,18 @@ void GstMediaEngine::Handle(const std::function<void()>& work)
     SetNotifiersEnabled(false);
     work();
     m_handling = false;
-    SetNotifiersEnabled(true);
+    if (!m_tellingFrame && std::exchange(m_destroyAfterHandling, false))
+        Destroy();
+    else
+        SetNotifiersEnabled(true);
+}
+
+void GstMediaEngine::WhenFree(const std::function<void()>& work)
+{
+    if (m_handling)
+        QTimer::singleShot(100, m_context.get(), [this, work] { WhenFree(work); });
+    else
+        Handle(work);
 }
 
 void GstMediaEngine::OnFrameStored()
@@ -115,7 +144,15 @@ void GstMediaEngine::OnFrameStored()
         m_context.get(),
         [this] {
             m_frameWakePosted = false;
+            // Frames go on behind a listener's dialog, so this is no Handle(): still, a
+            // teardown asked meanwhile waits until the frame is told.
+            const bool outer = !std::exchange(m_tellingFrame, true);
             NotifyFrame();
+            if (outer) {
+                m_tellingFrame = false;
+                if (!m_handling && std::exchange(m_destroyAfterHandling, false))
+                    Destroy();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -136,9 +173,9 @@ void GstMediaEngine::SetDisplayActive(bool active)
         g_object_set(m_displayGate.get(), "drop", gboolean(!active), nullptr);
 }
 
-void GstMediaEngine::Send(int code)
+void GstMediaEngine::Send(MediaEvent event)
 {
-    m_host.EngineNotify(code);
+    m_host.EngineEvent(event);
 }
 
 void GstMediaEngine::SetState(PlayerState state)
@@ -146,7 +183,7 @@ void GstMediaEngine::SetState(PlayerState state)
     if (m_state == state)
         return;
     m_state = state;
-    Send(kStateChanged);
+    Send(MediaEvent::StateChanged);
 }
 
 void GstMediaEngine::ResetState()
@@ -178,6 +215,9 @@ bool GstMediaEngine::StartPreview(int deviceIndex, int formatIndex)
 
 bool GstMediaEngine::StartRecording(int deviceIndex, int formatIndex, const QString& path)
 {
+    // The last recording's file is told first, so that its outcome is never another's.
+    if (IsRecordingEnding())
+        return false;
     const bool sameCameraShown = m_mode == PlayerMode::Preview && m_state == PlayerState::Started
                                  && deviceIndex == m_currentDevice && formatIndex == m_currentFormat;
     if (sameCameraShown) {
@@ -197,9 +237,9 @@ bool GstMediaEngine::StopRecording()
 {
     if (m_mode != PlayerMode::Recording)
         return false;
-    const bool finished = RemoveRecordingBranch();
+    EndRecording();
     m_mode = PlayerMode::Preview;
-    return finished;
+    return true;
 }
 
 bool GstMediaEngine::PlayFile(const QString& path, const QString& audioSinkDescription)
@@ -258,13 +298,8 @@ bool GstMediaEngine::BeginStart()
     EndStart();
     m_startTimer = new QTimer(m_context.get());
     m_startTimer->setSingleShot(true);
-    QObject::connect(m_startTimer, &QTimer::timeout, m_context.get(), [this] {
-        // A listener's dialog is open: the start is given up once it has closed.
-        if (m_handling)
-            m_startTimer->start(100);
-        else
-            Handle([this] { OnStartTimedOut(); });
-    });
+    // A listener's dialog is open: the start is given up once it has closed.
+    QObject::connect(m_startTimer, &QTimer::timeout, m_context.get(), [this] { WhenFree([this] { OnStartTimedOut(); }); });
     m_startTimer->start(kSessionWaitMs);
     return true;
 }
@@ -273,7 +308,7 @@ bool GstMediaEngine::Starting(PlayerMode mode)
 {
     m_mode = mode;
     // The page shows that the session is on its way.
-    Send(kStateChanged);
+    Send(MediaEvent::StateChanged);
     return true;
 }
 
@@ -320,9 +355,10 @@ void GstMediaEngine::Stop()
 {
     if (!m_pipeline)
         return;
-    // The recording ends first, while its frames still flow: a paused sink would hold
-    // the end of its stream back.
+    // The recording ends on its own, out of the pipeline: a paused sink would hold the
+    // end of its stream back.
     StopRecording();
+    DetachEndingRecordings();
     gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     if (IsFileSession())
         SeekTo(0);
@@ -349,8 +385,8 @@ bool GstMediaEngine::Close()
 {
     bool closed = false;
     if (m_pipeline) {
-        if (m_recording)
-            RemoveRecordingBranch();
+        EndRecording();
+        DetachEndingRecordings();
         gst_bus_set_flushing(m_bus.get(), TRUE);
         closed = gst_element_set_state(m_pipeline.get(), GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
         SetState(PlayerState::Closed);

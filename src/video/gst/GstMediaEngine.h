@@ -65,6 +65,7 @@ public:
     double GetPosition() const override;
     bool CanSeek() const override;
     QString RecordingPath() const override { return m_recordingPath; }
+    bool IsRecordingEnding() const override { return !m_endingRecordings.empty(); }
     qint64 DroppedFrames() const override;
     RecordingOutcome LastRecordingOutcome() const override { return m_lastRecording; }
     QString VideoCodec() const override { return m_videoCodec; }
@@ -94,14 +95,15 @@ private:
     // A session that has not played after this long is given up.
     static constexpr int kSessionWaitMs = 5000;
 
+    void TearDown();
     // A file is played exactly when its path is kept; every other session is a camera's.
     bool IsFileSession() const { return !m_filePath.isEmpty(); }
-    void Send(int code);
+    void Send(MediaEvent event);
     void SetState(PlayerState state);
     void ResetState();
     bool StartSession(const QString& outputPath);
     bool BuildCameraPipeline(GstElement* source);
-    // Asks the session to play and returns: Started or kSessionFailed come later.
+    // Asks the session to play and returns: Started or SessionFailed come later.
     bool BeginStart();
     // The session started in `mode` is on its way; true.
     bool Starting(PlayerMode mode);
@@ -111,6 +113,8 @@ private:
     void CloseFailedStart();
     // Runs work that may tell listeners, with the buses quiet until it is done.
     void Handle(const std::function<void()>& work);
+    // Handle()s work that woke the engine, once a listener's dialog has closed.
+    void WhenFree(const std::function<void()>& work);
     void OnFrameStored();
     void NotifyFrame();
     // Reads the bus whenever it holds messages; the notifier belongs to m_context.
@@ -127,8 +131,16 @@ private:
     bool AddRecordingBranch(const QString& path);
     // How long the running recording has been taking frames.
     double RecordedSeconds() const;
-    // `cause` says what ended the recording when it was not the user.
-    bool RemoveRecordingBranch(RecordingCut cause = RecordingCut::None);
+    // Asks the running recording to end and returns; RecordingFinished follows once its
+    // file is done. `cause` says what ended it when it was not the user.
+    bool EndRecording(RecordingCut cause = RecordingCut::None);
+    // Takes the branches still draining out of the pipeline before it stops.
+    void DetachEndingRecordings();
+    // Finishes the recordings whose branch has drained, and the one given up on.
+    void FinishEndedRecordings(quint64 overdue = 0);
+    void FinishRecording(Recording& recording);
+    // When the engine goes: waits for the draining branches, up to their limit.
+    void FinishRecordingsNow();
     void WatchRecording();
 
     MediaEngineHost& m_host;
@@ -139,6 +151,8 @@ private:
     QTimer* m_startTimer = nullptr;  // while a session starts
     // A listener that opens a modal dialog must not see the events handled again inside it.
     bool m_handling = false;
+    bool m_tellingFrame = false;
+    bool m_destroyAfterHandling = false;  // Destroy() was asked from within either
     std::atomic<bool> m_frameWakePosted{false};
     bool m_displayActive = true;
     std::unique_ptr<DeviceWatch> m_watch;
@@ -154,6 +168,8 @@ private:
     GstRef<GstElement> m_tee;
     GstRef<GstElement> m_displayGate;  // the camera's display branch opens and closes here
     std::unique_ptr<Recording> m_recording;
+    std::vector<std::unique_ptr<Recording>> m_endingRecordings;
+    quint64 m_recordingSerial = 0;
     QString m_recordingPath;
     qint64 m_lastRecordingDropped = 0;
     RecordingOutcome m_lastRecording;

@@ -117,9 +117,8 @@ void GstMediaEngine::HandleError(GstMessage* message)
     }
     const bool starting = IsStarting();
     // The pipeline has stopped feeding the recording: finish the file with what it got.
-    if (m_recording)
-        RemoveRecordingBranch(RecordingCut::CameraLost);
-    Send(kSessionFailed);
+    EndRecording(RecordingCut::CameraLost);
+    Send(MediaEvent::SessionFailed);
     // A session that never played has nothing to show: it goes, once its listeners know why.
     if (starting && m_pipeline)
         CloseFailedStart();
@@ -144,7 +143,7 @@ void GstMediaEngine::OnStartTimedOut()
     m_lastEventStatus = StatusOf(error);
     m_lastErrorText = QString::fromUtf8(error->message);
     g_clear_error(&error);
-    Send(kSessionFailed);
+    Send(MediaEvent::SessionFailed);
     CloseFailedStart();
 }
 
@@ -205,13 +204,12 @@ void GstMediaEngine::OnDeviceEvents()
         const bool openOneLeft = event.kind == DeviceWatch::Event::Removed && !m_currentLink.isEmpty()
                                  && event.link.compare(m_currentLink, Qt::CaseInsensitive) == 0;
         if (openOneLeft) {
-            if (m_recording)
-                RemoveRecordingBranch(RecordingCut::CameraLost);
+            EndRecording(RecordingCut::CameraLost);
             Close();
             ClearFormats();
             ClearCameraProperties();
             EnumerateDevices();
-            Send(kOpenCameraRemoved);
+            Send(MediaEvent::OpenCameraRemoved);
             continue;
         }
         EnumerateDevices();
@@ -219,7 +217,7 @@ void GstMediaEngine::OnDeviceEvents()
         for (int i = 0; i < int(m_devices.size()); ++i)
             if (!m_currentLink.isEmpty() && m_devices[i].link.compare(m_currentLink, Qt::CaseInsensitive) == 0)
                 m_currentDevice = i;
-        Send(kDeviceListChanged);
+        Send(MediaEvent::DeviceListChanged);
     }
 }
 

@@ -7,8 +7,9 @@
 #include "video/AsfWriter.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -135,57 +136,122 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     return true;
 }
 
-bool GstMediaEngine::RemoveRecordingBranch(RecordingCut cause)
+void GstMediaEngine::Recording::OnEnd()
+{
+    const std::lock_guard lock(endMutex);
+    ended = true;
+    // An end of stream that came from the source while recording waits for the stop.
+    if (!ending)
+        return;
+    FinishWriter();
+    endReached.notify_all();
+    wake();
+}
+
+void GstMediaEngine::Recording::FinishWriter()
+{
+    if (finished)
+        return;
+    finished = true;
+    writer->Finish();
+}
+
+bool GstMediaEngine::EndRecording(RecordingCut cause)
 {
     if (!m_recording)
         return false;
     std::unique_ptr<Recording> recording = std::move(m_recording);
-    GstElement* branch = recording->branch.get();
-    GstRef<GstPad> branchPad(gst_element_get_static_pad(branch, "sink"));
-    // Cut the branch off the tee between two buffers, then let the encoder drain:
-    // the end of stream goes into the branch only, the picture goes on. The probe's
-    // data is shared, as the probe may outlive a wait that gave up.
-    struct Cut {
-        GstRef<GstPad> branchPad;
-        std::atomic<bool> done{false};
+    recording->cause = cause;
+    recording->serial = ++m_recordingSerial;
+    QObject* context = m_context.get();
+    recording->wake = [this, context] {
+        QMetaObject::invokeMethod(context, [this] { WhenFree([this] { FinishEndedRecordings(); }); }, Qt::QueuedConnection);
     };
-    auto cut = std::make_shared<Cut>();
-    cut->branchPad.reset(GST_PAD(gst_object_ref(branchPad.get())));
-    const gulong probe = gst_pad_add_probe(
-        recording->teePad.get(), GST_PAD_PROBE_TYPE_IDLE,
-        [](GstPad* teePad, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
-            Cut& cut = **static_cast<std::shared_ptr<Cut>*>(data);
-            if (!cut.done.exchange(true)) {
-                gst_pad_unlink(teePad, cut.branchPad.get());
-                gst_pad_send_event(cut.branchPad.get(), gst_event_new_eos());
-            }
-            return GST_PAD_PROBE_REMOVE;
-        },
-        new std::shared_ptr<Cut>(cut), [](gpointer data) { delete static_cast<std::shared_ptr<Cut>*>(data); });
-    const QDeadlineTimer deadline(kBranchEndWaitMs);
-    while (!cut->done && !deadline.hasExpired())
-        QThread::msleep(2);
-    if (!cut->done.exchange(true)) {
-        // No buffer boundary came (a stalled source): cut it here.
-        if (probe)
-            gst_pad_remove_probe(recording->teePad.get(), probe);
-        gst_pad_unlink(recording->teePad.get(), branchPad.get());
-        gst_pad_send_event(branchPad.get(), gst_event_new_eos());
+    bool endedBefore = false;
+    {
+        const std::lock_guard lock(recording->endMutex);
+        recording->ending = true;
+        endedBefore = recording->ended;
     }
-    while (!recording->ended && !deadline.hasExpired())
-        QThread::msleep(2);
-    gst_element_set_state(branch, GST_STATE_NULL);
-    gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
-    gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
+    // Cut the branch off the tee between two of the camera's buffers (the tee hands one
+    // to each branch's queue, which never blocks, so this waits a moment at most), then
+    // let the encoder drain: the end of stream goes into the branch only, the picture
+    // goes on, and the branch tells when its file is done.
+    GstRef<GstPad> branchPad(gst_element_get_static_pad(recording->branch.get(), "sink"));
+    GstRef<GstPad> teeSink(gst_element_get_static_pad(m_tee.get(), "sink"));
+    GST_PAD_STREAM_LOCK(teeSink.get());
+    gst_pad_unlink(recording->teePad.get(), branchPad.get());
+    GST_PAD_STREAM_UNLOCK(teeSink.get());
+    gst_pad_send_event(branchPad.get(), gst_event_new_eos());
+    if (endedBefore)
+        recording->wake();
+    // An encoder that never drains is given up, with what the file got.
+    const quint64 serial = recording->serial;
+    QTimer::singleShot(kBranchEndWaitMs, context, [this, serial] { WhenFree([this, serial] { FinishEndedRecordings(serial); }); });
     m_recordingPath.clear();
-    const bool finished = recording->writer->Finish();
-    m_lastRecordingDropped = recording->Dropped();
-    m_lastRecording = recording->writer->Outcome();
-    if (m_lastRecording.end == RecordingEnd::Saved && cause != RecordingCut::None) {
-        m_lastRecording.end = RecordingEnd::CutShort;
-        m_lastRecording.cut = cause;
+    m_endingRecordings.push_back(std::move(recording));
+    return true;
+}
+
+void GstMediaEngine::DetachEndingRecordings()
+{
+    // The pipeline is about to stop: the branches still draining go on by themselves.
+    for (const std::unique_ptr<Recording>& recording : m_endingRecordings) {
+        if (recording->detached)
+            continue;
+        recording->detached = true;
+        gst_bin_remove(GST_BIN(m_pipeline.get()), recording->branch.get());
+        gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
     }
-    return finished;
+}
+
+void GstMediaEngine::FinishEndedRecordings(quint64 overdue)
+{
+    // Each may tell a listener who opens a dialog: take one at a time, from the list as it is then.
+    for (;;) {
+        auto done = std::find_if(m_endingRecordings.begin(), m_endingRecordings.end(),
+                                 [overdue](const std::unique_ptr<Recording>& r) { return r->ended || r->serial == overdue; });
+        if (done == m_endingRecordings.end())
+            return;
+        std::unique_ptr<Recording> recording = std::move(*done);
+        m_endingRecordings.erase(done);
+        FinishRecording(*recording);
+        Send(MediaEvent::RecordingFinished);
+    }
+}
+
+void GstMediaEngine::FinishRecording(Recording& recording)
+{
+    GstElement* branch = recording.branch.get();
+    gst_element_set_state(branch, GST_STATE_NULL);
+    if (!recording.detached) {
+        gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
+        gst_element_release_request_pad(m_tee.get(), recording.teePad.get());
+    }
+    {
+        // The branch has stopped: nothing else touches the writer.
+        const std::lock_guard lock(recording.endMutex);
+        recording.FinishWriter();
+    }
+    m_lastRecordingDropped = recording.Dropped();
+    m_lastRecording = recording.writer->Outcome();
+    if (m_lastRecording.end == RecordingEnd::Saved && recording.cause != RecordingCut::None) {
+        m_lastRecording.end = RecordingEnd::CutShort;
+        m_lastRecording.cut = recording.cause;
+    }
+}
+
+void GstMediaEngine::FinishRecordingsNow()
+{
+    const QDeadlineTimer deadline(kBranchEndWaitMs);
+    for (const std::unique_ptr<Recording>& recording : m_endingRecordings) {
+        std::unique_lock lock(recording->endMutex);
+        recording->endReached.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()),
+                                       [&] { return recording->ended.load(); });
+    }
+    for (const std::unique_ptr<Recording>& recording : m_endingRecordings)
+        FinishRecording(*recording);
+    m_endingRecordings.clear();
 }
 
 qint64 GstMediaEngine::Recording::Dropped() const
@@ -218,12 +284,12 @@ void GstMediaEngine::WatchRecording()
     // recording is held across one.
     // The writer stopped by itself: its file is as far as it goes, the picture goes on.
     if (m_recording->writer->IsOpen() && m_recording->writer->Outcome().end == RecordingEnd::CutShort) {
-        StopRecording();
-        Send(kRecordingStopped);
+        StopRecording();  // the file is told once it is finished
+        Send(MediaEvent::RecordingStopped);
         return;
     }
     if (m_recording->writer->LowOnSpace() && !m_recording->lowSpaceTold) {
         m_recording->lowSpaceTold = true;
-        Send(kLowDiskSpace);
+        Send(MediaEvent::LowDiskSpace);
     }
 }

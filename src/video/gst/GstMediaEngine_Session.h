@@ -4,7 +4,9 @@
 #include "video/gst/GstMediaEngine.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <gst/app/gstappsink.h>
 
 struct GstMediaEngine::Recording {
@@ -29,13 +31,28 @@ struct GstMediaEngine::Recording {
     std::atomic<bool> cutShortPosted{false};
     std::atomic<bool> lowSpacePosted{false};
 
+    // Its end: once asked for, the branch's own thread finishes the file when the end of
+    // stream comes out of the encoder, and wakes the interface thread through `wake`.
+    // The mutex keeps the writer to one thread at a time from then on.
+    std::mutex endMutex;
+    std::condition_variable endReached;
+    bool ending = false;
+    bool finished = false;  // the writer's Finish ran; its outcome says how it went
+    RecordingCut cause = RecordingCut::None;
+    quint64 serial = 0;
+    bool detached = false;  // taken out of its pipeline, which has closed
+    std::function<void()> wake;
+
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data);
-    static void OnEos(GstAppSink*, gpointer data) { static_cast<Recording*>(data)->ended = true; }
+    static void OnEos(GstAppSink*, gpointer data) { static_cast<Recording*>(data)->OnEnd(); }
     static GstPadProbeReturn OnFrameIn(GstPad*, GstPadProbeInfo* info, gpointer data);
     static GstPadProbeReturn OnFrameOut(GstPad*, GstPadProbeInfo*, gpointer data)
     {
         ++static_cast<Recording*>(data)->queuedOut;
         return GST_PAD_PROBE_OK;
     }
+    void OnEnd();
+    // Finishes the file unless the branch's thread did; the branch has stopped.
+    void FinishWriter();
     qint64 Dropped() const;
 };

@@ -202,11 +202,11 @@ int RunCameras(const Options&, MediaPlayer& player, QTextStream& out, QTextStrea
 {
     JsonWriter json;
     json.BeginArray();
-    const std::vector<CaptureDevice> devices = player.Devices();
+    const std::vector<CaptureDevice> devices = player.Capture().Devices();
     for (int i = 0; i < int(devices.size()); ++i) {
         const bool supported = IsSupportedCamera(devices[i]);
-        player.EnumerateFormats(i);
-        const OfferedFormats offered = OfferFormats(player.Formats(), supported);
+        player.Capture().EnumerateFormats(i);
+        const OfferedFormats offered = OfferFormats(player.Capture().Formats(), supported);
         json.BeginObject();
         json.Key(QStringLiteral("name"));
         json.String(devices[i].name);
@@ -215,7 +215,7 @@ int RunCameras(const Options&, MediaPlayer& player, QTextStream& out, QTextStrea
         json.Key(QStringLiteral("supported"));
         json.Bool(supported);
         json.Key(QStringLiteral("formats"));
-        WriteFormats(json, player.Formats());
+        WriteFormats(json, player.Capture().Formats());
         json.Key(QStringLiteral("offered"));
         json.BeginArray();
         for (int index : offered.indexes)
@@ -224,7 +224,7 @@ int RunCameras(const Options&, MediaPlayer& player, QTextStream& out, QTextStrea
         json.Key(QStringLiteral("default"));
         json.Integer(offered.defaultIndex);
         json.Key(QStringLiteral("controls"));
-        WriteControls(json, player.OpenControlsOf(i).get());
+        WriteControls(json, player.Capture().OpenControlsOf(i).get());
         json.EndObject();
     }
     json.EndArray();
@@ -241,20 +241,20 @@ int OpenCamera(const Options& options, MediaPlayer& player, int& device, int& fo
     device = player.FindSupportedCamera();
     if (device < 0)
         return ToolError(err, 1, Str::CameraNotConnected);
-    player.EnumerateFormats(device);
-    const int count = int(player.Formats().size());
+    player.Capture().EnumerateFormats(device);
+    const int count = int(player.Capture().Formats().size());
     format = options.format >= 0 ? options.format : player.GetOfferedFormats().defaultIndex;
     if (format < 0 || format >= count)
         return ToolError(err, 1, Str::ToolNoSuchFormat, {options.format, count - 1});
     quint64 settled = 0;
     // A session that fails to start is closed: its mode goes back to None.
-    const bool shown = player.StartPreview(device, format) && PumpUntil([&] {
-        if (player.State() != PlayerState::Started)
-            return player.Mode() == PlayerMode::None;
+    const bool shown = player.Camera().StartPreview(device, format) && PumpUntil([&] {
+        if (player.Session().State() != PlayerState::Started)
+            return player.Session().Mode() == PlayerMode::None;
         if (settled == 0)
-            settled = player.FrameSerial() + kFramesInFlight;
-        return player.FrameSerial() >= settled && !player.LatestVideoFrame().IsNull();
-    }, kFirstFrameWaitMs) && player.Mode() != PlayerMode::None;
+            settled = player.Session().FrameSerial() + kFramesInFlight;
+        return player.Session().FrameSerial() >= settled && !player.Session().LatestVideoFrame().IsNull();
+    }, kFirstFrameWaitMs) && player.Session().Mode() != PlayerMode::None;
     if (StopAsked())
         return Interrupted(err);
     if (!shown)
@@ -279,17 +279,19 @@ int RunRecord(const Options& options, MediaPlayer& player, QTextStream&, QTextSt
     if (const int status = OpenCamera(options, player, device, format, err))
         return status;
     // Added to the running preview, so the recording starts with the remembered controls.
-    if (!player.StartRecording(device, format, path))
+    if (!player.Camera().StartRecording(device, format, path))
         return ToolError(err, 1, Str::ToolCannotRecord, {path, player.LastErrorText()});
     QElapsedTimer clock;
     clock.start();
     const double limitMs = options.seconds * 1000;
-    PumpUntil([&] { return player.Mode() != PlayerMode::Recording || clock.elapsed() >= limitMs; }, INT_MAX);
+    PumpUntil([&] { return player.Session().Mode() != PlayerMode::Recording || clock.elapsed() >= limitMs; }, INT_MAX);
     const double seconds = std::round(clock.elapsed() / 100.0) / 10;
-    // A recording that ended by itself (a full disk, the camera pulled out) has its outcome already.
-    if (player.Mode() == PlayerMode::Recording)
-        player.StopRecording();
-    const RecordingOutcome outcome = player.LastRecordingOutcome();
+    // A recording that ended by itself (a full disk, the camera pulled out) is ending already.
+    if (player.Session().Mode() == PlayerMode::Recording)
+        player.Camera().StopRecording();
+    // Its file is finished even when a signal asked to stop; the engine gives a stuck one up.
+    PumpEventsUntil([&] { return !player.Camera().IsRecordingEnding(); }, INT_MAX);
+    const RecordingOutcome outcome = player.Camera().LastRecordingOutcome();
     switch (outcome.end) {
     case RecordingEnd::NothingRecorded:
         return ToolError(err, 1, Str::NothingRecorded, {}, UiString(Str::NoPictureArrived));
@@ -457,14 +459,14 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
     const bool still = regular && IsStillPicture(path);
     const bool opened = regular && player.PlayFile(path)
                         && PumpUntil([&] {
-                               return player.Mode() == PlayerMode::None
-                                      || (player.State() != PlayerState::Idle && !player.LatestVideoFrame().IsNull());
+                               return player.Session().Mode() == PlayerMode::None
+                                      || (player.Session().State() != PlayerState::Idle && !player.Session().LatestVideoFrame().IsNull());
                            }, kFirstFrameWaitMs)
-                        && player.Mode() != PlayerMode::None;
+                        && player.Session().Mode() != PlayerMode::None;
     if (StopAsked())
         return Interrupted(err);
     const bool playable = opened && !still;
-    const std::optional<double> duration = playable ? CheckedDuration(path, player.GetDuration()) : 0.0;
+    const std::optional<double> duration = playable ? CheckedDuration(path, player.File().GetDuration()) : 0.0;
     const QSize size = player.GetNativeVideoSize().value_or(QSize(0, 0));
     JsonWriter json;
     json.BeginObject();
@@ -478,7 +480,7 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
     json.Key(QStringLiteral("height"));
     json.Integer(size.height());
     json.Key(QStringLiteral("video"));
-    json.String(player.VideoCodec());
+    json.String(player.File().VideoCodec());
     json.Key(QStringLiteral("playable"));
     json.Bool(playable);
     json.EndObject();

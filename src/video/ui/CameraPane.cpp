@@ -59,7 +59,7 @@ void CameraPane::Rebuild()
     m_formats = nullptr;
     m_reset = nullptr;
     m_properties.clear();
-    const PlayerMode mode = m_player.Mode();
+    const PlayerMode mode = m_player.Session().Mode();
     if (mode != PlayerMode::Preview && mode != PlayerMode::Recording)
         return;
 
@@ -79,13 +79,13 @@ void CameraPane::Rebuild()
     m_formats = new QComboBox(m_content);
     m_formats->setObjectName(QStringLiteral("formatList"));
     m_formats->setFont(g_messageFont);
-    const std::vector<VideoFormat>& formats = m_player.Formats();
+    const std::vector<VideoFormat>& formats = m_player.Capture().Formats();
     for (int index : m_player.GetOfferedFormats().indexes) {
         if (index < 0 || index >= int(formats.size()))
             continue;
         const VideoFormat& f = formats[size_t(index)];
         m_formats->addItem(FormatText(f.width, f.height, f.fps), index);
-        if (index == m_player.CurrentFormatIndex())
+        if (index == m_player.Capture().CurrentFormatIndex())
             m_formats->setCurrentIndex(m_formats->count() - 1);
     }
     connect(m_formats, &QComboBox::activated, this, &CameraPane::OnFormatChosen);
@@ -94,7 +94,7 @@ void CameraPane::Rebuild()
     formatLabel->setEnabled(mode == PlayerMode::Preview);
     m_formats->setEnabled(mode == PlayerMode::Preview);
 
-    const std::vector<CameraProperty>& properties = m_player.CameraProperties();
+    const std::vector<CameraProperty>& properties = m_player.Capture().CameraProperties();
     for (int k = 0; k < int(properties.size()); ++k) {
         const CameraProperty& property = properties[size_t(k)];
         PropertyControls controls;
@@ -120,7 +120,7 @@ void CameraPane::Rebuild()
         });
         // Moves made by the user go to the camera at once, while the thumb is dragged too.
         connect(slider, &QSlider::actionTriggered, this, [this, k, slider] {
-            if (m_player.SetCameraProperty(k, slider->sliderPosition(), false))
+            if (m_player.Capture().SetCameraProperty(k, slider->sliderPosition(), false))
                 Remember(k);
         });
         column->addWidget(slider);
@@ -147,10 +147,10 @@ void CameraPane::UpdatePropertyControls(int position)
 {
     if (position < 0 || position >= int(m_properties.size()))
         return;
-    const CameraProperty& property = m_player.CameraProperties()[size_t(position)];
+    const CameraProperty& property = m_player.Capture().CameraProperties()[size_t(position)];
     qint32 value = 0;
     bool automatic = false;
-    if (!m_player.GetCameraProperty(position, value, automatic)) {
+    if (!m_player.Capture().GetCameraProperty(position, value, automatic)) {
         value = 0;
         automatic = false;
     }
@@ -170,22 +170,22 @@ void CameraPane::OnFormatChosen(int item)
 {
     const int format = m_formats->itemData(item).toInt();
     // A new format opens the camera again, which would end a recording.
-    if (m_player.Mode() == PlayerMode::Recording
-        || (format == m_player.CurrentFormatIndex() && m_player.Mode() == PlayerMode::Preview))
+    if (m_player.Session().Mode() == PlayerMode::Recording
+        || (format == m_player.Capture().CurrentFormatIndex() && m_player.Session().Mode() == PlayerMode::Preview))
         return;
     g_selectedFormatIndex = format;
-    CameraMemory(m_player.CurrentDeviceLink()).StoreFormat(format);
-    const int device = m_player.CurrentDeviceIndex();
+    CameraMemory(m_player.Capture().CurrentDeviceLink()).StoreFormat(format);
+    const int device = m_player.Capture().CurrentDeviceIndex();
     // The new session rebuilds the pane once it is ready; a failure says nothing here.
-    WithWaitCursor([&] { return m_player.StartPreview(device, format); });
+    WithWaitCursor([&] { return m_player.Camera().StartPreview(device, format); });
 }
 
 void CameraPane::OnAutoClicked(int position)
 {
     qint32 value = 0;
     bool automatic = false;
-    m_player.GetCameraProperty(position, value, automatic);
-    if (m_player.SetCameraProperty(position, value, m_properties[size_t(position)].automatic->isChecked()))
+    m_player.Capture().GetCameraProperty(position, value, automatic);
+    if (m_player.Capture().SetCameraProperty(position, value, m_properties[size_t(position)].automatic->isChecked()))
         Remember(position);
     UpdatePropertyControls(position);
 }
@@ -194,19 +194,19 @@ void CameraPane::Remember(int position)
 {
     qint32 value = 0;
     bool automatic = false;
-    if (m_player.GetCameraProperty(position, value, automatic))
-        CameraMemory(m_player.CurrentDeviceLink())
-            .StoreControl(m_player.CameraProperties()[size_t(position)].number, {value, automatic});
+    if (m_player.Capture().GetCameraProperty(position, value, automatic))
+        CameraMemory(m_player.Capture().CurrentDeviceLink())
+            .StoreControl(m_player.Capture().CameraProperties()[size_t(position)].number, {value, automatic});
 }
 
 void CameraPane::Reset()
 {
     WaitCursor wait;
-    CameraMemory(m_player.CurrentDeviceLink()).Forget();
-    const std::vector<CameraProperty> properties = m_player.CameraProperties();
+    CameraMemory(m_player.Capture().CurrentDeviceLink()).Forget();
+    const std::vector<CameraProperty> properties = m_player.Capture().CameraProperties();
     for (int k = 0; k < int(properties.size()); ++k) {
-        if (m_player.SetCameraProperty(k, properties[size_t(k)].defaultValue, false) && properties[size_t(k)].autoSupported)
-            m_player.SetCameraProperty(k, 0, true);
+        if (m_player.Capture().SetCameraProperty(k, properties[size_t(k)].defaultValue, false) && properties[size_t(k)].autoSupported)
+            m_player.Capture().SetCameraProperty(k, 0, true);
         UpdatePropertyControls(k);
     }
 }

@@ -10,12 +10,12 @@ public:
     // Nothing while the frame in the slot is one held back before the page showed again.
     VideoFrame Frame() const override
     {
-        return m_player.FrameSerial() > m_staleUpTo ? m_player.LatestVideoFrame() : VideoFrame();
+        return m_player.Session().FrameSerial() > m_staleUpTo ? m_player.Session().LatestVideoFrame() : VideoFrame();
     }
     // The frames up to `serial` are old news: the next one is shown, not those.
     void SkipFramesUpTo(quint64 serial) { m_staleUpTo = serial; }
-    PlayerState State() const override { return m_player.State(); }
-    void TogglePlayPause() override { m_player.TogglePlayPause(); }
+    PlayerState State() const override { return m_player.Session().State(); }
+    void TogglePlayPause() override { m_player.File().TogglePlayPause(); }
 
 private:
     MediaPlayer& m_player;

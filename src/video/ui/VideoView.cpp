@@ -68,7 +68,13 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
 
     m_area = new MediaPlayerView(m_source, this);
     connect(&m_player, &MediaPlayer::FrameReady, m_area, &MediaPlayerView::OnFrameReady);
-    connect(&m_player, &MediaPlayer::Notify, this, &VideoView::OnNotify);
+    connect(&m_player, &MediaPlayer::DeviceListChanged, this, &VideoView::UpdateControls); // a camera came or went
+    connect(&m_player, &MediaPlayer::OpenCameraRemoved, this, &VideoView::OnOpenCameraRemoved);
+    connect(&m_player, &MediaPlayer::RecordingStopped, this, &VideoView::UpdateControls);
+    connect(&m_player, &MediaPlayer::RecordingFinished, this, &VideoView::ReportRecording);
+    connect(&m_player, &MediaPlayer::LowDiskSpace, this, &VideoView::OnLowDiskSpace);
+    connect(&m_player, &MediaPlayer::StateChanged, this, &VideoView::OnStateChanged);
+    connect(&m_player, &MediaPlayer::SessionFailed, this, &VideoView::OnSessionFailed);
     m_timeLapseStatus = new QTimer(this);
     m_timeLapseStatus->setInterval(1000);
     connect(m_timeLapseStatus, &QTimer::timeout, this, &VideoView::ShowTimeLapseStatus);
@@ -111,9 +117,9 @@ VideoView::~VideoView()
 void VideoView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const PlayerMode mode = m_player.Mode();
+    const PlayerMode mode = m_player.Session().Mode();
     if (m_displayHidden && (mode == PlayerMode::Preview || mode == PlayerMode::Recording))
-        m_source.SkipFramesUpTo(m_player.FrameSerial());
+        m_source.SkipFramesUpTo(m_player.Session().FrameSerial());
     m_displayHidden = false;
     m_player.SetDisplayActive(true);
 }
@@ -206,15 +212,15 @@ QString VideoView::TimeText(double position, double duration)
 
 void VideoView::UpdateControls()
 {
-    const PlayerMode mode = m_player.Mode();
-    const PlayerState state = m_player.State();
+    const PlayerMode mode = m_player.Session().Mode();
+    const PlayerState state = m_player.Session().State();
     const bool file = mode == PlayerMode::File;
     const bool recording = mode == PlayerMode::Recording;
     const bool camera = mode == PlayerMode::Preview || recording;
     const bool running = ShowsPicture(state);
-    const double duration = m_player.GetDuration();
-    const double position = m_player.GetPosition();
-    m_waitText->setVisible((camera || file) && (state == PlayerState::Idle || m_player.IsStarting()));
+    const double duration = m_player.File().GetDuration();
+    const double position = m_player.Session().GetPosition();
+    m_waitText->setVisible((camera || file) && (state == PlayerState::Idle || m_player.Session().IsStarting()));
     // Only once the engine has looked: before that, nothing is known of the cameras.
     m_noCameraText->setVisible(mode == PlayerMode::None && m_player.IsCreated() && m_player.FindSupportedCamera() < 0);
     if (m_waitText->isVisible())
@@ -230,18 +236,18 @@ void VideoView::UpdateControls()
     if (state == PlayerState::Ready) {
         m_seekBar->setRange(0, file ? RoundHalfAway(duration * 1000) : 100);
         m_seekBar->setValue(file ? RoundHalfAway(position * 1000) : 0);
-        m_seekBar->setEnabled(m_player.CanSeek());
+        m_seekBar->setEnabled(m_player.File().CanSeek());
     }
     m_seekBar->setVisible(file);
     m_recordingIndicator->setVisible(recording);
     m_timeText->setVisible(file || recording);
     // While the bar is held or a scrub is on its way, the read-out follows the bar.
-    const bool seeking = file && (m_player.IsScrubbing() || m_seekBar->isSliderDown());
+    const bool seeking = file && (m_player.File().IsScrubbing() || m_seekBar->isSliderDown());
     if (file && !seeking)
         m_seekBar->setValue(RoundHalfAway(position * 1000));
     const double shown = seeking ? m_seekBar->value() / 1000.0 : position;
     m_timeText->setText(TimeText(file || recording ? shown : -1, file ? duration : -1));
-    const qint64 dropped = recording ? m_player.DroppedFrames() : 0;
+    const qint64 dropped = recording ? m_player.Camera().DroppedFrames() : 0;
     m_droppedText->setVisible(dropped > 0);
     if (dropped > 0)
         m_droppedText->setText(FormatText(UiString(Str::DroppedFrames), {dropped}));
@@ -249,6 +255,7 @@ void VideoView::UpdateControls()
     m_buttons[1]->setVisible(file && state == PlayerState::Started);
     m_buttons[2]->setVisible(recording && state == PlayerState::Started);
     m_buttons[3]->setVisible(mode == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused));
+    m_buttons[3]->setEnabled(CanStartRecording());
     m_fullScreenButton->setEnabled(running);
     m_bar->setVisible(mode != PlayerMode::None && running);
     m_updating = false;
@@ -291,9 +298,9 @@ void VideoView::SetPositionTimer(bool running)
 
 void VideoView::OnSeek(int milliseconds)
 {
-    if (m_updating || m_player.Mode() != PlayerMode::File)
+    if (m_updating || m_player.Session().Mode() != PlayerMode::File)
         return;
-    m_player.ScrubTo(milliseconds / 1000.0);
+    m_player.File().ScrubTo(milliseconds / 1000.0);
     // Paused, nothing else refreshes the read-out while the bar moves.
-    m_timeText->setText(TimeText(milliseconds / 1000.0, m_player.GetDuration()));
+    m_timeText->setText(TimeText(milliseconds / 1000.0, m_player.File().GetDuration()));
 }

@@ -67,7 +67,10 @@ private:
     void PlaceChildren();
     void BuildBar();
     QToolButton* AddButton(int id, const QString& image, const QString& tip);
-    void OnNotify(int code);
+    void OnOpenCameraRemoved();
+    void OnStateChanged();
+    void OnSessionFailed();
+    void OnLowDiskSpace();
     void OnSeek(int milliseconds);
     bool CanCaptureImage() const;
     bool CanStartRecording() const;
@@ -76,9 +79,9 @@ private:
     void CaptureImage();
     void EnterFullScreen();
     void ConfirmSaved(const QString& path);
-    // Says what the recording that just ended left in the library; `cause` replaces
-    // the one the writer gives.
-    void ReportRecording(const QString& cause = {});
+    // Says what the recording whose file was just finished left in the library (when it
+    // was started here); a cause noted when it was cut replaces the one the writer gives.
+    void ReportRecording();
     // The message that comes with a "Ne plus afficher ce message" box; false when
     // it was cancelled. A ticked box turns `setting` off.
     // False when the user cancelled it. A ticked box turns the setting off when the
@@ -107,6 +110,8 @@ private:
     std::unique_ptr<TimeLapse> m_timeLapse;
     QTimer* m_timeLapseStatus = nullptr;  // the status bar's count-down, once a second
     bool m_recordingOn = false;  // a recording started here whose end is not told yet
+    QString m_recordingFile;
+    QString m_recordingEndCause;  // what cut it, told with its file
     bool m_updating = false;
     bool m_displayHidden = false;  // hidden since the frames last went to the display
 };

@@ -51,17 +51,20 @@ bool VideoView::OnCommand(int id)
     switch (id) {
     case Cmd::kZoomIn: m_area->ZoomStep(1); return true;
     case Cmd::kZoomOut: m_area->ZoomStep(-1); return true;
-    case kPlay: m_player.Resume(); UpdateControls(); return true;
-    case kPause: m_player.Pause(); UpdateControls(); return true;
+    case kPlay: m_player.Session().Resume(); UpdateControls(); return true;
+    case kPause: m_player.Session().Pause(); UpdateControls(); return true;
     case kStop: StopRecording(); return true;
-    case kCaptureVideo: CaptureVideo(); return true;
+    case kCaptureVideo:
+        if (CanStartRecording())
+            CaptureVideo();
+        return true;
     case kCaptureImage: CaptureImage(); return true;
     case Cmd::kCaptureImage:
         if (CanCaptureImage())
             CaptureImage();
         return true;
     case Cmd::kCaptureVideo:
-        if (m_player.Mode() == PlayerMode::Recording && m_player.State() == PlayerState::Started)
+        if (m_player.Session().Mode() == PlayerMode::Recording && m_player.Session().State() == PlayerState::Started)
             StopRecording();
         else if (CanStartRecording())
             CaptureVideo();
@@ -74,11 +77,11 @@ bool VideoView::OnCommand(int id)
 
 bool VideoView::OnUpdateCommand(CmdUI& ui)
 {
-    const PlayerState state = m_player.State();
+    const PlayerState state = m_player.Session().State();
     const bool running = ShowsPicture(state);
     if ((ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit) || ui.id == Cmd::kZoomIn || ui.id == Cmd::kZoomOut
         || ui.id == Cmd::kFullScreen) {
-        ui.Enable(running && m_player.Mode() != PlayerMode::None);
+        ui.Enable(running && m_player.Session().Mode() != PlayerMode::None);
         if (ui.id >= Cmd::kZoom25 && ui.id <= Cmd::kZoomFit)
             ui.SetRadio(m_area->ZoomCommand() == ui.id);
         return true;
@@ -89,12 +92,12 @@ bool VideoView::OnUpdateCommand(CmdUI& ui)
     }
     if (ui.id == Cmd::kTimeLapse) {
         const bool running = m_timeLapse && m_timeLapse->IsRunning();
-        ui.Enable(running || (m_player.Mode() == PlayerMode::Preview && state == PlayerState::Started));
+        ui.Enable(running || (m_player.Session().Mode() == PlayerMode::Preview && state == PlayerState::Started));
         ui.SetCheck(running);
         return true;
     }
     if (ui.id == Cmd::kCaptureVideo) {
-        const bool recording = m_player.Mode() == PlayerMode::Recording && state == PlayerState::Started;
+        const bool recording = m_player.Session().Mode() == PlayerMode::Recording && state == PlayerState::Started;
         ui.Enable(recording || CanStartRecording());
         ui.SetCheck(recording);
         return true;
@@ -105,13 +108,16 @@ bool VideoView::OnUpdateCommand(CmdUI& ui)
 // As the buttons: a picture to take, or a live preview to record.
 bool VideoView::CanCaptureImage() const
 {
-    return m_player.Mode() != PlayerMode::None && ShowsPicture(m_player.State());
+    return m_player.Session().Mode() != PlayerMode::None && ShowsPicture(m_player.Session().State());
 }
 
 bool VideoView::CanStartRecording() const
 {
-    const PlayerState state = m_player.State();
-    return m_player.Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
+    const MediaSession& session = m_player.Session();
+    const PlayerState state = session.State();
+    const bool live = session.Mode() == PlayerMode::Preview && (state == PlayerState::Started || state == PlayerState::Paused);
+    // The last recording is told before another starts.
+    return live && !m_recordingOn && !m_player.Camera().IsRecordingEnding();
 }
 
 bool VideoView::OpenFile(const QString& path)
@@ -119,9 +125,9 @@ bool VideoView::OpenFile(const QString& path)
     m_currentFile.clear();
     // A file named on the command line can come before the engine's start after the
     // first paint; the session needs the engine's bus watch. Whether the file plays is
-    // known once it has prerolled: a failure then is told by OnNotify.
+    // known once it has prerolled: a failure then is told by OnSessionFailed.
+    // A recording going on is closed for the file, and told once its file is finished.
     const bool playing = WithWaitCursor([&] { return m_player.Create() && m_player.PlayFile(path); });
-    ReportRecording();  // a recording going on was closed for the file
     if (playing)
         m_currentFile = path;
     else
@@ -133,92 +139,85 @@ bool VideoView::OpenFile(const QString& path)
     return playing;
 }
 
-void VideoView::OnNotify(int code)
+void VideoView::OnOpenCameraRemoved()
 {
-    switch (code) {
-    case kDeviceListChanged:
-        UpdateControls(); // a camera came or went
-        break;
-    case kOpenCameraRemoved:
-        Q_EMIT CameraChanged();
-        UpdateControls();
-        // A time-lapse waits for the camera and says so in the status bar.
-        if (m_timeLapse && m_timeLapse->IsRunning())
-            break;
-        if (m_recordingOn)
-            ReportRecording(UiString(Str::CameraDisconnected));
-        else
-            ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
-        break;
-    case kRecordingStopped:
-        UpdateControls();
-        ReportRecording();
-        break;
-    case kLowDiskSpace:
-        ShowWarningMessage(UiString(Str::LowDiskSpace), UiString(Str::LowDiskSpaceDetail));
-        break;
-    case kStateChanged: {
-        UpdateControls();
-        m_area->Layout();
-        update();
-        const PlayerState state = m_player.State();
-        if (state == PlayerState::Ready)
-            Q_EMIT CameraChanged(); // the camera's controls are known now
-        else if (state == PlayerState::Started)
-            SetPositionTimer(true);
-        else if (state == PlayerState::Paused || state == PlayerState::Stopped)
-            SetPositionTimer(false);
-        break;
+    Q_EMIT CameraChanged();
+    UpdateControls();
+    // A time-lapse waits for the camera and says so in the status bar.
+    if (m_timeLapse && m_timeLapse->IsRunning())
+        return;
+    if (m_recordingOn)
+        m_recordingEndCause = UiString(Str::CameraDisconnected);
+    else
+        ShowErrorMessage(UiString(Str::CannotContinue), UiString(Str::CameraDisconnected));
+}
+
+void VideoView::OnLowDiskSpace()
+{
+    ShowWarningMessage(UiString(Str::LowDiskSpace), UiString(Str::LowDiskSpaceDetail));
+}
+
+void VideoView::OnStateChanged()
+{
+    UpdateControls();
+    m_area->Layout();
+    update();
+    const PlayerState state = m_player.Session().State();
+    if (state == PlayerState::Ready)
+        Q_EMIT CameraChanged(); // the camera's controls are known now
+    else if (state == PlayerState::Started)
+        SetPositionTimer(true);
+    else if (state == PlayerState::Paused || state == PlayerState::Stopped)
+        SetPositionTimer(false);
+}
+
+void VideoView::OnSessionFailed()
+{
+    // A file that does not play is told as one that cannot be opened; its session
+    // closes after this.
+    if (m_player.Session().Mode() == PlayerMode::File && m_player.Session().IsStarting()) {
+        const QString path = std::exchange(m_currentFile, QString());
+        ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}), WhyCannotOpen(path));
+        return;
     }
-    case kSessionFailed: {
-        // A file that does not play is told as one that cannot be opened; its session
-        // closes after this.
-        if (m_player.Mode() == PlayerMode::File && m_player.IsStarting()) {
-            const QString path = std::exchange(m_currentFile, QString());
-            ShowErrorMessage(FormatText(UiString(Str::CannotOpenFile), {FileNameOf(path)}), WhyCannotOpen(path));
-            break;
-        }
-        const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.LastEventStatus())});
-        if (m_player.Mode() == PlayerMode::Recording && m_recordingOn) {
-            UpdateControls();
-            ReportRecording(status);
-            break;
-        }
-        QString instruction;
-        switch (m_player.Mode()) {
-        case PlayerMode::File: instruction = FormatText(UiString(Str::CannotPlayFile), {FileNameOf(m_currentFile)}); break;
-        case PlayerMode::Preview: instruction = UiString(Str::CannotPreviewVideo); break;
-        case PlayerMode::Recording: instruction = UiString(Str::CannotCaptureVideo); break;
-        case PlayerMode::None: instruction = UiString(Str::CannotContinue); break;
-        }
-        ShowErrorMessage(instruction, status);
+    const QString status = FormatText(UiString(Str::ErrorWithCode), {unsigned(m_player.Session().LastEventStatus())});
+    if (m_player.Session().Mode() == PlayerMode::Recording && m_recordingOn) {
+        m_recordingEndCause = status;
         UpdateControls();
-        break;
+        return;
     }
-    default:
-        break;
+    QString instruction;
+    switch (m_player.Session().Mode()) {
+    case PlayerMode::File: instruction = FormatText(UiString(Str::CannotPlayFile), {FileNameOf(m_currentFile)}); break;
+    case PlayerMode::Preview: instruction = UiString(Str::CannotPreviewVideo); break;
+    case PlayerMode::Recording: instruction = UiString(Str::CannotCaptureVideo); break;
+    case PlayerMode::None: instruction = UiString(Str::CannotContinue); break;
     }
+    ShowErrorMessage(instruction, status);
+    UpdateControls();
 }
 
 void VideoView::StopRecording()
 {
-    const int device = m_player.CurrentDeviceIndex();
-    const int format = m_player.CurrentFormatIndex();
-    m_player.Stop();
-    // Opening the preview again closes the recording, which gives the file its final name.
-    WithWaitCursor([&] { return m_player.StartPreview(device, format); });
+    // The picture goes on; the file is told once it is finished.
+    m_player.Camera().StopRecording();
     UpdateControls();
-    Q_EMIT CameraChanged();
-    ReportRecording();
 }
 
-void VideoView::ReportRecording(const QString& cause)
+void VideoView::ReportRecording()
 {
-    if (!m_recordingOn)
+    const bool startedHere = std::exchange(m_recordingOn, false);
+    const QString cause = std::exchange(m_recordingEndCause, QString());
+    // A file opened meanwhile stays the current one.
+    if (startedHere && m_currentFile == m_recordingFile)
+        m_currentFile.clear();
+    m_recordingFile.clear();
+    // Another recording may start, in another format.
+    UpdateControls();
+    Q_EMIT CameraChanged();
+    if (!startedHere)
         return;
-    m_recordingOn = false;
-    m_currentFile.clear();
-    const RecordingOutcome outcome = m_player.LastRecordingOutcome();
+    const RecordingOutcome outcome = m_player.Camera().LastRecordingOutcome();
     switch (outcome.end) {
     case RecordingEnd::Saved:
         if (g_album->showCaptureConfirmation)
@@ -241,11 +240,12 @@ void VideoView::ReportRecording(const QString& cause)
 void VideoView::CaptureVideo()
 {
     m_currentFile.clear();
-    const int device = m_player.CurrentDeviceIndex();
-    const int format = m_player.CurrentFormatIndex();
+    const int device = m_player.Capture().CurrentDeviceIndex();
+    const int format = m_player.Capture().CurrentFormatIndex();
     const QString path = CapturePath(Str::CapturedVideoName, UniqueName::Reserve);
-    if (!path.isEmpty() && WithWaitCursor([&] { return m_player.StartRecording(device, format, path); })) {
+    if (!path.isEmpty() && WithWaitCursor([&] { return m_player.Camera().StartRecording(device, format, path); })) {
         m_currentFile = path;
+        m_recordingFile = path;
         m_recordingOn = true;
         UpdateControls();
         Q_EMIT CameraChanged(); // the format is locked while recording
@@ -253,9 +253,9 @@ void VideoView::CaptureVideo()
     }
     QString cause = WhyCaptureFails(path);
     if (cause.isEmpty())
-        cause = m_player.LastRecordingOutcome().error;
+        cause = m_player.Camera().LastRecordingOutcome().error;
     ShowErrorMessage(UiString(Str::CannotCaptureVideo), cause);
-    WithWaitCursor([&] { return m_player.StartPreview(device, format); });
+    WithWaitCursor([&] { return m_player.Camera().StartPreview(device, format); });
     UpdateControls();
 }
 
@@ -315,7 +315,7 @@ void VideoView::ToggleTimeLapse()
         m_timeLapse->Stop();
         return;
     }
-    if (m_player.Mode() != PlayerMode::Preview || m_player.State() != PlayerState::Started)
+    if (m_player.Session().Mode() != PlayerMode::Preview || m_player.Session().State() != PlayerState::Started)
         return;
     TimeLapseDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
