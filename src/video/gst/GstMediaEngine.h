@@ -3,7 +3,6 @@
 // messages into session states on the interface thread when its bus wakes it, and
 // tells its host. Nothing runs while nothing happens: no timer polls the buses.
 #include "video/MediaEngine.h"
-#include "video/MediaPlayer.h"
 #include "video/gst/DeviceWatch.h"
 #include "video/gst/FrameSlot.h"
 #include "video/gst/GstSupport.h"
@@ -24,8 +23,11 @@ public:
     explicit GstMediaEngine(MediaEngineHost& host);
     ~GstMediaEngine() override;
 
-    // The engine a player runs on, in programs that link it in.
-    static GstMediaEngine& Of(MediaPlayer& player) { return static_cast<GstMediaEngine&>(*player.Engine()); }
+    // The engine a player runs on, in programs that link it in. A template, so that this
+    // header never shows the module the player's class: the optimiser would then call the
+    // player's functions, which live in the program, straight by their names.
+    template <class Player>
+    static GstMediaEngine& Of(Player& player) { return static_cast<GstMediaEngine&>(*player.Engine()); }
     // The table the module hands over, and that programs linking the engine register.
     static const MediaEngineModule* Module();
 

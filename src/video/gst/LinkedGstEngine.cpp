@@ -2,6 +2,7 @@
 // companion), so that their MediaPlayer runs on it instead of loading the module,
 // which would bring a second copy of the engine's state (the synthetic camera, the
 // GStreamer types) into the process. It only stores a pointer.
+#include "video/MediaPlayer.h"
 #include "video/gst/GstMediaEngine.h"
 
 namespace {
