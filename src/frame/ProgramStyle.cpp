@@ -3,6 +3,8 @@
 #include "platform/PngPicture.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QPainter>
 #include <QStyleOption>
 
 namespace {
@@ -36,4 +38,32 @@ QIcon ProgramStyle::standardIcon(StandardPixmap which, const QStyleOption* optio
     }
     // Whatever Qt no longer ships under those names comes from the style itself.
     return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
+}
+
+void ProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    const auto* toolBar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
+    const bool mainWindowToolBar = !widget || qobject_cast<const QMainWindow*>(widget->parentWidget());
+    if (element != CE_ToolBar || !toolBar || !mainWindowToolBar || toolBar->toolBarArea != Qt::TopToolBarArea
+        || !(toolBar->state & State_Horizontal) || baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) != 0) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // Fusion's background without its lines (it draws none outside the four sides),
+    // then the lines in its colours.
+    QStyleOptionToolBar background = *toolBar;
+    background.toolBarArea = Qt::NoToolBarArea;
+    QProxyStyle::drawControl(element, &background, painter, widget);
+    const QColor light(255, 255, 255, 90);
+    const QColor shadow(0, 0, 0, 60);
+    const QRect rect = toolBar->rect;
+    auto row = [&](int y, const QColor& colour) { painter->fillRect(QRect(rect.left(), y, rect.width(), 1), colour); };
+    if (toolBar->positionOfLine == QStyleOptionToolBar::End || toolBar->positionOfLine == QStyleOptionToolBar::OnlyOne) {
+        row(rect.bottom(), light);
+        row(rect.bottom() - 1, shadow);
+    } else {
+        row(rect.bottom(), shadow);
+    }
+    row(rect.top(), light);
 }
