@@ -15,6 +15,7 @@
 #include "frame/FirstPaintExit.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
+#include "frame/ProgramImages.h"
 #include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
 #include "prompts/Prompts.h"
@@ -396,6 +397,15 @@ void CMainFrame::CreateToolBar()
         if (command == Cmd::kDefineScale)
             FillScaleMenu(*menu);
     });
+}
+
+void CMainFrame::ReadToolBarPicturesAhead()
+{
+    QStringList files;
+    for (const ButtonDef& button : kButtons)
+        if (button.picture)
+            files << PictureFile(button.picture, false) << PictureFile(button.picture, true);
+    ReadProgramImagesAhead(files);
 }
 
 void CMainFrame::CreatePages()

@@ -4,8 +4,19 @@
 #include "platform/PngPicture.h"
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// The pictures read ahead, by their path: while being read, then once read.
+QFuture<QHash<QString, QImage>> g_readingAhead;
+QHash<QString, QImage> g_readAhead;
+
+} // namespace
 
 QString ProgramImagePath(const QString& relativePath)
 {
@@ -16,7 +27,38 @@ QString ProgramImagePath(const QString& relativePath)
 
 QImage ReadProgramImage(const QString& relativePath)
 {
-    return ReadPng(ProgramImagePath(relativePath));
+    const QString path = ProgramImagePath(relativePath);
+    if (g_readingAhead.isValid()) {
+        g_readAhead.insert(g_readingAhead.result());
+        g_readingAhead = {};
+    }
+    if (const auto found = g_readAhead.constFind(path); found != g_readAhead.cend()) {
+        QImage image = *found;
+        g_readAhead.erase(found);
+        return image;
+    }
+    return ReadPng(path);
+}
+
+void ReadProgramImagesAhead(const QStringList& relativePaths)
+{
+    QStringList paths;
+    for (const QString& relativePath : relativePaths)
+        paths.append(ProgramImagePath(relativePath));
+    if (g_readingAhead.isValid())
+        g_readAhead.insert(g_readingAhead.result());
+    g_readingAhead = QtConcurrent::run([paths] {
+        QHash<QString, QImage> images;
+        for (const QString& path : paths)
+            images.insert(path, ReadPng(path));
+        return images;
+    });
+}
+
+void ForgetProgramImagesReadAhead()
+{
+    g_readingAhead = {};
+    g_readAhead.clear();
 }
 
 QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)

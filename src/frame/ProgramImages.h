@@ -10,7 +10,15 @@
 QString ProgramImagePath(const QString& relativePath);
 
 // Reads such a picture (PNG). A null image when the file is missing or unreadable.
+// On the interface thread only, for the pictures read ahead.
 QImage ReadProgramImage(const QString& relativePath);
+
+// Starts reading these pictures on a thread of the pool, while the window is being
+// made; ReadProgramImage then takes each from there once, waiting for the reading
+// if need be, until ForgetProgramImagesReadAhead drops those not taken (once the
+// window has painted: later readings see the files as they are then).
+void ReadProgramImagesAhead(const QStringList& relativePaths);
+void ForgetProgramImagesReadAhead();
 
 // The same picture with its transparent parts laid on background.
 QPixmap LoadProgramImage(const QString& relativePath, const QColor& background);
