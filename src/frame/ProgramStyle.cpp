@@ -2,23 +2,76 @@
 
 #include "platform/PngPicture.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QMainWindow>
 #include <QPainter>
 #include <QStyleOption>
 
+#include <vector>
+
 namespace {
+
+QString StylePicturePath(const char* name)
+{
+    return QLatin1String(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(name);
+}
+
+// An icon of those pictures, decoded when it is first drawn: the extension buttons
+// they show on are hidden unless the window is too narrow for its bars.
+class StylePicturesEngine : public QIconEngine {
+public:
+    explicit StylePicturesEngine(std::initializer_list<const char*> names) : m_names(names) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("StylePicturesEngine"); }
+    QIconEngine* clone() const override { return new StylePicturesEngine(*this); }
+
+private:
+    StylePicturesEngine(const StylePicturesEngine&) = default;
+
+    const QIcon& Icon()
+    {
+        if (!m_decoded) {
+            m_decoded = true;
+            for (const char* name : m_names)
+                m_icon.addPixmap(QPixmap::fromImage(ReadPng(StylePicturePath(name))));
+        }
+        return m_icon;
+    }
+
+    std::vector<const char*> m_names;
+    bool m_decoded = false;
+    QIcon m_icon;
+};
 
 QIcon IconFromPngs(std::initializer_list<const char*> names)
 {
-    QIcon icon;
-    for (const char* name : names) {
-        const QImage image = ReadPng(QLatin1String(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(name));
-        if (image.isNull())
+    for (const char* name : names)
+        if (!QFile::exists(StylePicturePath(name)))
             return {};
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
+    return QIcon(new StylePicturesEngine(names));
 }
 
 } // namespace
