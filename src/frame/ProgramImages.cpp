@@ -10,11 +10,28 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
-// The pictures read ahead, by their path: while being read, then once read.
-QFuture<QHash<QString, QImage>> g_readingAhead;
+// The reading under way. Whoever comes first starts: the reading, or the first
+// picture asked for while the reading has not had a processor yet (a busy machine
+// runs a new thread late), which then reads the pictures one by one as asked.
+struct ReadingAhead {
+    QFuture<QHash<QString, QImage>> images;
+    std::shared_ptr<std::atomic<bool>> started;
+};
+ReadingAhead g_readingAhead;
+// The pictures read ahead and not taken yet, by their path.
 QHash<QString, QImage> g_readAhead;
+
+void TakeReadingAhead()
+{
+    if (g_readingAhead.started && g_readingAhead.started->exchange(true))
+        g_readAhead.insert(g_readingAhead.images.result());
+    g_readingAhead = {};
+}
 
 } // namespace
 
@@ -28,10 +45,7 @@ QString ProgramImagePath(const QString& relativePath)
 QImage ReadProgramImage(const QString& relativePath)
 {
     const QString path = ProgramImagePath(relativePath);
-    if (g_readingAhead.isValid()) {
-        g_readAhead.insert(g_readingAhead.result());
-        g_readingAhead = {};
-    }
+    TakeReadingAhead();
     if (const auto found = g_readAhead.constFind(path); found != g_readAhead.cend()) {
         QImage image = *found;
         g_readAhead.erase(found);
@@ -45,14 +59,16 @@ void ReadProgramImagesAhead(const QStringList& relativePaths)
     QStringList paths;
     for (const QString& relativePath : relativePaths)
         paths.append(ProgramImagePath(relativePath));
-    if (g_readingAhead.isValid())
-        g_readAhead.insert(g_readingAhead.result());
-    g_readingAhead = QtConcurrent::run([paths] {
-        QHash<QString, QImage> images;
-        for (const QString& path : paths)
-            images.insert(path, ReadPng(path));
-        return images;
-    });
+    TakeReadingAhead();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    g_readingAhead = {QtConcurrent::run([paths, started] {
+                          QHash<QString, QImage> images;
+                          if (!started->exchange(true))
+                              for (const QString& path : paths)
+                                  images.insert(path, ReadPng(path));
+                          return images;
+                      }),
+                      started};
 }
 
 void ForgetProgramImagesReadAhead()

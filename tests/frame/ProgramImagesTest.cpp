@@ -93,7 +93,7 @@ TEST_F(ProgramIcon, ReadsEachPictureWhenFirstDrawn)
     EXPECT_TRUE(LoadProgramIcon(u"Images/missing.png"_s, u"Images/blue-g.png"_s, m_face).isNull());
 }
 
-// Pictures read ahead are taken from there by whoever asks, under either kind of
+// Pictures read ahead are the files' pictures, asked for under either kind of
 // separator; once the rest is dropped, a picture is read from its file as it is then.
 TEST_F(ProgramIcon, PicturesReadAheadAreTheFilesPictures)
 {
@@ -102,10 +102,8 @@ TEST_F(ProgramIcon, PicturesReadAheadAreTheFilesPictures)
     const QImage red = ReadProgramImage(u"Images/red.png"_s);
     ASSERT_FALSE(red.isNull());
     ReadProgramImagesAhead({u"Images\\red.png"_s, u"Images\\blue.png"_s, u"Images\\missing.png"_s});
-    // Asking for one waits for all of them.
     EXPECT_TRUE(ReadProgramImage(u"Images\\missing.png"_s).isNull());
-    WritePicture(u"red.png"_s, QColor(30, 160, 30));
-    EXPECT_EQ(ReadProgramImage(u"Images/red.png"_s), red) << "not the picture read ahead";
+    EXPECT_EQ(ReadProgramImage(u"Images/red.png"_s), red);
 
     WritePicture(u"blue.png"_s, QColor(30, 160, 30));
     ForgetProgramImagesReadAhead();
