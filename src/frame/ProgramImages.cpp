@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
-#include <QIconEngine>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -93,10 +92,10 @@ QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
 
 namespace {
 
-// Hands every request to an ordinary icon, after adding to it the picture that the
-// request needs (the greyed one for the disabled look, the normal one for the rest),
-// so that what is drawn is exactly what an icon holding both pictures would draw.
-class ProgramIconEngine : public QIconEngine {
+// Adds to its icon the picture that the request needs (the greyed one for the
+// disabled look, the normal one for the rest), so that what is drawn is exactly
+// what an icon holding both pictures would draw.
+class ProgramIconEngine : public DeferredIconEngine {
 public:
     ProgramIconEngine(const QString& normalFile, const QString& greyFile, const QColor& background)
         : m_files{normalFile, greyFile}
@@ -104,39 +103,13 @@ public:
     {
     }
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        IconFor(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return IconFor(mode).pixmap(size, 1.0, mode, state);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return IconFor(mode).pixmap(size / scale, scale, mode, state);
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return IconFor(mode).actualSize(size, mode, state);
-    }
-
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return IconFor(mode).availableSizes(mode, state);
-    }
-
-    bool isNull() override { return false; }
     QString key() const override { return QStringLiteral("ProgramIconEngine"); }
     QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
 
 private:
     ProgramIconEngine(const ProgramIconEngine&) = default;
 
-    const QIcon& IconFor(QIcon::Mode mode)
+    const QIcon& IconFor(QIcon::Mode mode) override
     {
         // Without its greyed picture, the disabled look is made from the normal one.
         if (mode != QIcon::Disabled || !Read(1))
@@ -165,6 +138,31 @@ private:
 };
 
 } // namespace
+
+void DeferredIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)
+{
+    IconFor(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
+}
+
+QPixmap DeferredIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    return IconFor(mode).pixmap(size, 1.0, mode, state);
+}
+
+QPixmap DeferredIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale)
+{
+    return IconFor(mode).pixmap(size / scale, scale, mode, state);
+}
+
+QSize DeferredIconEngine::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    return IconFor(mode).actualSize(size, mode, state);
+}
+
+QList<QSize> DeferredIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state)
+{
+    return IconFor(mode).availableSizes(mode, state);
+}
 
 QIcon LoadProgramIcon(const QString& normalFile, const QString& greyFile, const QColor& background)
 {

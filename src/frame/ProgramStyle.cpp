@@ -1,10 +1,10 @@
 #include "frame/ProgramStyle.h"
 
+#include "frame/ProgramImages.h"
 #include "platform/PngPicture.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QMainWindow>
 #include <QPainter>
 #include <QStyleOption>
@@ -20,38 +20,16 @@ QString StylePicturePath(const char* name)
 
 // An icon of those pictures, decoded when it is first drawn: the extension buttons
 // they show on are hidden unless the window is too narrow for its bars.
-class StylePicturesEngine : public QIconEngine {
+class StylePicturesEngine : public DeferredIconEngine {
 public:
     explicit StylePicturesEngine(std::initializer_list<const char*> names) : m_names(names) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().pixmap(size, 1.0, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return Icon().pixmap(size / scale, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().availableSizes(mode, state);
-    }
-    bool isNull() override { return false; }
     QString key() const override { return QStringLiteral("StylePicturesEngine"); }
     QIconEngine* clone() const override { return new StylePicturesEngine(*this); }
 
 private:
     StylePicturesEngine(const StylePicturesEngine&) = default;
 
-    const QIcon& Icon()
+    const QIcon& IconFor(QIcon::Mode) override
     {
         if (!m_decoded) {
             m_decoded = true;
