@@ -52,6 +52,8 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
         g_dpiScaleY = screen->logicalDotsPerInchY() / 96.0;
     }
     g_programDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    // Decoded while the fonts are read and the window is made; its first paint shows them.
+    CMainFrame::ReadToolBarPicturesAhead();
     // Over the style the application chose, the user's -style or QT_STYLE_OVERRIDE
     // included; the application owns it.
     setStyle(new ProgramStyle(style()->name()));
@@ -93,6 +95,7 @@ bool CSorvikApp::InitInstance(const QString& file, bool syntheticCamera)
         // Nothing can be pointed at or counted before the window is up; the window
         // manager takes the icon whenever it changes, and the largest picture alone
         // takes longer to read than a bare window takes to show.
+        ForgetProgramImagesReadAhead();
         LoadSharedResources();
         SetProgramIcon();
         StartMediaEngine(synthetic);

@@ -16,6 +16,7 @@
 #include "frame/FirstPaintExit.h"
 #include "frame/ChildView.h"
 #include "frame/Pane.h"
+#include "frame/ProgramImages.h"
 #include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
 #include "prompts/Prompts.h"
@@ -400,6 +401,15 @@ void CMainFrame::CreateToolBar()
         if (command == Cmd::kDefineScale)
             FillScaleMenu(*menu);
     });
+}
+
+void CMainFrame::ReadToolBarPicturesAhead()
+{
+    QStringList files;
+    for (const ButtonDef& button : kButtons)
+        if (button.picture)
+            files << PictureFile(button.picture, false) << PictureFile(button.picture, true);
+    ReadProgramImagesAhead(files);
 }
 
 void CMainFrame::CreatePages()

@@ -38,6 +38,9 @@ public:
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
+    // Starts reading the toolbar's pictures, before the window is made.
+    static void ReadToolBarPicturesAhead();
+
     // Opens an image or a document on the Document page, a video on the Video
     // page; false for a file of another kind, which changes nothing.
     bool OpenPath(const QString& path);

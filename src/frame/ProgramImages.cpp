@@ -4,8 +4,35 @@
 #include "platform/PngPicture.h"
 
 #include <QFileInfo>
-#include <QIconEngine>
+#include <QFuture>
+#include <QHash>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The reading under way. Whoever comes first starts: the reading, or the first
+// picture asked for while the reading has not had a processor yet (a busy machine
+// runs a new thread late), which then reads the pictures one by one as asked.
+struct ReadingAhead {
+    QFuture<QHash<QString, QImage>> images;
+    std::shared_ptr<std::atomic<bool>> started;
+};
+ReadingAhead g_readingAhead;
+// The pictures read ahead and not taken yet, by their path.
+QHash<QString, QImage> g_readAhead;
+
+void TakeReadingAhead()
+{
+    if (g_readingAhead.started && g_readingAhead.started->exchange(true))
+        g_readAhead.insert(g_readingAhead.images.result());
+    g_readingAhead = {};
+}
+
+} // namespace
 
 QString ProgramImagePath(const QString& relativePath)
 {
@@ -16,7 +43,37 @@ QString ProgramImagePath(const QString& relativePath)
 
 QImage ReadProgramImage(const QString& relativePath)
 {
-    return ReadPng(ProgramImagePath(relativePath));
+    const QString path = ProgramImagePath(relativePath);
+    TakeReadingAhead();
+    if (const auto found = g_readAhead.constFind(path); found != g_readAhead.cend()) {
+        QImage image = *found;
+        g_readAhead.erase(found);
+        return image;
+    }
+    return ReadPng(path);
+}
+
+void ReadProgramImagesAhead(const QStringList& relativePaths)
+{
+    QStringList paths;
+    for (const QString& relativePath : relativePaths)
+        paths.append(ProgramImagePath(relativePath));
+    TakeReadingAhead();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    g_readingAhead = {QtConcurrent::run([paths, started] {
+                          QHash<QString, QImage> images;
+                          if (!started->exchange(true))
+                              for (const QString& path : paths)
+                                  images.insert(path, ReadPng(path));
+                          return images;
+                      }),
+                      started};
+}
+
+void ForgetProgramImagesReadAhead()
+{
+    g_readingAhead = {};
+    g_readAhead.clear();
 }
 
 QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
@@ -35,10 +92,10 @@ QPixmap LoadProgramImage(const QString& relativePath, const QColor& background)
 
 namespace {
 
-// Hands every request to an ordinary icon, after adding to it the picture that the
-// request needs (the greyed one for the disabled look, the normal one for the rest),
-// so that what is drawn is exactly what an icon holding both pictures would draw.
-class ProgramIconEngine : public QIconEngine {
+// Adds to its icon the picture that the request needs (the greyed one for the
+// disabled look, the normal one for the rest), so that what is drawn is exactly
+// what an icon holding both pictures would draw.
+class ProgramIconEngine : public DeferredIconEngine {
 public:
     ProgramIconEngine(const QString& normalFile, const QString& greyFile, const QColor& background)
         : m_files{normalFile, greyFile}
@@ -46,39 +103,13 @@ public:
     {
     }
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        IconFor(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return IconFor(mode).pixmap(size, 1.0, mode, state);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return IconFor(mode).pixmap(size / scale, scale, mode, state);
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return IconFor(mode).actualSize(size, mode, state);
-    }
-
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return IconFor(mode).availableSizes(mode, state);
-    }
-
-    bool isNull() override { return false; }
     QString key() const override { return QStringLiteral("ProgramIconEngine"); }
     QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
 
 private:
     ProgramIconEngine(const ProgramIconEngine&) = default;
 
-    const QIcon& IconFor(QIcon::Mode mode)
+    const QIcon& IconFor(QIcon::Mode mode) override
     {
         // Without its greyed picture, the disabled look is made from the normal one.
         if (mode != QIcon::Disabled || !Read(1))
@@ -107,6 +138,31 @@ private:
 };
 
 } // namespace
+
+void DeferredIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)
+{
+    IconFor(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
+}
+
+QPixmap DeferredIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    return IconFor(mode).pixmap(size, 1.0, mode, state);
+}
+
+QPixmap DeferredIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale)
+{
+    return IconFor(mode).pixmap(size / scale, scale, mode, state);
+}
+
+QSize DeferredIconEngine::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    return IconFor(mode).actualSize(size, mode, state);
+}
+
+QList<QSize> DeferredIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state)
+{
+    return IconFor(mode).availableSizes(mode, state);
+}
 
 QIcon LoadProgramIcon(const QString& normalFile, const QString& greyFile, const QColor& background)
 {

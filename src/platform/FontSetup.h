@@ -6,5 +6,7 @@
 
 // Starts reading it; only the first call does anything.
 void StartFontSetup();
-// Returns once it has been read; at once when it was never started.
+// Returns once it has been read, reading it here when the thread has not begun
+// (on a busy machine a new thread may wait for a processor longer than the
+// reading takes); at once when it was never started.
 void WaitForFontSetup();

@@ -93,4 +93,22 @@ TEST_F(ProgramIcon, ReadsEachPictureWhenFirstDrawn)
     EXPECT_TRUE(LoadProgramIcon(u"Images/missing.png"_s, u"Images/blue-g.png"_s, m_face).isNull());
 }
 
+// Pictures read ahead are the files' pictures, asked for under either kind of
+// separator; once the rest is dropped, a picture is read from its file as it is then.
+TEST_F(ProgramIcon, PicturesReadAheadAreTheFilesPictures)
+{
+    WritePicture(u"red.png"_s, QColor(200, 0, 0));
+    WritePicture(u"blue.png"_s, QColor(0, 0, 200));
+    const QImage red = ReadProgramImage(u"Images/red.png"_s);
+    ASSERT_FALSE(red.isNull());
+    ReadProgramImagesAhead({u"Images\\red.png"_s, u"Images\\blue.png"_s, u"Images\\missing.png"_s});
+    EXPECT_TRUE(ReadProgramImage(u"Images\\missing.png"_s).isNull());
+    EXPECT_EQ(ReadProgramImage(u"Images/red.png"_s), red);
+
+    WritePicture(u"blue.png"_s, QColor(30, 160, 30));
+    ForgetProgramImagesReadAhead();
+    const QColor blue = ReadProgramImage(u"Images/blue.png"_s).pixelColor(15, 15);
+    EXPECT_GT(blue.green(), blue.blue() + 50) << "a picture read ahead outlived the first paint";
+}
+
 } // namespace
