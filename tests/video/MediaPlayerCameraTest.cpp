@@ -213,8 +213,11 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
                     QStringLiteral("--format"), QString::number(kVga)});
     ASSERT_TRUE(recorder.waitForStarted());
     const QString part = path + QStringLiteral(".part");
-    // Killed once a good second of video is on disk.
-    ASSERT_TRUE(PumpEventsUntil([&] { return QFileInfo(part).size() > 600'000; }, 15000));
+    // Killed once it has recorded for a good second and more than its first frames are on disk.
+    ASSERT_TRUE(PumpEventsUntil([&] { return QFile::exists(part); }, 15000));
+    QElapsedTimer recording;
+    recording.start();
+    ASSERT_TRUE(PumpEventsUntil([&] { return recording.elapsed() > 1500 && QFileInfo(part).size() > 600'000; }, 15000));
     recorder.kill();
     recorder.waitForFinished();
     EXPECT_FALSE(QFile::exists(path));
@@ -223,6 +226,10 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
     EXPECT_GT(seconds, 0.5);
-    // Every second of it plays: 30 frames each.
-    EXPECT_NEAR(seconds, frames / 30.0, 0.2);
+    // Every frame it holds plays, and it lasts as long as they do. (A loaded recorder
+    // may have lost frames of the camera's 30 a second; what it lost it cannot tell once killed.)
+    const std::vector<double> times = AsfTest::PacketTimes(path);
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_EQ(frames, times.size());
+    EXPECT_NEAR(seconds, times.back(), 0.1) << times.size() << " frames";
 }
