@@ -134,15 +134,22 @@ TEST_F(CameraSession, ARecordingOnAStarvedMachineLastsAsLongAsItRanAndCountsTheF
     }
     const qint64 dropped = m_player.DroppedFrames();
     EXPECT_GT(dropped, 0);  // else the machine was not starved and this shows nothing
+    // The file ends with the last frame through the pipeline before the stop: the more
+    // starved the machine, the longer a frame takes, and frames taken just before the
+    // stop are not through yet. Stamped by count instead of by the time taken, the file
+    // would lack all the lost frames' time; half of that is what the lag may take off.
+    const double lagMay = std::max(0.3, dropped / 30.0 / 2);
     const AsfTest::Probe probe = AsfTest::ProbeFile(path);
-    EXPECT_NEAR(probe.seconds, ran, 0.3);
+    EXPECT_LE(probe.seconds, ran + 0.3);
+    EXPECT_GE(probe.seconds, ran - lagMay) << dropped << " lost";
     // The frames carry the times they were taken at: in order, from 0 to the end of the run.
     const std::vector<double> times = AsfTest::PacketTimes(path);
     ASSERT_GE(times.size(), 2u);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
     EXPECT_EQ(std::adjacent_find(times.begin(), times.end()), times.end());
     EXPECT_NEAR(times.front(), 0, 0.001);
-    EXPECT_NEAR(times.back(), ran, 0.3);
+    EXPECT_LE(times.back(), ran + 0.3);
+    EXPECT_GE(times.back(), ran - lagMay) << dropped << " lost";
     // What the file lacks of the camera's 30 frames a second is what was counted as lost.
     const double frameTimes = times.back() * 30 + 1;
     EXPECT_NEAR(double(times.size() + dropped), frameTimes, frameTimes * 0.1)
