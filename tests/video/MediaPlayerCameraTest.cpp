@@ -92,10 +92,14 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     const QString path = m_dir.filePath(QStringLiteral("clip.wmv"));
     m_states.clear();
     ASSERT_TRUE(m_player.StartRecording(m_camera, kVga, path));
+    QElapsedTimer wall;
+    wall.start();
     EXPECT_EQ(m_player.Mode(), PlayerMode::Recording);
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".part")) || !QFile::exists(path));
     PumpEventsUntil([] { return false; }, 2000);
     EXPECT_TRUE(m_states.empty());  // the session went on: no new start
+    // A loaded machine may give this thread back well after the 2 s.
+    const double ran = wall.elapsed() / 1000.0;
     ASSERT_TRUE(m_player.StopRecording());
     EXPECT_EQ(m_player.Mode(), PlayerMode::Preview);
     EXPECT_TRUE(QFile::exists(path));
@@ -107,7 +111,7 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     EXPECT_EQ(outcome.path, path);
     EXPECT_EQ(outcome.frames, qint64(frames));
     EXPECT_NEAR(outcome.seconds, seconds, 0.1);
-    EXPECT_NEAR(seconds, 2.0, 0.3);
+    EXPECT_NEAR(seconds, ran, 0.3);
     // Every frame of the camera's 30 a second is in it, or counted as lost, and it lasts as long as they do.
     EXPECT_NEAR(seconds, (frames + m_player.DroppedFrames()) / 30.0, 0.2);
 }
