@@ -139,7 +139,7 @@ void CameraPane::Rebuild()
     m_reset->setObjectName(QStringLiteral("resetButton"));
     m_reset->setFont(g_messageFont);
     connect(m_reset, &QPushButton::clicked, this, &CameraPane::Reset);
-    // Reset would switch the held white balance back to automatic.
+    // Reset would switch the held controls back to automatic.
     m_reset->setEnabled(!m_timeLapseRunning);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -164,8 +164,9 @@ void CameraPane::UpdatePropertyControls(int position)
         automatic = false;
     }
     const PropertyControls& controls = m_properties[size_t(position)];
-    // A time-lapse holds the white balance where it was, so that its pictures keep one colour.
-    const bool held = m_timeLapseRunning && property.number == kWhiteBalance;
+    // A time-lapse holds the controls with an automatic mode (white balance, gain) where
+    // they were, so that its pictures keep one colour and one brightness.
+    const bool held = m_timeLapseRunning && property.autoSupported;
     if (controls.automatic) {
         controls.automatic->setEnabled(property.autoSupported && !held);
         controls.automatic->setChecked(automatic);

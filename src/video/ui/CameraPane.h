@@ -21,8 +21,8 @@ public:
     explicit CameraPane(MediaPlayer& player, QWidget* parent = nullptr);
 
     void Rebuild();
-    // While a time-lapse runs, what would change its pictures' colours or size is locked:
-    // the white balance (held by the series), Reset, and the format.
+    // While a time-lapse runs, what would change its pictures' colour, brightness or size
+    // is locked: the controls the series holds (white balance, gain), Reset, and the format.
     void SetTimeLapseRunning(bool running);
     // The controls of the property at `position` from the camera's value and mode.
     void UpdatePropertyControls(int position);
