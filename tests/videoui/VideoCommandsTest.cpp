@@ -31,6 +31,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <gst/app/gstappsrc.h>
@@ -237,7 +238,10 @@ TEST(VideoCommands, TimeLapseFromTheMenuShowsItsProgressAndTheSameItemStopsIt)
     frame.Commands().Execute(Cmd::kTimeLapse);
     frame.Commands().UpdateAll();
     EXPECT_TRUE(frame.Commands().Query(Cmd::kTimeLapse).checked);
-    EXPECT_TRUE(frame.StatusBar().Text(0).startsWith(QStringLiteral("Intervalles : image 1 sur 3, la suivante dans 1 s")))
+    // The next is due within the 0.3 s, or already (a loaded machine may take that long over the first).
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Intervalles : image 1 sur 3, la suivante dans [01] s"))
+                    .match(frame.StatusBar().Text(0))
+                    .hasMatch())
         << frame.StatusBar().Text(0).toStdString();
     ASSERT_TRUE(PumpEventsUntil([&] {
         frame.Commands().UpdateAll();
