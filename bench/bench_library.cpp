@@ -20,7 +20,12 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,24 +40,28 @@ double Ms(Clock::duration elapsed)
     return std::chrono::duration<double, std::milli>(elapsed).count();
 }
 
+// The run's scratch folder: the pictures and the desktop thumbnail cache (see main).
+QString g_scratch;
+
 // One picture, encoded once and copied: every file is decoded in full all the same.
-const QTemporaryDir& Folder()
+QString Folder()
 {
-    static QTemporaryDir* folder = [] {
-        auto* made = new QTemporaryDir;
+    static const QString folder = [] {
+        const QString made = g_scratch + u"/pictures"_qs;
+        QDir().mkpath(made);
         QImage picture(kPicture, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
             for (int x = 0; x < picture.width(); ++x)
                 line[x] = qRgb((x * 255) / kPicture.width(), (y * 255) / kPicture.height(), (x ^ y) & 0xff);
         }
-        const QString first = made->filePath(u"IMG_0000.jpg"_qs);
+        const QString first = made + u"/IMG_0000.jpg"_qs;
         picture.save(first, "JPEG", 90);
         for (int i = 1; i < kFiles; ++i)
-            QFile::copy(first, made->filePath(QString::asprintf("IMG_%04d.jpg", i)));
+            QFile::copy(first, made + QString::asprintf("/IMG_%04d.jpg", i));
         return made;
     }();
-    return *folder;
+    return folder;
 }
 
 // The files whose items the page shows in its first screen, as the last run found them.
@@ -114,7 +123,7 @@ QDir ThumbnailFolder()
 void BM_LibraryFirstScreen(benchmark::State& state)
 {
     const bool warm = state.range(0) != 0;
-    const QString folder = Folder().path();
+    const QString folder = Folder();
     Visit visit;
     if (warm) {
         Visit first;
@@ -170,15 +179,18 @@ void BM_CacheReadFirstScreen(benchmark::State& state)
 }
 BENCHMARK(BM_CacheReadFirstScreen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+volatile sig_atomic_t g_child = 0;
 
-int main(int argc, char** argv)
+void PassOn(int signal)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (g_child > 0)
+        kill(pid_t(g_child), signal);
+}
+
+int RunBenchmarks(int argc, char** argv)
+{
     // Thumbnails are stored in a cache of the run's own, never the user's.
-    const QTemporaryDir cacheHome;
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(g_scratch + u"/cache"_qs));
     QApplication application(argc, argv);
     return RunBenchmarksWithRatios(argc, argv,
                                    {{"BM_LibraryFirstScreen/0/iterations:3/manual_time",
@@ -189,4 +201,41 @@ int main(int argc, char** argv)
                                      "BM_CacheReadFirstScreen/iterations:3/real_time", 1.1},
                                     {"BM_LibraryFirstScreen/1/iterations:3/manual_time",
                                      "BM_BareReaderFirstScreen/1/iterations:3/real_time", 0}});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The pictures (some 800 MB) and the cache are removed however the run ends: the
+    // benchmarks run in a child, and this process waits for it, then removes them.
+    QTemporaryDir scratch(QDir::tempPath() + u"/bench_library-XXXXXX"_qs);
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "bench_library: no scratch folder in %s: %s\n", qPrintable(QDir::tempPath()),
+                     qPrintable(scratch.errorString()));
+        return 1;
+    }
+    g_scratch = scratch.path();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("bench_library: fork");
+        return 1;
+    }
+    if (child == 0)
+        _exit(RunBenchmarks(argc, argv));
+    // An interrupt or a stop asked of this process goes to the run; this one stays to clean up.
+    g_child = child;
+    struct sigaction passOn = {};
+    passOn.sa_handler = PassOn;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &passOn, nullptr);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        std::fprintf(stderr, "bench_library: the run ended on signal %d\n", WTERMSIG(status));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

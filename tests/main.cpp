@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #ifdef ZELVIO_TEST_WIDGETS
 #include "app/SharedResources.h"
+#include "video/AsfWriter.h"
 
 #include <QApplication>
 using TestApplication = QApplication;
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     g_cursors = {QCursor(Qt::ArrowCursor), QCursor(Qt::CrossCursor), QCursor(Qt::SizeAllCursor),
                  QCursor(Qt::SizeBDiagCursor), QCursor(Qt::SizeVerCursor), QCursor(Qt::SizeFDiagCursor),
                  QCursor(Qt::SizeHorCursor), QCursor(Qt::WaitCursor), QCursor(Qt::PointingHandCursor)};
+    // A recording warns of low space on the tests' own small disks, never because of the
+    // machine's free space (the warning would add a dialog the tests do not expect).
+    AsfWriter::SetLowSpaceBytes(16 << 20);
     const int result = RUN_ALL_TESTS();
     g_cursors.fill(QCursor());
     return result;

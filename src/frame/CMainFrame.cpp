@@ -432,6 +432,7 @@ void CMainFrame::CreatePages()
     m_cameraPane = cameraPane;
     m_videoView = new ::VideoView(*g_mediaPlayer, m_videoHost);
     connect(m_videoView, &::VideoView::CameraChanged, cameraPane, &::CameraPane::Rebuild);
+    connect(m_videoView, &::VideoView::TimeLapseRunning, cameraPane, &::CameraPane::SetTimeLapseRunning);
     connect(m_videoView, &::VideoView::StatusText, this, [this](const QString& text) { m_statusBar->SetText(0, text); });
     m_videoHost->SetSidePane(m_cameraPane);
     m_videoHost->SetMainView(m_videoView, m_videoView);

@@ -10,6 +10,8 @@
 
 // The encoder's bit rate, which the free space is measured against.
 constexpr qint64 kRecordingBitsPerSecond = 20000 * 1000;
+// Below about two minutes of recording, the user is warned.
+constexpr qint64 kLowSpaceBytes = 120 * kRecordingBitsPerSecond / 8;
 
 // How a recording ended, as far as the file goes.
 enum class RecordingEnd {
@@ -67,6 +69,7 @@ public:
 struct AsfBackend {
     AsfWriterBackend* (*createWriter)();
     RepairReport (*repairUnfinishedRecordings)(const QString& folder, const std::atomic<bool>* stop);
+    void (*setLowSpaceBytes)(qint64 bytes);
 };
 
 // The module's entry point.

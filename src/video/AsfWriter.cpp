@@ -10,6 +10,13 @@ const AsfBackend* Backend(QString* error)
     return ProgramModuleTable<AsfBackend>(QStringLiteral("libzelvio_libav.so"), ZELVIO_ASF_BACKEND_ENTRY,
                                           QStringLiteral("no writer in it"), error);
 }
+
+std::atomic<qint64> g_lowSpaceBytes{kLowSpaceBytes};
+}
+
+void AsfWriter::SetLowSpaceBytes(qint64 bytes)
+{
+    g_lowSpaceBytes = bytes;
 }
 
 AsfWriter::AsfWriter() = default;
@@ -18,12 +25,12 @@ AsfWriter::~AsfWriter() = default;
 
 bool AsfWriter::Open(const QString& finalPath, int width, int height, int fpsNumerator, int fpsDenominator)
 {
-    if (!m_backend) {
-        const AsfBackend* backend = Backend(&m_loadError);
-        if (!backend)
-            return false;
+    const AsfBackend* backend = Backend(&m_loadError);
+    if (!backend)
+        return false;
+    if (!m_backend)
         m_backend.reset(backend->createWriter());
-    }
+    backend->setLowSpaceBytes(g_lowSpaceBytes);
     return m_backend->Open(finalPath, width, height, fpsNumerator, fpsDenominator);
 }
 

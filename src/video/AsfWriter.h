@@ -52,6 +52,10 @@ public:
     qint64 FramesWritten() const override;
     RecordingOutcome Outcome() const override;
     bool LowOnSpace() const override;
+    // The free space below which the writers opened from then on are low on space;
+    // kLowSpaceBytes unless set. The tests set it so that their own small disks, not the
+    // machine's free space, decide when a recording warns.
+    static void SetLowSpaceBytes(qint64 bytes);
 
 private:
     std::unique_ptr<AsfWriterBackend> m_backend;

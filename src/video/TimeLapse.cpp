@@ -141,6 +141,7 @@ bool TimeLapse::Start(const QString& folder, double intervalSeconds, int count)
     m_running = true;
     m_held = HeldControls();
     m_held.Hold(m_player);
+    Q_EMIT ControlsHeld();
     m_clock.start();
     TakeDue();
     return true;
@@ -234,6 +235,7 @@ void TimeLapse::CheckReturn()
         return;
     m_returnPoll.stop();
     m_held.Hold(m_player);
+    Q_EMIT ControlsHeld();
     m_paused = false;
     Q_EMIT Progress();
     TakeDue();

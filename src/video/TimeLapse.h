@@ -102,6 +102,9 @@ public:
 Q_SIGNALS:
     // A picture was written, or the series paused or went on.
     void Progress();
+    // The camera's automatic controls were held at their values: at the start, and when
+    // the camera came back.
+    void ControlsHeld();
     // The series ended: all taken, stopped, or a picture could not be written.
     void Finished();
 

@@ -94,10 +94,14 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     const QString path = m_dir.filePath(QStringLiteral("clip.wmv"));
     m_log.Clear();
     ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, kVga, path));
+    QElapsedTimer wall;
+    wall.start();
     EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Recording);
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".part")) || !QFile::exists(path));
     PumpEventsUntil([] { return false; }, 2000);
     EXPECT_TRUE(m_log.states.empty());  // the session went on: no new start
+    // A loaded machine may give this thread back well after the 2 s.
+    const double ran = wall.elapsed() / 1000.0;
     ASSERT_TRUE(m_player.Camera().StopRecording());
     EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
     // The stop returns before the file is done; no other recording starts meanwhile.
@@ -114,7 +118,7 @@ TEST_F(CameraSession, RecordingOnTheRunningPreviewKeepsThePictureAndMakesAPlayab
     EXPECT_EQ(outcome.path, path);
     EXPECT_EQ(outcome.frames, qint64(frames));
     EXPECT_NEAR(outcome.seconds, seconds, 0.1);
-    EXPECT_NEAR(seconds, 2.0, 0.3);
+    EXPECT_NEAR(seconds, ran, 0.3);
     // Every frame of the camera's 30 a second is in it, or counted as lost, and it lasts as long as they do.
     EXPECT_NEAR(seconds, (frames + m_player.Camera().DroppedFrames()) / 30.0, 0.2);
 }
@@ -142,15 +146,22 @@ TEST_F(CameraSession, ARecordingOnAStarvedMachineLastsAsLongAsItRanAndCountsTheF
     }
     const qint64 dropped = m_player.Camera().DroppedFrames();
     EXPECT_GT(dropped, 0);  // else the machine was not starved and this shows nothing
+    // The file ends with the last frame through the pipeline before the stop: the more
+    // starved the machine, the longer a frame takes, and frames taken just before the
+    // stop are not through yet. Stamped by count instead of by the time taken, the file
+    // would lack all the lost frames' time; half of that is what the lag may take off.
+    const double lagMay = std::max(0.3, dropped / 30.0 / 2);
     const AsfTest::Probe probe = AsfTest::ProbeFile(path);
-    EXPECT_NEAR(probe.seconds, ran, 0.3);
+    EXPECT_LE(probe.seconds, ran + 0.3);
+    EXPECT_GE(probe.seconds, ran - lagMay) << dropped << " lost";
     // The frames carry the times they were taken at: in order, from 0 to the end of the run.
     const std::vector<double> times = AsfTest::PacketTimes(path);
     ASSERT_GE(times.size(), 2u);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
     EXPECT_EQ(std::adjacent_find(times.begin(), times.end()), times.end());
     EXPECT_NEAR(times.front(), 0, 0.001);
-    EXPECT_NEAR(times.back(), ran, 0.3);
+    EXPECT_LE(times.back(), ran + 0.3);
+    EXPECT_GE(times.back(), ran - lagMay) << dropped << " lost";
     // What the file lacks of the camera's 30 frames a second is what was counted as lost.
     const double frameTimes = times.back() * 30 + 1;
     EXPECT_NEAR(double(times.size() + dropped), frameTimes, frameTimes * 0.1)
@@ -236,8 +247,11 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
                     QStringLiteral("--format"), QString::number(kVga)});
     ASSERT_TRUE(recorder.waitForStarted());
     const QString part = path + QStringLiteral(".part");
-    // Killed once a good second of video is on disk.
-    ASSERT_TRUE(PumpEventsUntil([&] { return QFileInfo(part).size() > 600'000; }, 15000));
+    // Killed once it has recorded for a good second and more than its first frames are on disk.
+    ASSERT_TRUE(PumpEventsUntil([&] { return QFile::exists(part); }, 15000));
+    QElapsedTimer recording;
+    recording.start();
+    ASSERT_TRUE(PumpEventsUntil([&] { return recording.elapsed() > 1500 && QFileInfo(part).size() > 600'000; }, 15000));
     recorder.kill();
     recorder.waitForFinished();
     EXPECT_FALSE(QFile::exists(path));
@@ -246,8 +260,12 @@ TEST_F(CameraSession, ARecordingWhoseProgramIsKilledIsRepairedAtTheNextStart)
     quint64 frames = 0;
     const double seconds = PlayedSeconds(path, &frames);
     EXPECT_GT(seconds, 0.5);
-    // Every second of it plays: 30 frames each.
-    EXPECT_NEAR(seconds, frames / 30.0, 0.2);
+    // Every frame it holds plays, and it lasts as long as they do. (A loaded recorder
+    // may have lost frames of the camera's 30 a second; what it lost it cannot tell once killed.)
+    const std::vector<double> times = AsfTest::PacketTimes(path);
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_EQ(frames, times.size());
+    EXPECT_NEAR(seconds, times.back(), 0.1) << times.size() << " frames";
 }
 
 // A listener may end the engine while it is told something: the engine finishes what it

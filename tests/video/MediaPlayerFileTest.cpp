@@ -107,8 +107,26 @@ TEST_F(FileSession, ScrubbingAPlayingFilePausesSeeksToTheLastTargetAndPlaysOn)
     EXPECT_LT(m_player.File().SeekCount() - seeksBefore, 20);
     EXPECT_EQ(m_player.Session().State(), PlayerState::Started);
     EXPECT_NE(std::find(m_states.begin(), m_states.end(), PlayerState::Paused), m_states.end());
-    // It plays on from the last target, not from where the drag began.
-    EXPECT_TRUE(PumpEventsUntil([&] { return m_player.Session().GetPosition() >= 1.95; }, 400)) << m_player.Session().GetPosition();
+    // It plays on from the last target, not from where the drag began nor from a target on the way.
+    EXPECT_GE(m_player.Session().GetPosition(), 1.95);
+}
+
+TEST_F(FileSession, ATargetGivenAsTheScrubResumesIsWhereItPlaysOn)
+{
+    ASSERT_TRUE(m_player.PlayFile(s_video));
+    ASSERT_TRUE(WaitForState(PlayerState::Started));
+    // The bar moves on just as the seek to its first place has landed and play resumes.
+    bool moved = false;
+    QObject::connect(&m_player, &MediaPlayer::StateChanged, [&] {
+        if (m_player.Session().State() == PlayerState::Started && m_player.File().IsScrubbing() && !moved) {
+            moved = true;
+            m_player.File().ScrubTo(2.0);
+        }
+    });
+    m_player.File().ScrubTo(0.5);
+    ASSERT_TRUE(PumpEventsUntil([&] { return moved && !m_player.File().IsScrubbing(); }));
+    EXPECT_EQ(m_player.Session().State(), PlayerState::Started);
+    EXPECT_GE(m_player.Session().GetPosition(), 1.95);
 }
 
 TEST_F(FileSession, ScrubbingAPausedFileStaysPausedWhereTheBarIs)

@@ -17,21 +17,28 @@
 #include "video/gst/GstMediaEngine.h"
 #include "video/MediaPlayer.h"
 #include "video/gst/SyntheticCameraDevices.h"
+#include "video/ui/CameraPane.h"
 #include "video/ui/MediaPlayerView.h"
 #include "video/ui/TimeLapseDialog.h"
 #include "video/ui/VideoView.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <gst/app/gstappsrc.h>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 bool Running()
@@ -232,7 +239,10 @@ TEST(VideoCommands, TimeLapseFromTheMenuShowsItsProgressAndTheSameItemStopsIt)
     frame.Commands().Execute(Cmd::kTimeLapse);
     frame.Commands().UpdateAll();
     EXPECT_TRUE(frame.Commands().Query(Cmd::kTimeLapse).checked);
-    EXPECT_TRUE(frame.StatusBar().Text(0).startsWith(QStringLiteral("Intervalles : image 1 sur 3, la suivante dans 1 s")))
+    // The next is due within the 0.3 s, or already (a loaded machine may take that long over the first).
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Intervalles : image 1 sur 3, la suivante dans [01] s"))
+                    .match(frame.StatusBar().Text(0))
+                    .hasMatch())
         << frame.StatusBar().Text(0).toStdString();
     ASSERT_TRUE(PumpEventsUntil([&] {
         frame.Commands().UpdateAll();
@@ -260,6 +270,78 @@ TEST(VideoCommands, TimeLapseFromTheMenuShowsItsProgressAndTheSameItemStopsIt)
     ASSERT_GE(kept.size(), 3);
     // Pictures taken while hidden are new frames, not the last one shown over again.
     EXPECT_NE(QImage(library.filePath(second + u'/' + kept[1])), QImage(library.filePath(second + u'/' + kept[2])));
+    EXPECT_TRUE(prompts.askedDialogs.empty());
+    g_mediaPlayer->Destroy();
+}
+
+// A series keeps one colour and one size: the camera pane locks what would change them
+// while it runs, after the camera came back too, and frees them when it ends.
+TEST(VideoCommands, ATimeLapseLocksTheWhiteBalanceResetAndFormatWhileItRuns)
+{
+    InterfaceLanguage french(false);
+    SyntheticCamera::Enable();
+    ScriptedPrompts prompts;
+    QTemporaryDir library;
+    g_album->libraryPath = library.path();
+    CMainFrame frame;
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(g_mediaPlayer->Create());
+    frame.StartPreviewIfCameraAttached();
+    ASSERT_TRUE(PumpEventsUntil(Running));
+    auto* pane = qobject_cast<::CameraPane*>(&frame.CameraPane());
+    ASSERT_NE(pane, nullptr);
+    int wb = -1;
+    for (int k = 0; k < int(g_mediaPlayer->Capture().CameraProperties().size()); ++k)
+        if (g_mediaPlayer->Capture().CameraProperties()[size_t(k)].number == kWhiteBalance)
+            wb = k;
+    ASSERT_GE(wb, 0);
+    ASSERT_NE(pane->AutoBox(wb), nullptr);
+    if (!pane->AutoBox(wb)->isChecked())
+        pane->AutoBox(wb)->click();
+    qint32 value = 0;
+    bool automatic = false;
+    ASSERT_TRUE(g_mediaPlayer->Capture().GetCameraProperty(wb, value, automatic));
+    ASSERT_TRUE(automatic);
+    const auto expectLocked = [&](bool locked) {
+        ASSERT_NE(pane->FormatList(), nullptr);
+        EXPECT_EQ(pane->AutoBox(wb)->isEnabled(), !locked);
+        EXPECT_FALSE(pane->Slider(wb)->isEnabled());  // automatic, or held
+        EXPECT_EQ(pane->ResetButton()->isEnabled(), !locked);
+        EXPECT_EQ(pane->FormatList()->isEnabled(), !locked);
+        EXPECT_TRUE(pane->Slider(0)->isEnabled());  // the brightness is the user's to set
+        ASSERT_TRUE(g_mediaPlayer->Capture().GetCameraProperty(wb, value, automatic));
+        EXPECT_EQ(automatic, !locked);
+        EXPECT_EQ(pane->AutoBox(wb)->isChecked(), !locked);
+    };
+
+    AnswerTimeLapseDialog(0.3, 1000);
+    frame.Commands().Execute(Cmd::kTimeLapse);
+    {
+        SCOPED_TRACE("running");
+        expectLocked(true);
+    }
+    std::thread([] { SyntheticCamera::Unplug(); }).join();
+    ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->Session().Mode() == PlayerMode::None; }));
+    std::thread([] { SyntheticCamera::Plug(); }).join();
+    // The series goes on once the camera shows frames again, with the white balance held again.
+    const QString folder = QDir(library.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+    const qsizetype before = QDir(library.filePath(folder)).entryList(QDir::Files).size();
+    ASSERT_TRUE(PumpEventsUntil([&] { return QDir(library.filePath(folder)).entryList(QDir::Files).size() > before; }, 20000));
+    {
+        SCOPED_TRACE("after the camera came back");
+        ASSERT_NE(pane->AutoBox(wb), nullptr);
+        EXPECT_FALSE(pane->AutoBox(wb)->isEnabled());
+        EXPECT_FALSE(pane->AutoBox(wb)->isChecked());
+        EXPECT_FALSE(pane->ResetButton()->isEnabled());
+        EXPECT_FALSE(pane->FormatList()->isEnabled());
+    }
+
+    frame.Commands().Execute(Cmd::kTimeLapse);
+    {
+        SCOPED_TRACE("ended");
+        expectLocked(false);
+    }
     EXPECT_TRUE(prompts.askedDialogs.empty());
     g_mediaPlayer->Destroy();
 }

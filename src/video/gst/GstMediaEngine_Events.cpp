@@ -64,8 +64,9 @@ void GstMediaEngine::HandleMessage(GstMessage* message)
         } else if (newState == GST_STATE_PLAYING) {
             EndStart();
             SetState(PlayerState::Started);
+            // A target that came while the scrub resumed starts it over: else it would be lost.
             if (m_scrubStep == 6)
-                SetScrubStep(-1);
+                SetScrubStep(std::abs(m_requestedPosition - m_lastSoughtPosition) < kScrubPrecision ? -1 : 1);
         } else if (oldState == GST_STATE_PLAYING && newState == GST_STATE_PAUSED) {
             if (!m_stopPending)
                 SetState(PlayerState::Paused);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cerrno>
 #include <cstring>
@@ -56,8 +57,7 @@ constexpr qint64 kTrailerReserveBytes = 1 << 20;
 constexpr qint64 kIndexBytesPerFrame = 16;
 // Below this at the start nothing is recorded: the recording would end at once.
 constexpr qint64 kStartMinimumBytes = 2 * kTrailerReserveBytes;
-// Below about two minutes of recording, the user is warned.
-constexpr qint64 kLowSpaceBytes = 120 * kRecordingBitsPerSecond / 8;
+std::atomic<qint64> g_lowSpaceBytes{kLowSpaceBytes};
 
 RecordingCut CutOf(int error)
 {
@@ -194,7 +194,7 @@ bool LibavAsfWriter::Open(const QString& finalPath, int width, int height, int f
         d.RemoveOwnPart();
         return false;
     }
-    d.lowSpace = free >= 0 && free < kLowSpaceBytes;
+    d.lowSpace = free >= 0 && free < g_lowSpaceBytes;
     d.partLock.Acquire(d.partPath);
     d.stream = avformat_new_stream(d.output.get(), nullptr);
     if (!d.stream) {
@@ -316,7 +316,7 @@ bool LibavAsfWriter::Impl::RoomFor(qsizetype size)
     const qint64 free = FreeBytesOf(fd);
     if (free < 0)
         return true;
-    lowSpace = lowSpace || free < kLowSpaceBytes;
+    lowSpace = lowSpace || free < g_lowSpaceBytes;
     // The muxer adds a little to each unit as it cuts it into data packets.
     const qint64 needed = size + size / 16 + kTrailerReserveBytes + frames * kIndexBytesPerFrame;
     if (free >= needed)
@@ -476,4 +476,9 @@ bool LibavAsfWriter::LowOnSpace() const
 {
     std::lock_guard guard(m_impl->mutex);
     return m_impl->lowSpace;
+}
+
+void LibavSetLowSpaceBytes(qint64 bytes)
+{
+    g_lowSpaceBytes = bytes;
 }

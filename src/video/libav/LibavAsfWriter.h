@@ -24,3 +24,5 @@ private:
 };
 
 RepairReport LibavRepairUnfinishedRecordings(const QString& folder, const std::atomic<bool>* stop);
+// The free space below which the writers opened from then on are low on space.
+void LibavSetLowSpaceBytes(qint64 bytes);

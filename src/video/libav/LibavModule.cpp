@@ -6,6 +6,6 @@
 extern "C" Q_DECL_EXPORT const AsfBackend* ZelvioAsfBackend()
 {
     static const AsfBackend backend{[]() -> AsfWriterBackend* { return new LibavAsfWriter; },
-                                    LibavRepairUnfinishedRecordings};
+                                    LibavRepairUnfinishedRecordings, LibavSetLowSpaceBytes};
     return &backend;
 }

@@ -51,6 +51,12 @@ QCheckBox* CameraPane::AutoBox(int position) const
     return position >= 0 && position < int(m_properties.size()) ? m_properties[size_t(position)].automatic : nullptr;
 }
 
+void CameraPane::SetTimeLapseRunning(bool running)
+{
+    m_timeLapseRunning = running;
+    Rebuild();
+}
+
 void CameraPane::Rebuild()
 {
     WaitCursor wait;
@@ -90,9 +96,10 @@ void CameraPane::Rebuild()
     }
     connect(m_formats, &QComboBox::activated, this, &CameraPane::OnFormatChosen);
     column->addWidget(m_formats);
-    // A recording keeps its format: the list shows it but cannot change it.
-    formatLabel->setEnabled(mode == PlayerMode::Preview);
-    m_formats->setEnabled(mode == PlayerMode::Preview);
+    // A recording or a time-lapse keeps its format: the list shows it but cannot change it.
+    const bool formatFree = mode == PlayerMode::Preview && !m_timeLapseRunning;
+    formatLabel->setEnabled(formatFree);
+    m_formats->setEnabled(formatFree);
 
     const std::vector<CameraProperty>& properties = m_player.Capture().CameraProperties();
     for (int k = 0; k < int(properties.size()); ++k) {
@@ -132,6 +139,8 @@ void CameraPane::Rebuild()
     m_reset->setObjectName(QStringLiteral("resetButton"));
     m_reset->setFont(g_messageFont);
     connect(m_reset, &QPushButton::clicked, this, &CameraPane::Reset);
+    // Reset would switch the held controls back to automatic.
+    m_reset->setEnabled(!m_timeLapseRunning);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_reset);
@@ -155,12 +164,15 @@ void CameraPane::UpdatePropertyControls(int position)
         automatic = false;
     }
     const PropertyControls& controls = m_properties[size_t(position)];
+    // A time-lapse holds the controls with an automatic mode (white balance, gain) where
+    // they were, so that its pictures keep one colour and one brightness.
+    const bool held = m_timeLapseRunning && property.autoSupported;
     if (controls.automatic) {
-        controls.automatic->setEnabled(property.autoSupported);
+        controls.automatic->setEnabled(property.autoSupported && !held);
         controls.automatic->setChecked(automatic);
     }
-    controls.label->setEnabled(!automatic);
-    controls.slider->setEnabled(!automatic);
+    controls.label->setEnabled(!automatic && !held);
+    controls.slider->setEnabled(!automatic && !held);
     const QSignalBlocker quiet(controls.slider);
     controls.slider->setValue(value);
     controls.slider->setToolTip(QString::number(value));
@@ -170,7 +182,7 @@ void CameraPane::OnFormatChosen(int item)
 {
     const int format = m_formats->itemData(item).toInt();
     // A new format opens the camera again, which would end a recording.
-    if (m_player.Session().Mode() == PlayerMode::Recording
+    if (m_player.Session().Mode() == PlayerMode::Recording || m_timeLapseRunning
         || (format == m_player.Capture().CurrentFormatIndex() && m_player.Session().Mode() == PlayerMode::Preview))
         return;
     g_selectedFormatIndex = format;

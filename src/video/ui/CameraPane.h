@@ -21,6 +21,9 @@ public:
     explicit CameraPane(MediaPlayer& player, QWidget* parent = nullptr);
 
     void Rebuild();
+    // While a time-lapse runs, what would change its pictures' colour, brightness or size
+    // is locked: the controls the series holds (white balance, gain), Reset, and the format.
+    void SetTimeLapseRunning(bool running);
     // The controls of the property at `position` from the camera's value and mode.
     void UpdatePropertyControls(int position);
 
@@ -53,4 +56,5 @@ private:
     QComboBox* m_formats = nullptr;
     std::vector<PropertyControls> m_properties;
     QPushButton* m_reset = nullptr;
+    bool m_timeLapseRunning = false;
 };

@@ -56,6 +56,9 @@ Q_SIGNALS:
     void CameraChanged();
     // A running time-lapse's progress for the status bar; empty when it ended.
     void StatusText(const QString& text);
+    // A time-lapse began, held the camera's controls again, or ended: the camera pane
+    // locks or frees what the series holds.
+    void TimeLapseRunning(bool running);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

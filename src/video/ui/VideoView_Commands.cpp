@@ -329,6 +329,7 @@ void VideoView::ToggleTimeLapse()
     m_timeLapse = std::make_unique<TimeLapse>(m_player);
     connect(m_timeLapse.get(), &TimeLapse::Progress, this, &VideoView::ShowTimeLapseStatus);
     connect(m_timeLapse.get(), &TimeLapse::Finished, this, &VideoView::TimeLapseEnded);
+    connect(m_timeLapse.get(), &TimeLapse::ControlsHeld, this, [this] { Q_EMIT TimeLapseRunning(true); });
     // The preview may have ended while the dialog was open.
     if (!m_timeLapse->Start(folder, dialog.IntervalSeconds(), dialog.PictureCount())) {
         QDir().rmdir(folder);
@@ -359,6 +360,7 @@ void VideoView::TimeLapseEnded()
 {
     m_timeLapseStatus->stop();
     Q_EMIT StatusText(QString());
+    Q_EMIT TimeLapseRunning(false);
     if (m_displayHidden)
         m_player.SetDisplayActive(false);
     if (!m_timeLapse)
