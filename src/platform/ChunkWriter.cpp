@@ -1,8 +1,14 @@
 #include "platform/ChunkWriter.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
+#include <sys/uio.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -48,4 +54,48 @@ bool WriteRowChunks(QIODevice& device, int rows, int chunkRows, qsizetype rowByt
     }
     maker.join();
     return written;
+}
+
+bool WritePieces(QIODevice& device, std::span<const WritePiece> pieces)
+{
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (!file || file->handle() < 0 || !file->flush()) {
+        for (const WritePiece& piece : pieces)
+            if (device.write(static_cast<const char*>(piece.data), piece.bytes) != piece.bytes)
+                return false;
+        return true;
+    }
+    // Behind the device's back, from where it stands; it is moved past them at the end.
+    const qint64 start = file->pos();
+    qint64 total = 0;
+    std::vector<iovec> vectors;
+    vectors.reserve(std::min<size_t>(pieces.size(), IOV_MAX));
+    for (size_t first = 0; first < pieces.size();) {
+        const size_t count = std::min<size_t>(pieces.size() - first, IOV_MAX);
+        vectors.clear();
+        for (size_t i = first; i < first + count; ++i)
+            if (pieces[i].bytes > 0)
+                vectors.push_back({const_cast<void*>(pieces[i].data), size_t(pieces[i].bytes)});
+        first += count;
+        for (iovec* next = vectors.data(); next != vectors.data() + vectors.size();) {
+            const ssize_t written = ::writev(file->handle(), next, int(vectors.data() + vectors.size() - next));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            total += written;
+            // A short write: on from the first byte not written.
+            for (size_t left = size_t(written); left > 0;) {
+                const size_t taken = std::min(left, next->iov_len);
+                next->iov_base = static_cast<char*>(next->iov_base) + taken;
+                next->iov_len -= taken;
+                left -= taken;
+                if (next->iov_len == 0)
+                    ++next;
+            }
+            while (next != vectors.data() + vectors.size() && next->iov_len == 0)
+                ++next;
+        }
+    }
+    return file->seek(start + total);
 }

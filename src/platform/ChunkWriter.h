@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 class QIODevice;
 
@@ -12,3 +13,13 @@ class QIODevice;
 // device refuses a write; the rows not yet made are then not made.
 bool WriteRowChunks(QIODevice& device, int rows, int chunkRows, qsizetype rowBytes,
                     const std::function<void(int first, int count, uint8_t* chunk)>& fill);
+
+// Bytes to write that lie elsewhere, written one piece after the other by WritePieces.
+struct WritePiece {
+    const void* data;
+    qint64 bytes;
+};
+
+// Writes the pieces in order: to an open file in as few calls as the system takes, straight
+// from where they lie; to any other device one write each. False as soon as a write is refused.
+bool WritePieces(QIODevice& device, std::span<const WritePiece> pieces);

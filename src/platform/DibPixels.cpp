@@ -4,6 +4,7 @@
 #include "platform/PixelKernels.h"
 
 #include <algorithm>
+#include <array>
 #ifdef ZELVIO_AVX2_LINE
 #include <immintrin.h>
 #endif
@@ -46,12 +47,15 @@ template <int kBytes, bool kSwap>
 [[gnu::target("ssse3")]] void ToThreeBytesShuffled(const uint8_t* source, uint8_t* target, int width)
 {
     constexpr int kPixels = kBytes == 3 ? 5 : 4;
-    alignas(16) uint8_t order[16];
-    for (int i = 0; i < 16; ++i) {
-        const int pixel = i / 3, channel = i % 3;
-        order[i] = uint8_t(pixel < kPixels ? pixel * kBytes + (kSwap ? 2 - channel : channel) : i);
-    }
-    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(order));
+    alignas(16) static constexpr auto kOrder = [] {
+        std::array<uint8_t, 16> order{};
+        for (int i = 0; i < 16; ++i) {
+            const int pixel = i / 3, channel = i % 3;
+            order[size_t(i)] = uint8_t(pixel < kPixels ? pixel * kBytes + (kSwap ? 2 - channel : channel) : i);
+        }
+        return order;
+    }();
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kOrder.data()));
     int x = 0;
     for (; x * 3 + 16 <= width * 3 && x * kBytes + 16 <= width * kBytes; x += kPixels) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x * kBytes));

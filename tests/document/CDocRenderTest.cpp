@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace DocTesting;
 
 namespace {
@@ -124,9 +126,10 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto picture = [](int width, int bits, bool grey) {
+    // 400 rows make a page of more pieces than one gathered write takes.
+    const auto picture = [](int width, int height, int bits, bool grey) {
         auto image = std::make_unique<CMyImage>();
-        EXPECT_TRUE(image->Create(width, 7, bits));
+        EXPECT_TRUE(image->Create(width, height, bits));
         if (bits == 8) {
             RgbQuad* table = image->ColorTable();
             for (int i = 0; i < 256; ++i)
@@ -135,7 +138,7 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
         }
         // Every byte differs, the unused fourth byte of 32-bit pixels too.
         uint8_t* pixels = image->Bits();
-        const int64_t bytes = DibRowBytes(width, bits) * 7;
+        const int64_t bytes = DibRowBytes(width, bits) * height;
         for (int64_t i = 0; i < bytes; ++i)
             pixels[i] = uint8_t(i * 37 + 11);
         return image;
@@ -148,10 +151,10 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
     const Picture pictures[] = {{"grey", 8, true}, {"palette", 8, false}, {"bgr", 24, false}, {"bgrx", 32, false}};
     const char* const types[] = {"image/bmp", "image/png", "image/tiff", "image/jpeg"};
     for (const Picture& kind : pictures)
-        for (int width : {1, 13})
+        for (const auto [width, height] : {std::pair{1, 7}, std::pair{13, 7}, std::pair{13, 400}})
             for (bool shapes : {false, true}) {
                 CDoc doc;
-                ASSERT_TRUE(doc.PushImage(picture(width, kind.bits, kind.grey)));
+                ASSERT_TRUE(doc.PushImage(picture(width, height, kind.bits, kind.grey)));
                 if (shapes) {
                     Put<CRectangle>(doc, {90, 95}, {111, 130})->lineWidth = 3;
                     Put<CEllipse>(doc, {105, 98}, {200, 300})->color = 0x0000A0FF;
@@ -160,7 +163,7 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
                 CMyImage page;
                 ASSERT_TRUE(doc.RenderToImage(page));
                 for (const char* type : types) {
-                    SCOPED_TRACE(testing::Message() << kind.name << " width " << width << (shapes ? " shapes " : " ")
+                    SCOPED_TRACE(testing::Message() << kind.name << " " << width << "x" << height << (shapes ? " shapes " : " ")
                                                     << type);
                     const QString drawnWhole = dir.filePath(QStringLiteral("whole"));
                     const QString exported = dir.filePath(QStringLiteral("export"));
