@@ -7,6 +7,20 @@
 
 class QIODevice;
 
+// Has the disk start on what a file has taken so far, a few megabytes at a time, without
+// waiting for it: the flush that makes a saved file durable then waits for the last of it
+// only. Does nothing on other devices.
+class WriteBehind {
+public:
+    explicit WriteBehind(QIODevice& device);
+    // The file now holds its bytes up to `end`.
+    void Written(qint64 end);
+
+private:
+    int m_handle = -1;
+    qint64 m_started = 0;
+};
+
 // Writes `rows` rows of `rowBytes` bytes to the device in chunks of up to `chunkRows` rows,
 // `fill(first, count, chunk)` making each chunk on a thread of its own while the device
 // takes the one before: the rows are made in the time the writes take. False as soon as the
