@@ -21,18 +21,12 @@ constexpr qint64 kWriteBehindBytes = qint64(8) << 20;
 
 } // namespace
 
-WriteBehind::WriteBehind(QIODevice& device)
+void WriteBehind::Written(const QFileDevice& file, qint64 end)
 {
-    if (auto* file = qobject_cast<QFileDevice*>(&device))
-        m_handle = file->handle();
-}
-
-void WriteBehind::Written(qint64 end)
-{
-    if (m_handle < 0 || end - m_started < kWriteBehindBytes)
+    if (file.handle() < 0 || end - m_started < kWriteBehindBytes)
         return;
     // Only a hint: the bytes reach the disk anyway, and a failure shows in the writes.
-    ::sync_file_range(m_handle, m_started, end - m_started, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(file.handle(), m_started, end - m_started, SYNC_FILE_RANGE_WRITE);
     m_started = end;
 }
 
@@ -46,13 +40,9 @@ bool WriteRowChunks(QIODevice& device, int rows, int chunkRows, qsizetype rowByt
     std::vector<uint8_t> buffers[2];
     for (std::vector<uint8_t>& buffer : buffers)
         buffer.resize(size_t(rowBytes) * size_t(std::min(chunkRows, rows)));
-    WriteBehind behind(device);
     const auto write = [&](int chunk) {
         const qint64 bytes = qint64(countOf(chunk)) * rowBytes;
-        if (device.write(reinterpret_cast<const char*>(buffers[chunk % 2].data()), bytes) != bytes)
-            return false;
-        behind.Written(device.pos());
-        return true;
+        return device.write(reinterpret_cast<const char*>(buffers[chunk % 2].data()), bytes) == bytes;
     };
     if (chunks == 1) { // nothing to overlap
         fill(0, rows, buffers[0].data());
@@ -95,7 +85,7 @@ bool WritePieces(QIODevice& device, std::span<const WritePiece> pieces)
     // Behind the device's back, from where it stands; it is moved past them at the end.
     const qint64 start = file->pos();
     qint64 total = 0;
-    WriteBehind behind(device);
+    WriteBehind behind;
     std::vector<iovec> vectors;
     vectors.reserve(std::min<size_t>(pieces.size(), IOV_MAX));
     for (size_t first = 0; first < pieces.size();) {
@@ -123,7 +113,7 @@ bool WritePieces(QIODevice& device, std::span<const WritePiece> pieces)
             }
             while (next != vectors.data() + vectors.size() && next->iov_len == 0)
                 ++next;
-            behind.Written(start + total);
+            behind.Written(*file, start + total);
         }
     }
     return file->seek(start + total);

@@ -5,19 +5,18 @@
 #include <functional>
 #include <span>
 
+class QFileDevice;
 class QIODevice;
 
 // Has the disk start on what a file has taken so far, a few megabytes at a time, without
 // waiting for it: the flush that makes a saved file durable then waits for the last of it
-// only. Does nothing on other devices.
+// only.
 class WriteBehind {
 public:
-    explicit WriteBehind(QIODevice& device);
     // The file now holds its bytes up to `end`.
-    void Written(qint64 end);
+    void Written(const QFileDevice& file, qint64 end);
 
 private:
-    int m_handle = -1;
     qint64 m_started = 0;
 };
 
