@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -37,15 +38,16 @@ bool WriteRowChunks(QIODevice& device, int rows, int chunkRows, qsizetype rowByt
         return true;
     const int chunks = (rows + chunkRows - 1) / chunkRows;
     const auto countOf = [&](int chunk) { return std::min(chunkRows, rows - chunk * chunkRows); };
-    std::vector<uint8_t> buffers[2];
-    for (std::vector<uint8_t>& buffer : buffers)
-        buffer.resize(size_t(rowBytes) * size_t(std::min(chunkRows, rows)));
+    // Not cleared: every byte is made before it is written.
+    std::unique_ptr<uint8_t[]> buffers[2];
+    for (std::unique_ptr<uint8_t[]>& buffer : buffers)
+        buffer = std::make_unique_for_overwrite<uint8_t[]>(size_t(rowBytes) * size_t(std::min(chunkRows, rows)));
     const auto write = [&](int chunk) {
         const qint64 bytes = qint64(countOf(chunk)) * rowBytes;
-        return device.write(reinterpret_cast<const char*>(buffers[chunk % 2].data()), bytes) == bytes;
+        return device.write(reinterpret_cast<const char*>(buffers[chunk % 2].get()), bytes) == bytes;
     };
     if (chunks == 1) { // nothing to overlap
-        fill(0, rows, buffers[0].data());
+        fill(0, rows, buffers[0].get());
         return write(0);
     }
 
@@ -57,7 +59,7 @@ bool WriteRowChunks(QIODevice& device, int rows, int chunkRows, qsizetype rowByt
             free.acquire();
             if (stop.load())
                 return;
-            fill(chunk * chunkRows, countOf(chunk), buffers[chunk % 2].data());
+            fill(chunk * chunkRows, countOf(chunk), buffers[chunk % 2].get());
             filled.release();
         }
     });
