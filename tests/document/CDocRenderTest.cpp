@@ -7,11 +7,14 @@
 #include "shapes/CRectangle.h"
 #include "shapes/CScale.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
 
 using namespace DocTesting;
@@ -151,7 +154,7 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
     const Picture pictures[] = {{"grey", 8, true}, {"palette", 8, false}, {"bgr", 24, false}, {"bgrx", 32, false}};
     const char* const types[] = {"image/bmp", "image/png", "image/tiff", "image/jpeg"};
     for (const Picture& kind : pictures)
-        for (const auto [width, height] : {std::pair{1, 7}, std::pair{13, 7}, std::pair{13, 400}})
+        for (const auto& [width, height] : {std::pair{1, 7}, std::pair{13, 7}, std::pair{13, 400}})
             for (bool shapes : {false, true}) {
                 CDoc doc;
                 ASSERT_TRUE(doc.PushImage(picture(width, height, kind.bits, kind.grey)));
@@ -172,6 +175,30 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
                     EXPECT_EQ(TestSupport::ReadAll(exported), TestSupport::ReadAll(drawnWhole));
                 }
             }
+}
+
+// A page the disk refuses halfway, written from the picture's rows or packed on the way,
+// fails and keeps the file it was to replace.
+TEST(CDocRender, AnExportTheDiskRefusesKeepsTheFileItWasToReplace)
+{
+    QTemporaryDir dir;
+    CDoc doc;
+    auto image = std::make_unique<CMyImage>();
+    ASSERT_TRUE(image->Create(300, 300, 24)); // a page of about 900 KB
+    std::memset(image->Bits(), 0x5A, size_t(image->RowBytes()) * 300);
+    ASSERT_TRUE(doc.PushImage(std::move(image)));
+    for (const char* type : {"image/bmp", "image/tiff"}) {
+        SCOPED_TRACE(type);
+        const QString path = TestSupport::WriteFile(dir, QStringLiteral("page"), "previous");
+        {
+            const TestSupport::FileSizeLimit limit(200000);
+            EXPECT_FALSE(ExportPage(doc, path, QString::fromLatin1(type)));
+        }
+        EXPECT_EQ(TestSupport::ReadAll(path), QByteArray("previous"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("page")}) << "no stray file";
+        ASSERT_TRUE(ExportPage(doc, path, QString::fromLatin1(type)));
+        EXPECT_GT(QFileInfo(path).size(), 200000);
+    }
 }
 
 namespace {
