@@ -14,6 +14,7 @@
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
 #include "document/DocumentFiles.h"
+#include "platform/ChunkWriter.h"
 #include "platform/ImageEncoders.h"
 #include "shapes/CComment.h"
 #include "shapes/CEllipse.h"
@@ -163,8 +164,9 @@ void BM_PlainWrite(benchmark::State& state, int size, bool shapes, const char* m
 }
 
 // The same bytes written as the export writes a file: into a new file that replaces the
-// target once complete, in 1 MB writes. What this adds to the plain write is the price of
-// never leaving a half-written file in place of a good one.
+// target once complete and on disk, in 1 MB writes that the disk starts on as they come.
+// What this adds to the plain write is the price of never leaving a half-written file in
+// place of a good one.
 void BM_SafeWrite(benchmark::State& state, int size, bool shapes, const char* mimeType, const char* name)
 {
     const QString path = PathOf(name);
@@ -176,10 +178,12 @@ void BM_SafeWrite(benchmark::State& state, int size, bool shapes, const char* mi
     constexpr qsizetype kWriteBytes = qsizetype(1) << 20;
     for (auto _ : state) {
         QSaveFile file(path);
+        WriteBehind behind;
         bool written = file.open(QIODevice::WriteOnly);
         for (qsizetype at = 0; written && at < bytes.size(); at += kWriteBytes) {
             const qsizetype count = std::min(kWriteBytes, bytes.size() - at);
             written = file.write(bytes.constData() + at, count) == count;
+            behind.Written(file, at + count);
         }
         if (!written || !file.commit()) {
             state.SkipWithError("the write failed");

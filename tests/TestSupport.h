@@ -10,11 +10,14 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <sys/resource.h>
 
 // Small helpers shared by the test programs.
 namespace TestSupport {
@@ -70,6 +73,22 @@ private:
     std::condition_variable m_stop;
     bool m_stopping = false;
     std::thread m_writer;
+};
+
+// A limit on the size of the files this process writes, for as long as the object lives:
+// a write past it is refused as on a full disk.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const rlimit limit{bytes, previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    rlimit previous{};
 };
 
 } // namespace TestSupport

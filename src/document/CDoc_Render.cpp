@@ -131,6 +131,8 @@ DibPixels CDoc::PagePixels(CMyImage& drawn, const PageOverlay& overlay) const
             const uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
             std::memcpy(&table[size_t(3 * (256 + i))], rgb, 3);
         }
+        if (source.layout == DibPixels::Layout::Bgr)
+            page.inset = {source.top, source.step, kMargin, kMargin, source.width, source.height};
         page.makeRow = [source = std::move(source), table](int y, uint8_t* target, bool swapRedBlue) {
             using Layout = DibPixels::Layout;
             const int pageBytes = (source.width + 2 * kMargin) * 3;

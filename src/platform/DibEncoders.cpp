@@ -44,6 +44,30 @@ bool WriteBmpHead(const BitmapInfoHeader& header, QIODevice& device)
 // Rows are packed this many bytes at a time, while the device takes the ones before.
 constexpr int64_t kChunkBytes = int64_t(1) << 20;
 
+// Rows white but for a picture's rows in place, bottom row first: the picture's rows written
+// from where they lie, the margins and padding from one white row.
+bool WriteInsetRows(const DibPixels& pixels, QIODevice& device, int64_t rowBytes)
+{
+    const DibPixels::Inset& inset = pixels.inset;
+    std::vector<uint8_t> white(size_t(rowBytes), 0xFF);
+    std::memset(white.data() + int64_t(pixels.width) * 3, 0, size_t(rowBytes - int64_t(pixels.width) * 3));
+    const int64_t before = int64_t(inset.x) * 3, pictureBytes = int64_t(inset.width) * 3;
+    const int64_t after = rowBytes - before - pictureBytes; // the right margin and the padding
+    std::vector<WritePiece> pieces;
+    pieces.reserve(size_t(pixels.height) + 2 * size_t(inset.height));
+    for (int y = pixels.height - 1; y >= 0; --y) {
+        const int pictureY = y - inset.y;
+        if (pictureY < 0 || pictureY >= inset.height) {
+            pieces.push_back({white.data(), rowBytes});
+            continue;
+        }
+        pieces.push_back({white.data(), before});
+        pieces.push_back({inset.top + qsizetype(pictureY) * inset.step, pictureBytes});
+        pieces.push_back({white.data() + rowBytes - after, after});
+    }
+    return WritePieces(device, pieces);
+}
+
 } // namespace
 
 bool WriteBmp(const BitmapInfoHeader* header, const uint8_t* bits, QIODevice& device)
@@ -72,6 +96,8 @@ bool WriteBmp(const DibPixels& pixels, QIODevice& device)
     header.yPelsPerMeter = pixels.dotsPerMeterY;
     if (!WriteBmpHead(header, device))
         return false;
+    if (!pixels.top && pixels.inset.top && pixels.layout == Layout::Bgr)
+        return WriteInsetRows(pixels, device, rowBytes);
     const int chunkRows = int(std::clamp<int64_t>(kChunkBytes / rowBytes, 1, pixels.height));
     DibRowReader reader(pixels);
     return WriteRowChunks(device, pixels.height, chunkRows, rowBytes, [&](int first, int count, uint8_t* chunk) {

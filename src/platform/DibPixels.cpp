@@ -4,6 +4,10 @@
 #include "platform/PixelKernels.h"
 
 #include <algorithm>
+#include <array>
+#ifdef ZELVIO_AVX2_LINE
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -23,8 +27,7 @@ bool IsGreyRamp(const QList<QRgb>& palette)
     return true;
 }
 
-// Pixels of kBytes bytes to three, the first and third swapped when kSwap: a plain loop
-// the vectoriser takes, built into each of the clones below.
+// Pixels of kBytes bytes to three, the first and third swapped when kSwap.
 template <int kBytes, bool kSwap>
 [[gnu::always_inline]] inline void ToThreeBytes(const uint8_t* source, uint8_t* target, int width)
 {
@@ -35,21 +38,64 @@ template <int kBytes, bool kSwap>
     }
 }
 
+#ifdef ZELVIO_AVX2_LINE
+// The same with one byte shuffle per 16 bytes loaded, which the vectoriser does not find at
+// the optimisation level the program is built with: five pixels of three bytes or four of
+// four at a time. Each store writes 16 bytes, those past the pixels converted rewritten by
+// the next step, so the loop stops while 16 bytes still fit; the plain loop does the rest.
+template <int kBytes, bool kSwap>
+[[gnu::target("ssse3")]] void ToThreeBytesShuffled(const uint8_t* source, uint8_t* target, int width)
+{
+    constexpr int kPixels = kBytes == 3 ? 5 : 4;
+    alignas(16) static constexpr auto kOrder = [] {
+        std::array<uint8_t, 16> order{};
+        for (int i = 0; i < 16; ++i) {
+            const int pixel = i / 3, channel = i % 3;
+            order[size_t(i)] = uint8_t(pixel < kPixels ? pixel * kBytes + (kSwap ? 2 - channel : channel) : i);
+        }
+        return order;
+    }();
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kOrder.data()));
+    int x = 0;
+    for (; x * 3 + 16 <= width * 3 && x * kBytes + 16 <= width * kBytes; x += kPixels) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x * kBytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x * 3), _mm_shuffle_epi8(pixels, shuffle));
+    }
+    ToThreeBytes<kBytes, kSwap>(source + x * kBytes, target + x * 3, width - x);
+}
+
+template <int kBytes, bool kSwap>
+void ToThreeBytesFastest(const uint8_t* source, uint8_t* target, int width)
+{
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        ToThreeBytesShuffled<kBytes, kSwap>(source, target, width);
+    else
+        ToThreeBytes<kBytes, kSwap>(source, target, width);
+}
+#else
+template <int kBytes, bool kSwap>
+void ToThreeBytesFastest(const uint8_t* source, uint8_t* target, int width)
+{
+    ToThreeBytes<kBytes, kSwap>(source, target, width);
+}
+#endif
+
 } // namespace
 
-ZELVIO_VECTOR_CLONES void SwapRedBlue(const uint8_t* source, uint8_t* target, int width)
+void SwapRedBlue(const uint8_t* source, uint8_t* target, int width)
 {
-    ToThreeBytes<3, true>(source, target, width);
+    ToThreeBytesFastest<3, true>(source, target, width);
 }
 
-ZELVIO_VECTOR_CLONES void PackSwappingRedBlue(const uint8_t* source, uint8_t* target, int width)
+void PackSwappingRedBlue(const uint8_t* source, uint8_t* target, int width)
 {
-    ToThreeBytes<4, true>(source, target, width);
+    ToThreeBytesFastest<4, true>(source, target, width);
 }
 
-ZELVIO_VECTOR_CLONES void PackPixels(const uint8_t* source, uint8_t* target, int width)
+void PackPixels(const uint8_t* source, uint8_t* target, int width)
 {
-    ToThreeBytes<4, false>(source, target, width);
+    ToThreeBytesFastest<4, false>(source, target, width);
 }
 
 int DibPixels::Channels() const

@@ -45,6 +45,16 @@ struct DibPixels {
     // asked (Bgr as RGB, for TIFF), in the same pass. A page made of a picture and its
     // margins is so written without being put together whole first.
     std::function<void(int y, uint8_t* target, bool swapRedBlue)> makeRow;
+    // Made rows that are white but for a picture's rows, in `layout` and in place: an
+    // encoder that stores them as they are can write them from where they lie.
+    struct Inset {
+        const uint8_t* top = nullptr; // first byte of the picture's top row; null: no such rows
+        qsizetype step = 0;
+        int x = 0; // the picture's place and size on the page
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    } inset;
 
     // Row y where it lies; only for rows read in place (see DibRowReader).
     const uint8_t* Row(int y) const { return top + qsizetype(y) * step; }

@@ -1,5 +1,6 @@
 #include "platform/ImageEncoders.h"
 
+#include "platform/ChunkWriter.h"
 #include "platform/DibEncoders.h"
 #include "platform/DibImage.h"
 #include "platform/DibPixels.h"
@@ -13,11 +14,29 @@
 
 namespace {
 
+// A save file that has the disk write its bytes as they come.
+class SaveFile : public QSaveFile {
+public:
+    using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char* data, qint64 bytes) override
+    {
+        const qint64 written = QSaveFile::writeData(data, bytes);
+        if (written > 0)
+            m_behind.Written(*this, pos() + written);
+        return written;
+    }
+
+private:
+    WriteBehind m_behind;
+};
+
 // Writes through a save file, so that the target is replaced only by a whole file.
 template <typename Encode>
 bool SaveThrough(const QString& path, Encode encode)
 {
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!encode(file)) {

@@ -7,10 +7,15 @@
 #include "shapes/CRectangle.h"
 #include "shapes/CScale.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
 
 using namespace DocTesting;
 
@@ -124,9 +129,10 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto picture = [](int width, int bits, bool grey) {
+    // 400 rows make a page of more pieces than one gathered write takes.
+    const auto picture = [](int width, int height, int bits, bool grey) {
         auto image = std::make_unique<CMyImage>();
-        EXPECT_TRUE(image->Create(width, 7, bits));
+        EXPECT_TRUE(image->Create(width, height, bits));
         if (bits == 8) {
             RgbQuad* table = image->ColorTable();
             for (int i = 0; i < 256; ++i)
@@ -135,7 +141,7 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
         }
         // Every byte differs, the unused fourth byte of 32-bit pixels too.
         uint8_t* pixels = image->Bits();
-        const int64_t bytes = DibRowBytes(width, bits) * 7;
+        const int64_t bytes = DibRowBytes(width, bits) * height;
         for (int64_t i = 0; i < bytes; ++i)
             pixels[i] = uint8_t(i * 37 + 11);
         return image;
@@ -148,10 +154,10 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
     const Picture pictures[] = {{"grey", 8, true}, {"palette", 8, false}, {"bgr", 24, false}, {"bgrx", 32, false}};
     const char* const types[] = {"image/bmp", "image/png", "image/tiff", "image/jpeg"};
     for (const Picture& kind : pictures)
-        for (int width : {1, 13})
+        for (const auto& [width, height] : {std::pair{1, 7}, std::pair{13, 7}, std::pair{13, 400}})
             for (bool shapes : {false, true}) {
                 CDoc doc;
-                ASSERT_TRUE(doc.PushImage(picture(width, kind.bits, kind.grey)));
+                ASSERT_TRUE(doc.PushImage(picture(width, height, kind.bits, kind.grey)));
                 if (shapes) {
                     Put<CRectangle>(doc, {90, 95}, {111, 130})->lineWidth = 3;
                     Put<CEllipse>(doc, {105, 98}, {200, 300})->color = 0x0000A0FF;
@@ -160,7 +166,7 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
                 CMyImage page;
                 ASSERT_TRUE(doc.RenderToImage(page));
                 for (const char* type : types) {
-                    SCOPED_TRACE(testing::Message() << kind.name << " width " << width << (shapes ? " shapes " : " ")
+                    SCOPED_TRACE(testing::Message() << kind.name << " " << width << "x" << height << (shapes ? " shapes " : " ")
                                                     << type);
                     const QString drawnWhole = dir.filePath(QStringLiteral("whole"));
                     const QString exported = dir.filePath(QStringLiteral("export"));
@@ -169,6 +175,30 @@ TEST(CDocRender, ExportWritesTheBytesOfThePageDrawnWhole)
                     EXPECT_EQ(TestSupport::ReadAll(exported), TestSupport::ReadAll(drawnWhole));
                 }
             }
+}
+
+// A page the disk refuses halfway, written from the picture's rows or packed on the way,
+// fails and keeps the file it was to replace.
+TEST(CDocRender, AnExportTheDiskRefusesKeepsTheFileItWasToReplace)
+{
+    QTemporaryDir dir;
+    CDoc doc;
+    auto image = std::make_unique<CMyImage>();
+    ASSERT_TRUE(image->Create(300, 300, 24)); // a page of about 900 KB
+    std::memset(image->Bits(), 0x5A, size_t(image->RowBytes()) * 300);
+    ASSERT_TRUE(doc.PushImage(std::move(image)));
+    for (const char* type : {"image/bmp", "image/tiff"}) {
+        SCOPED_TRACE(type);
+        const QString path = TestSupport::WriteFile(dir, QStringLiteral("page"), "previous");
+        {
+            const TestSupport::FileSizeLimit limit(200000);
+            EXPECT_FALSE(ExportPage(doc, path, QString::fromLatin1(type)));
+        }
+        EXPECT_EQ(TestSupport::ReadAll(path), QByteArray("previous"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("page")}) << "no stray file";
+        ASSERT_TRUE(ExportPage(doc, path, QString::fromLatin1(type)));
+        EXPECT_GT(QFileInfo(path).size(), 200000);
+    }
 }
 
 namespace {

@@ -29,11 +29,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <csignal>
 #include <functional>
 #include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -394,17 +392,7 @@ GstElement* OnePictureSource(const VideoFormat& format)
     return source;
 }
 
-struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        const rlimit limit{bytes, previous.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous); }
-    rlimit previous{};
-};
+using TestSupport::FileSizeLimit;
 }
 
 TEST_F(VideoPage, TheMessageAfterARecordingSaysWhatTheLibraryHolds)
