@@ -15,7 +15,7 @@
 #include "app/CommandIds.h"
 #include "app/SharedResources.h"
 #include "document/CDoc.h"
-#include "platform/DibImage.h"
+#include "pixels/DibImage.h"
 #include "platform/Graphics.h"
 #include "shapes/CRectangle.h"
 #include "view/CChildViewImage.h"

@@ -19,8 +19,8 @@
 #include "app/CommandIds.h"
 #include "video/MediaPlayer.h"
 #include "video/gst/GstMediaEngine.h"
-#include "video/ui/MediaPlayerView.h"
-#include "video/ui/VideoView.h"
+#include "videopage/MediaPlayerView.h"
+#include "videopage/VideoView.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -16,8 +16,8 @@
 #include "app/CommandIds.h"
 #include "video/gst/FrameSlot.h"
 #include "video/gst/GstSupport.h"
-#include "video/ui/MediaPlayerView.h"
-#include "video/ui/VideoFrameSource.h"
+#include "videopage/MediaPlayerView.h"
+#include "videopage/VideoFrameSource.h"
 
 #include <gst/video/video.h>
 

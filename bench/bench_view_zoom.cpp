@@ -8,7 +8,7 @@
 #include "BenchRatio.h"
 #include "app/CommandIds.h"
 #include "document/CDoc.h"
-#include "platform/PixelKernels.h"
+#include "pixels/PixelKernels.h"
 #include "view/CChildViewImage.h"
 
 #include <QApplication>

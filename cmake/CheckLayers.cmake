@@ -8,7 +8,7 @@ cmake_policy(SET CMP0057 NEW)
 #   -DENGINE=f                                       the windows sit above the media engine's
 #                                                    GStreamer-free side, the engine on
 #                                                    GStreamer beside them; a listed
-#                                                    two-part folder such as video/ui
+#                                                    two-part folder such as videopage
 #                                                    counts apart from video)
 #   -DMODEL_ONLY=prog1,prog2 -DREADELF=...            those programs do not load the
 #                                                    widgets, printing or media libraries,
@@ -42,7 +42,7 @@ function(allowed_for folder out)
 endfunction()
 
 # The folder a path belongs to: its first component, or its first two when they
-# name a layer's folder (video/ui is a window folder inside the engine's).
+# name a layer's folder (videopage is a window folder inside the engine's).
 function(folder_of path out)
   string(REGEX MATCH "^[a-z]+/[a-z]+/" nested "${path}")
   string(REGEX REPLACE "/$" "" nested "${nested}")
@@ -58,7 +58,7 @@ if(SOURCE_DIR)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*/*.h ${SOURCE_DIR}/*/*.cpp)
   foreach(file ${files})
     # The application object sits on top of everything, whatever its folder.
-    if(file MATCHES "^app/CSorvikApp\\.")
+    if(file MATCHES "^frame/CSorvikApp\\.")
       continue()
     endif()
     folder_of(${file} folder)
@@ -70,7 +70,7 @@ if(SOURCE_DIR)
     foreach(line ${includes})
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" header ${line})
       folder_of(${header} target)
-      if(NOT target IN_LIST allowed OR header MATCHES "^app/CSorvikApp\\.")
+      if(NOT target IN_LIST allowed OR header MATCHES "^frame/CSorvikApp\\.")
         string(APPEND failures "  ${file} includes ${header}\n")
       endif()
     endforeach()

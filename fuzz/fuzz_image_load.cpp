@@ -2,8 +2,8 @@
 // documents and the clipboard (plain or inside a BMP file) go through, then reads what
 // each accepted end to end.
 #include "document/CMyImage.h"
+#include "pixels/DibImage.h"
 #include "platform/DibClipboard.h"
-#include "platform/DibImage.h"
 
 #include <QByteArray>
 #include <QImage>

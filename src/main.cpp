@@ -1,5 +1,5 @@
-#include "app/CSorvikApp.h"
 #include "app/CommandLine.h"
+#include "frame/CSorvikApp.h"
 #include "platform/FontSetup.h"
 #include "platform/PlatformNotices.h"
 

@@ -1,5 +1,5 @@
+#include "app/ToolMain.h"
 #include "cli/ToolCommands.h"
-#include "platform/ToolMain.h"
 
 #include <QGuiApplication>
 

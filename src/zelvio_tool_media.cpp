@@ -1,6 +1,6 @@
 // The camera and video commands of zelvio-tool, kept in a program of their own so
 // that the document commands never load the media framework.
-#include "platform/ToolMain.h"
+#include "app/ToolMain.h"
 #include "video/gst/MediaToolCommands.h"
 
 int main(int argc, char** argv)

@@ -1,6 +1,6 @@
 #pragma once
+#include "app/CounterColors.h"
 #include "app/FirstUse.h"
-#include "shapes/CounterColors.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "app/ToolMessages.h"
 #include "document/CMyImage.h"
 #include "document/Thumbnails.h"
-#include "platform/ImageEncoders.h"
+#include "pixels/ImageEncoders.h"
 
 
 const char kThumbnailUsage[] = "thumbnail FILE OUT.png SIZE";

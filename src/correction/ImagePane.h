@@ -1,6 +1,6 @@
 #pragma once
 #include "document/EffectParams.h"
-#include "frame/Pane.h"
+#include "widgets/Pane.h"
 
 #include <memory>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "app/Strings.h"
 #include "dialogs/CColorComboBox.h"
 #include "dialogs/FontFields.h"
-#include "frame/DialogUnits.h"
 #include "shapes/CComment.h"
+#include "widgets/DialogUnits.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -1,13 +1,13 @@
 #include "dialogs/CCountDialog.h"
 
 #include "app/CAlbum.h"
+#include "app/CounterColors.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "document/CDoc.h"
-#include "frame/DialogUnits.h"
 #include "platform/DrawnIcons.h"
 #include "shapes/CCounter.h"
-#include "shapes/CounterColors.h"
+#include "widgets/DialogUnits.h"
 
 #include <QButtonGroup>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "dialogs/CColorComboBox.h"
-#include "frame/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 #include "dialogs/CFontPage.h"
 
 #include "app/SharedResources.h"
-#include "frame/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 
 CFontPage::CFontPage(const FontValues& values, QWidget* parent)
     : QWidget(parent)

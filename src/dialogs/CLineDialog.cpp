@@ -7,8 +7,8 @@
 #include "dialogs/PropertyValues.h"
 #include "document/CDoc.h"
 #include "document/CEditCommand.h"
-#include "frame/DialogUnits.h"
 #include "shapes/CArrow.h"
+#include "widgets/DialogUnits.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -8,10 +8,10 @@
 #include "dialogs/CScalePage.h"
 #include "document/CDoc.h"
 #include "document/CEditCommand.h"
-#include "frame/DialogUnits.h"
 #include "shapes/CComment.h"
 #include "shapes/CScale.h"
 #include "view/ScaleQuestions.h"
+#include "widgets/DialogUnits.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

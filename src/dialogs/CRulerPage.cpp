@@ -4,7 +4,7 @@
 #include "app/Strings.h"
 #include "dialogs/CColorComboBox.h"
 #include "dialogs/FontFields.h"
-#include "frame/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 
 CRulerPage::CRulerPage(int color, const std::optional<MeasureRow>& measure, QWidget* parent)
     : QWidget(parent)

@@ -6,8 +6,8 @@
 #include "dialogs/CColorComboBox.h"
 #include "dialogs/FontFields.h"
 #include "dialogs/PropertyValues.h"
-#include "frame/DialogUnits.h"
 #include "shapes/CScale.h"
+#include "widgets/DialogUnits.h"
 
 #include <QComboBox>
 #include <QLineEdit>

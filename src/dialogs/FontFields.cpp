@@ -4,8 +4,8 @@
 #include "dialogs/CFontNameComboBox.h"
 #include "dialogs/CFontSizeComboBox.h"
 #include "dialogs/PropertyValues.h"
-#include "frame/DialogUnits.h"
 #include "shapes/CShape.h"
+#include "widgets/DialogUnits.h"
 
 #include <QDialog>
 #include <QLabel>

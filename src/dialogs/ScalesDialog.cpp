@@ -3,9 +3,9 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "dialogs/CMyPropertySheet.h"
-#include "frame/DialogUnits.h"
 #include "scales/RecentScales.h"
 #include "view/ScaleQuestions.h"
+#include "widgets/DialogUnits.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "document/CDoc.h"
 
-#include "platform/DibImage.h"
-#include "platform/DibPixels.h"
+#include "pixels/DibImage.h"
+#include "pixels/DibPixels.h"
 #include "platform/Graphics.h"
 
 #include <QImage>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/DibFormat.h"
+#include "pixels/DibFormat.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -2,8 +2,8 @@
 
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
-#include "platform/DibPixels.h"
-#include "platform/ImageEncoders.h"
+#include "pixels/DibPixels.h"
+#include "pixels/ImageEncoders.h"
 #include "platform/RegularFile.h"
 #include "shapes/CScale.h"
 

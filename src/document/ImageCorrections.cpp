@@ -1,7 +1,7 @@
 #include "document/ImageCorrections.h"
 
 #include "document/CMyImage.h"
-#include "platform/PixelKernels.h"
+#include "pixels/PixelKernels.h"
 
 #include <QByteArray>
 #include <algorithm>

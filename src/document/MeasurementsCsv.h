@@ -1,5 +1,5 @@
 #pragma once
-#include "shapes/CounterColors.h"
+#include "app/CounterColors.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
 #include "document/DocumentFiles.h"
-#include "platform/DibImage.h"
+#include "pixels/DibImage.h"
 #include "platform/NativePath.h"
 #include "platform/RegularFile.h"
 

@@ -3,8 +3,8 @@
 #include "app/CAlbum.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
-#include "frame/DialogUnits.h"
 #include "prompts/Prompts.h"
+#include "widgets/DialogUnits.h"
 
 #include <QComboBox>
 #include <QLabel>

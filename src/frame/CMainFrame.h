@@ -2,7 +2,7 @@
 #include "document/CDoc.h"
 #include "frame/ApplicationCommands.h"
 #include "frame/CPrintView.h"
-#include "frame/CommandLayer.h"
+#include "widgets/CommandLayer.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -13,7 +13,7 @@
 #include "frame/CAlbumDialog.h"
 #include "frame/CStatusBarCtrl.h"
 #include "frame/ChildView.h"
-#include "frame/Pane.h"
+#include "widgets/Pane.h"
 #include "library/LibraryView.h"
 #include "platform/DibClipboard.h"
 #include "platform/WaitCursor.h"
@@ -22,8 +22,8 @@
 #include "view/DocumentCommands.h"
 #include "view/ResultsPane.h"
 #include "video/MediaPlayer.h"
-#include "video/ui/MediaPlayerView.h"
-#include "video/ui/VideoView.h"
+#include "videopage/MediaPlayerView.h"
+#include "videopage/VideoView.h"
 
 #include <QFileInfo>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #include "frame/CMyToolBarCtrl.h"
 
-#include "frame/CommandLayer.h"
-#include "frame/ProgramImages.h"
+#include "widgets/CommandLayer.h"
+#include "widgets/ProgramImages.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "frame/ProgramStyle.h"
 
-#include "frame/ProgramImages.h"
-#include "platform/PngPicture.h"
+#include "pixels/PngPicture.h"
+#include "widgets/ProgramImages.h"
 
 #include <QFile>
 #include <QGuiApplication>

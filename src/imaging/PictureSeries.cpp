@@ -4,7 +4,7 @@
 #include "app/Strings.h"
 #include "document/DocumentFiles.h"
 #include "document/FileProblems.h"
-#include "platform/ImageEncoders.h"
+#include "pixels/ImageEncoders.h"
 #include "platform/ProgramModule.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/CommandLayer.h"
+#include "widgets/CommandLayer.h"
 
 #include <QListView>
 #include <functional>

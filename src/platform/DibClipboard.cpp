@@ -1,6 +1,6 @@
 #include "platform/DibClipboard.h"
 
-#include "platform/DibFormat.h"
+#include "pixels/DibFormat.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

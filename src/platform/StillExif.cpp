@@ -1,6 +1,6 @@
 #include "platform/StillExif.h"
 
-#include "platform/DibPixels.h"
+#include "pixels/DibPixels.h"
 #include "platform/TiffDirectory.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/TiffDirectory.h"
 
-#include "platform/DibPixels.h"
+#include "pixels/DibPixels.h"
 
 #include <QtEndian>
 

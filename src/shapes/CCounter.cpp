@@ -1,8 +1,8 @@
 #include "shapes/CCounter.h"
 
+#include "app/CounterColors.h"
 #include "app/NumberFormat.h"
 #include "platform/Graphics.h"
-#include "shapes/CounterColors.h"
 #include "shapes/ShapeValues.h"
 #include "xml/CXMLElement.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/Strings.h"
 #include "document/DocumentFiles.h"
-#include "platform/ImageEncoders.h"
+#include "pixels/ImageEncoders.h"
 #include "video/AsfWriter.h"
 #include "video/CameraControl.h"
 #include "video/CameraMemory.h"

@@ -1,6 +1,6 @@
 #include "video/VideoFrame.h"
 
-#include "platform/PixelKernels.h"
+#include "pixels/PixelKernels.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "document/DocEvents.h"
-#include "frame/CommandLayer.h"
+#include "widgets/CommandLayer.h"
 #include "document/EffectParams.h"
-#include "platform/ImagePyramid.h"
+#include "pixels/ImagePyramid.h"
 #include "platform/RasterCache.h"
 #include "view/CorrectionPreview.h"
 #include "view/PageMapping.h"

@@ -3,8 +3,8 @@
 #include "document/CDoc.h"
 #include "document/CMyImage.h"
 #include "document/ImageCorrections.h"
-#include "platform/DibImage.h"
-#include "platform/ImagePyramid.h"
+#include "pixels/DibImage.h"
+#include "pixels/ImagePyramid.h"
 
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>

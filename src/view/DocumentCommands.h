@@ -1,6 +1,6 @@
 #pragma once
 #include "document/ScaleBar.h"
-#include "frame/CommandLayer.h"
+#include "widgets/CommandLayer.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "DocTesting.h"
 #include "document/DocumentFiles.h"
+#include "pixels/ImageEncoders.h"
 #include "platform/Graphics.h"
-#include "platform/ImageEncoders.h"
 #include "shapes/CComment.h"
 #include "shapes/CEllipse.h"
 #include "shapes/CRectangle.h"

@@ -14,7 +14,7 @@
 #include "frame/CStatusBarCtrl.h"
 #include "frame/FirstPaintExit.h"
 #include "frame/ChildView.h"
-#include "frame/Pane.h"
+#include "widgets/Pane.h"
 #include "platform/DesktopRecent.h"
 #include "library/LibraryView.h"
 #include "prompts/ScriptedPrompts.h"

@@ -3,7 +3,7 @@
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "frame/CMyToolBarCtrl.h"
-#include "frame/CommandLayer.h"
+#include "widgets/CommandLayer.h"
 
 #include <QAction>
 #include <QDir>

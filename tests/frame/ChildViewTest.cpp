@@ -1,6 +1,6 @@
 #include "app/SharedResources.h"
 #include "frame/ChildView.h"
-#include "frame/Pane.h"
+#include "widgets/Pane.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/NativePath.h"
 #include "library/ThumbnailCache.h"
 #include "library/ThumbnailLoader.h"
-#include "platform/DibImage.h"
+#include "pixels/DibImage.h"
 #include "prompts/ScriptedPrompts.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "document/CMyImage.h"
-#include "platform/ImageEncoders.h"
+#include "pixels/ImageEncoders.h"
 #include "platform/StillExif.h"
 
 #include <QDateTime>

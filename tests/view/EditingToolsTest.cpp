@@ -5,7 +5,6 @@
 #include "document/CEditCommand.h"
 #include "document/CMoveCommand.h"
 #include "document/ReplaceCommand.h"
-#include "frame/CommandLayer.h"
 #include "scales/RecentScales.h"
 #include "shapes/CCounter.h"
 #include "shapes/CPolygon.h"
@@ -14,6 +13,7 @@
 #include "view/DocumentCommands.h"
 #include "view/ShapeEditor.h"
 #include "view/ViewTool.h"
+#include "widgets/CommandLayer.h"
 
 #include <QAction>
 #include <QApplication>

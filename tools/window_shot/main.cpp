@@ -1,6 +1,6 @@
-#include "app/CSorvikApp.h"
 #include "app/CommandIds.h"
 #include "frame/CMainFrame.h"
+#include "frame/CSorvikApp.h"
 
 #include <QScreen>
 #include <QTimer>
