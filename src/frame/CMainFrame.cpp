@@ -185,7 +185,7 @@ const StandardKey kStandardKeys[] = {
 
 QString PictureFile(const char* name, bool grey)
 {
-    return QStringLiteral("Images\\") + QLatin1String(name) + (grey ? QStringLiteral("-g.png") : QStringLiteral(".png"));
+    return QStringLiteral("Images/") + QLatin1String(name) + (grey ? QStringLiteral("-g.png") : QStringLiteral(".png"));
 }
 
 } // namespace

@@ -142,11 +142,11 @@ void VideoView::BuildBar()
     m_bar->setBackgroundRole(QPalette::Button);
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(4, 2, 4, 2);
-    m_buttons[0] = AddButton(kPlay, QStringLiteral("Images\\play.png"), UiString(Str::PlayButton));
-    m_buttons[1] = AddButton(kPause, QStringLiteral("Images\\pause.png"), UiString(Str::PauseButton));
-    m_buttons[2] = AddButton(kStop, QStringLiteral("Images\\stop.png"), WithKey(UiString(Str::StopButton), kCaptureVideoKey));
-    m_buttons[3] = AddButton(kCaptureVideo, QStringLiteral("Images\\rec.png"), WithKey(UiString(Str::CaptureVideo), kCaptureVideoKey));
-    m_buttons[4] = AddButton(kCaptureImage, QStringLiteral("Images\\camera.png"), WithKey(UiString(Str::CaptureImage), kCaptureImageKey));
+    m_buttons[0] = AddButton(kPlay, QStringLiteral("Images/play.png"), UiString(Str::PlayButton));
+    m_buttons[1] = AddButton(kPause, QStringLiteral("Images/pause.png"), UiString(Str::PauseButton));
+    m_buttons[2] = AddButton(kStop, QStringLiteral("Images/stop.png"), WithKey(UiString(Str::StopButton), kCaptureVideoKey));
+    m_buttons[3] = AddButton(kCaptureVideo, QStringLiteral("Images/rec.png"), WithKey(UiString(Str::CaptureVideo), kCaptureVideoKey));
+    m_buttons[4] = AddButton(kCaptureImage, QStringLiteral("Images/camera.png"), WithKey(UiString(Str::CaptureImage), kCaptureImageKey));
 
     m_seekBar = new SeekBar(Qt::Horizontal, m_bar);
     m_seekBar->setObjectName(QStringLiteral("seekBar"));
@@ -181,7 +181,7 @@ void VideoView::BuildBar()
     row->addWidget(m_droppedText);
     // Without the middle, the buttons before it stay on the left and full screen goes right.
     row->addStretch(0);
-    m_fullScreenButton = AddButton(Cmd::kFullScreen, QStringLiteral("Images\\enlarge.png"), UiString(Str::FullScreenWithKey).section(u'\t', 0, 0).remove(u'&'));
+    m_fullScreenButton = AddButton(Cmd::kFullScreen, QStringLiteral("Images/enlarge.png"), UiString(Str::FullScreenWithKey).section(u'\t', 0, 0).remove(u'&'));
     m_bar->hide();
 }
 

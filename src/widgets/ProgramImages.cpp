@@ -36,9 +36,7 @@ void TakeReadingAhead()
 
 QString ProgramImagePath(const QString& relativePath)
 {
-    QString relative = relativePath;
-    relative.replace(u'\\', u'/');
-    return g_programDir.isEmpty() ? relative : g_programDir + u'/' + relative;
+    return g_programDir.isEmpty() ? relativePath : g_programDir + u'/' + relativePath;
 }
 
 QImage ReadProgramImage(const QString& relativePath)

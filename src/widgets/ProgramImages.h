@@ -6,8 +6,7 @@
 #include <QPixmap>
 #include <QString>
 
-// Where a picture that ships beside the program lies ("Images\gear.png", with
-// either kind of separator).
+// Where a picture that ships beside the program lies ("Images/gear.png").
 QString ProgramImagePath(const QString& relativePath);
 
 // Reads such a picture (PNG). A null image when the file is missing or unreadable.

@@ -50,6 +50,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <cstdio>
 #include <unistd.h>
 #include <QWindow>
@@ -477,6 +478,29 @@ TEST_F(MainFrameTest, MenusAndToolbarCarryTheTableInEnglish)
     EXPECT_TRUE(buttons[2]->isSeparator());
     EXPECT_EQ(buttons[3], frame.Commands().Action(Cmd::kFileOpen));
     EXPECT_EQ(buttons[24], frame.Commands().Action(Cmd::kToolZoom));
+}
+
+// The buttons' pictures ship beside the program: each toolbar button finds its own
+// there and draws it, in both looks.
+TEST_F(MainFrameTest, EveryToolbarButtonFindsItsPictureBesideTheProgram)
+{
+    const QString savedDir = g_programDir;
+    g_programDir = QStringLiteral(ZELVIO_TEST_DATA "/../../resources");
+    CMainFrame& frame = Frame();
+    int buttons = 0;
+    for (QAction* action : frame.ToolBar().actions()) {
+        if (action->isSeparator())
+            continue;
+        ++buttons;
+        const auto* button = qobject_cast<QToolButton*>(frame.ToolBar().widgetForAction(action));
+        ASSERT_NE(button, nullptr) << action->toolTip().toStdString();
+        // The pictures are read when first drawn.
+        EXPECT_FALSE(button->icon().isNull()) << action->toolTip().toStdString();
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+            EXPECT_FALSE(button->icon().pixmap(QSize(16, 16), mode).isNull()) << action->toolTip().toStdString();
+    }
+    EXPECT_EQ(buttons, 21);
+    g_programDir = savedDir;
 }
 
 TEST_F(MainFrameTest, ScaleMenuListsTheRecentScalesAfterItsOwnItems)

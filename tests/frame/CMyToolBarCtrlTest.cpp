@@ -52,12 +52,12 @@ TEST(CMyToolBarCtrl, ButtonsFollowTheirCommands)
     CommandLayer layer;
     layer.SetRoute([&] { return std::vector<CommandTarget*>{&page}; });
     CMyToolBarCtrl toolbar(layer);
-    toolbar.AddButton(CMyToolBarCtrl::kButton, u"Images\\folder-open.png"_s, u"Images\\folder-open-g.png"_s, 57601,
+    toolbar.AddButton(CMyToolBarCtrl::kButton, u"Images/folder-open.png"_s, u"Images/folder-open-g.png"_s, 57601,
                       UiString(Str::OpenWithKey));
     toolbar.AddButton(CMyToolBarCtrl::kSeparator, {}, {}, 0, {});
-    toolbar.AddButton(CMyToolBarCtrl::kDropDown, u"Images\\echelle.png"_s, u"Images\\echelle-g.png"_s, 32896,
+    toolbar.AddButton(CMyToolBarCtrl::kDropDown, u"Images/echelle.png"_s, u"Images/echelle-g.png"_s, 32896,
                       UiString(Str::DefineScale));
-    toolbar.AddButton(CMyToolBarCtrl::kGroup, u"Images\\arrow2.png"_s, u"Images\\arrow2-g.png"_s, 32810,
+    toolbar.AddButton(CMyToolBarCtrl::kGroup, u"Images/arrow2.png"_s, u"Images/arrow2-g.png"_s, 32810,
                       UiString(Str::Selection));
     layer.UpdateAll();
 

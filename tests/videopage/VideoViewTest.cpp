@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
+#include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "prompts/ScriptedPrompts.h"
 #include "video/MediaPlayer.h"
@@ -176,6 +177,23 @@ TEST_F(VideoPage, ThePreviewShowsItsButtonsAndTwoCapturesOnOneDayKeepBothPicture
               QStringLiteral("Le fichier %1 a été enregistré dans la bibliothèque").arg(base + " (2).jpg"));
     EXPECT_EQ(m_prompts.askedDialogs[1].verificationText, QStringLiteral("Ne plus afficher ce message"));
     EXPECT_EQ(g_album->showCaptureConfirmation, 0);
+}
+
+// The control bar, made when something first plays, finds its buttons' pictures beside
+// the program.
+TEST_F(VideoPage, TheButtonsShowTheirPictures)
+{
+    const QString savedDir = g_programDir;
+    g_programDir = QStringLiteral(ZELVIO_TEST_DATA "/../../resources");
+    StartPreview();
+    for (int id : std::initializer_list<int>{VideoView::kPlay, VideoView::kPause, VideoView::kStop, VideoView::kCaptureVideo,
+                                             VideoView::kCaptureImage, Cmd::kFullScreen}) {
+        const QToolButton* button = Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->icon().isNull()) << id;
+        EXPECT_FALSE(button->icon().pixmap(QSize(32, 32)).isNull()) << id;
+    }
+    g_programDir = savedDir;
 }
 
 TEST_F(VideoPage, ARecordingMadeWithTheButtonsPlaysBackWithItsDuration)

@@ -52,18 +52,18 @@ TEST_F(ProgramIcon, DrawsWhatAnIconHoldingBothPicturesDraws)
 {
     WritePicture(u"red.png"_s, QColor(200, 0, 0));
     WritePicture(u"red-g.png"_s, QColor(90, 90, 90));
-    QIcon both(LoadProgramImage(u"Images\\red.png"_s, m_face));
-    both.addPixmap(LoadProgramImage(u"Images\\red-g.png"_s, m_face), QIcon::Disabled);
-    const QIcon normalOnly(LoadProgramImage(u"Images\\red.png"_s, m_face));
+    QIcon both(LoadProgramImage(u"Images/red.png"_s, m_face));
+    both.addPixmap(LoadProgramImage(u"Images/red-g.png"_s, m_face), QIcon::Disabled);
+    const QIcon normalOnly(LoadProgramImage(u"Images/red.png"_s, m_face));
 
     const struct {
         QString grey;
         const QIcon& reference;
-    } cases[] = {{u"Images\\red-g.png"_s, both}, {u"Images\\none-g.png"_s, normalOnly}, {QString(), normalOnly}};
+    } cases[] = {{u"Images/red-g.png"_s, both}, {u"Images/none-g.png"_s, normalOnly}, {QString(), normalOnly}};
     for (const auto& c : cases) {
         // Asked first for the disabled look, then for the others, and the other way round.
         for (const bool disabledFirst : {true, false}) {
-            const QIcon icon = LoadProgramIcon(u"Images\\red.png"_s, c.grey, m_face);
+            const QIcon icon = LoadProgramIcon(u"Images/red.png"_s, c.grey, m_face);
             ASSERT_FALSE(icon.isNull());
             std::vector<QIcon::Mode> modes = {QIcon::Normal, QIcon::Active, QIcon::Selected};
             modes.insert(disabledFirst ? modes.begin() : modes.end(), QIcon::Disabled);
