@@ -39,12 +39,6 @@ public:
     // The picture's place in the viewport's coordinates (empty without a picture).
     QRect VideoRect() const;
 
-    // Draws the part of the frame that falls in `exposed` of the picture placed at
-    // `target`, and fills the rest of `exposed` with `background`: each pixel is
-    // written once, so the widget paints opaque.
-    static void PaintFrame(QPainter& painter, const VideoFrame& frame, const QRect& target, const QRegion& exposed,
-                           const QBrush& background);
-
     void EnterFullScreen();
     void LeaveFullScreen();
     bool IsFullScreen() const;

@@ -1,6 +1,6 @@
 #include "videopage/VideoFullScreen.h"
 
-#include "videopage/MediaPlayerView.h"
+#include "videopage/FramePainting.h"
 #include "videopage/VideoFrameSource.h"
 
 #include <QKeyEvent>
@@ -21,7 +21,7 @@ void VideoFullScreen::paintEvent(QPaintEvent* event)
     const VideoFrame frame = m_source.Frame();
     const QSize shown = frame.Size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-    MediaPlayerView::PaintFrame(painter, frame, target, event->region(), Qt::black);
+    PaintVideoFrame(painter, frame, target, event->region(), Qt::black);
 }
 
 void VideoFullScreen::keyPressEvent(QKeyEvent* event)
