@@ -2,8 +2,8 @@
 
 #include "pixels/ChunkWriter.h"
 #include "pixels/DibPixels.h"
-#include "platform/StillExif.h"
-#include "platform/TiffDirectory.h"
+#include "pixels/StillExif.h"
+#include "pixels/TiffDirectory.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #pragma once
 #include "pixels/DibFormat.h"
-#include "platform/StillExif.h"
+#include "pixels/StillExif.h"
 
 #include <QImage>
 #include <QList>

@@ -5,7 +5,7 @@
 // beside the program (or takes from the engine linked in); until then every query
 // answers as if nothing were open and every action fails.
 #include "app/FirstUse.h"
-#include "platform/StillExif.h"
+#include "pixels/StillExif.h"
 #include "video/CaptureDevices.h"
 #include "video/MediaEngine.h"
 #include "video/MediaTypes.h"

@@ -1,4 +1,4 @@
-#include "platform/TiffDirectory.h"
+#include "pixels/TiffDirectory.h"
 
 #include "pixels/DibPixels.h"
 

@@ -1,7 +1,7 @@
-#include "platform/StillExif.h"
+#include "pixels/StillExif.h"
 
 #include "pixels/DibPixels.h"
-#include "platform/TiffDirectory.h"
+#include "pixels/TiffDirectory.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include "document/CMyImage.h"
 #include "pixels/ImageEncoders.h"
-#include "platform/StillExif.h"
+#include "pixels/StillExif.h"
 
 #include <QDateTime>
 #include <QFile>
