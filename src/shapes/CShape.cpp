@@ -193,9 +193,7 @@ QString CShape::WriteFont() const
 {
     if (fontName.isEmpty())
         return {};
-    // Attribute values go out as they are (the reader takes them raw, but for the character
-    // references the file's encoding puts in place of what its code page cannot hold).
-    return QStringLiteral("<font name=\"") + fontName + QStringLiteral("\" size=\"") +
+    return QStringLiteral("<font name=\"") + EscapeXmlAttribute(fontName) + QStringLiteral("\" size=\"") +
            QString::number(fontSize) + QStringLiteral("\" bold=\"") + QString::number(bold) +
            QStringLiteral("\" italic=\"") + QString::number(italic) + QStringLiteral("\" underlined=\"") +
            QString::number(underline) + QStringLiteral("\"/>");
@@ -229,7 +227,7 @@ void CShape::ReadFont(const CXMLElement& element)
     for (const auto& attribute : element.m_attributes) {
         const QString& name = attribute->m_name;
         if (name == u"name")
-            fontName = DecodeCharacterReferences(attribute->m_value);
+            fontName = attribute->m_value;
         else if (name == u"size")
             fontSize = ReadInt(attribute->m_value);
         else if (name == u"bold")

@@ -103,6 +103,22 @@ QString EscapeXmlText(const QString& text)
     return out;
 }
 
+QString EscapeXmlAttribute(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (QChar c : value) {
+        switch (c.unicode()) {
+        case u'"': out += u"&#x22;"; break;
+        case u'&': out += u"&#x26;"; break;
+        case u'<': out += u"&#x3C;"; break;
+        case u'>': out += u"&#x3E;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 QString EscapeStateText(const QString& text)
 {
     QString out;

@@ -26,6 +26,11 @@ QString FileReal(double value);
 // The five XML special characters as entity references, for texts between tags.
 QString EscapeXmlText(const QString& text);
 
+// An attribute value for between double quotes: the characters that would end or break it
+// as numeric character references ("&#x22;"), which the reader decodes there; any other
+// value is written unchanged, as it always was.
+QString EscapeXmlAttribute(const QString& value);
+
 // Free text inside a state string: "|" is escaped so it cannot end the field, and line
 // breaks (carriage return and line feed) are shown as "¤".
 QString EscapeStateText(const QString& text);

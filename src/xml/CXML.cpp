@@ -309,7 +309,9 @@ private:
                 return false;
             auto attribute = std::make_unique<CXMLAttribute>();
             attribute->m_name = Name(attrBegin, attrEnd);
-            attribute->m_value = QString(reinterpret_cast<const QChar*>(valueBegin), valueEnd - valueBegin);
+            // Numeric references only: values used to be written raw, so an "&amp;" in one
+            // is meant as those five characters.
+            attribute->m_value = DecodedText(valueBegin, valueEnd, false);
             element.m_attributes.push_back(std::move(attribute));
             m_p = valueEnd + 1;
         }
@@ -465,10 +467,4 @@ bool CXML::Parse(QStringView text)
     } catch (const std::bad_alloc&) {
         return false;
     }
-}
-
-QString DecodeCharacterReferences(QStringView text)
-{
-    const char16_t* begin = text.utf16();
-    return DecodedText(begin, begin + text.size(), false);
 }

@@ -26,7 +26,3 @@ public:
 
     CXMLElement m_root;
 };
-
-// The text with its numeric character references ("&#945;", "&#x3B1;") decoded and
-// everything else as written: for attribute values, which the parser keeps raw.
-QString DecodeCharacterReferences(QStringView text);

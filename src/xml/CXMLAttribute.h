@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// One name="value" pair of a start tag; the value is kept exactly as written between the quotes.
+// One name="value" pair of a start tag; the value is what stands between the quotes, with
+// its numeric character references decoded and everything else as written.
 class CXMLAttribute : public CXMLNode {
 public:
     CXMLAttribute() : CXMLNode(Attribute) {}

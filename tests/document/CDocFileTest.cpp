@@ -179,22 +179,28 @@ TEST(CDocFile, MeasurementExamplesSurviveTheFile)
 }
 
 // Texts the code page holds are written as they always were, byte for byte; others as
-// character references, which read back as the characters.
+// character references, which read back as the characters. A font name is an attribute
+// value: what would end or break it is a numeric reference there.
 TEST(CDocFile, EveryTextComesBackWhateverItsCharacters)
 {
     struct Case {
         QString text;
-        QByteArray written; // between <text> and </text>
+        QByteArray written;   // between <text> and </text>
+        QByteArray attribute; // between the quotes of the font's name
     };
     const Case cases[] = {
-        {QStringLiteral("Noyau \u00E9 \u00B5m \u2014 \u20AC \u00AB\u0153\u00BB"), "Noyau \xE9 \xB5m \x97 \x80 \xAB\x9C\xBB"},
-        {QStringLiteral("\u03B1-h\u00E9lice \u2192 \u03A9"), "&#x3B1;-h\xE9lice &#x2192; &#x3A9;"},
-        {QStringLiteral("\u65E5\u672C\u8A9E"), "&#x65E5;&#x672C;&#x8A9E;"},
-        {QStringLiteral("ok \U0001F600"), "ok &#x1F600;"},
-        {QStringLiteral("a & b < c"), "a &amp; b &lt; c"},
-        {QStringLiteral("&"), "&amp;"},
+        {QStringLiteral("Noyau \u00E9 \u00B5m \u2014 \u20AC \u00AB\u0153\u00BB"), "Noyau \xE9 \xB5m \x97 \x80 \xAB\x9C\xBB",
+         "Noyau \xE9 \xB5m \x97 \x80 \xAB\x9C\xBB"},
+        {QStringLiteral("\u03B1-h\u00E9lice \u2192 \u03A9"), "&#x3B1;-h\xE9lice &#x2192; &#x3A9;",
+         "&#x3B1;-h\xE9lice &#x2192; &#x3A9;"},
+        {QStringLiteral("\u65E5\u672C\u8A9E"), "&#x65E5;&#x672C;&#x8A9E;", "&#x65E5;&#x672C;&#x8A9E;"},
+        {QStringLiteral("ok \U0001F600"), "ok &#x1F600;", "ok &#x1F600;"},
+        {QStringLiteral("a & b < c"), "a &amp; b &lt; c", "a &#x26; b &#x3C; c"},
+        {QStringLiteral("&"), "&amp;", "&#x26;"},
+        {QStringLiteral("Font \"Pro\" > 'x'"), "Font &quot;Pro&quot; &gt; &apos;x&apos;", "Font &#x22;Pro&#x22; &#x3E; 'x'"},
+        {QStringLiteral("\u03A9 \"\u00E9\""), "&#x3A9; &quot;\xE9&quot;", "&#x3A9; &#x22;\xE9&#x22;"},
         // A reference typed as text stays text.
-        {QStringLiteral("&#x3B1;"), "&amp;#x3B1;"},
+        {QStringLiteral("&#x3B1; &amp;"), "&amp;#x3B1; &amp;amp;", "&#x26;#x3B1; &#x26;amp;"},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -203,16 +209,18 @@ TEST(CDocFile, EveryTextComesBackWhateverItsCharacters)
         auto comment = std::make_unique<CComment>();
         comment->SetPoints({0, 0}, {100, 40});
         comment->text = c.text;
-        comment->fontName = c.text.contains(u'&') ? QStringLiteral("Verdana") : c.text;
+        comment->fontName = c.text;
         doc.AddShape(std::move(comment));
         const QByteArray bytes = Saved(doc, dir);
-        EXPECT_TRUE(bytes.contains("<text>" + c.written + "</text>")) << bytes.left(bytes.indexOf('\0')).toStdString();
+        const std::string shown = bytes.left(bytes.indexOf('\0')).toStdString();
+        EXPECT_TRUE(bytes.contains("<text>" + c.written + "</text>")) << shown;
+        EXPECT_TRUE(bytes.contains("<font name=\"" + c.attribute + "\" size=\"18\"")) << shown;
 
         CDoc read;
-        ASSERT_TRUE(read.Read(dir.filePath(QStringLiteral("doc.zelv"))));
+        ASSERT_TRUE(read.Read(dir.filePath(QStringLiteral("doc.zelv")))) << shown;
         ASSERT_EQ(read.m_shapes.size(), 1u);
         EXPECT_EQ(read.m_shapes[0]->text, c.text);
-        EXPECT_EQ(read.m_shapes[0]->fontName, doc.m_shapes[0]->fontName);
+        EXPECT_EQ(read.m_shapes[0]->fontName, c.text);
     }
 
     // The first row, the whole file as it was written before references existed.

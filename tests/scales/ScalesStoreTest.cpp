@@ -102,42 +102,43 @@ TEST_F(ScalesStoreTest, FileRoundTripKeepsOrderAndDecimalPoint)
 }
 
 // Units and font names the code page holds are written as they always were; others as
-// character references, which read back as the characters.
+// character references, which read back as the characters. The font name is an attribute
+// value: what would end or break it is a numeric reference there.
 TEST_F(ScalesStoreTest, EveryTextComesBackWhateverItsCharacters)
 {
     struct Case {
         QString text;
-        QByteArray written;
+        QByteArray unit;     // between <unit> and </unit>
+        QByteArray fontName; // between the quotes of the font's name
     };
     const Case cases[] = {
-        {u"\u00B5m"_s, "\xB5m"},
-        {u"\u00C5 \u2030 \u00E9"_s, "\xC5 \x89 \xE9"},
-        {u"\u03BCm \u03A9"_s, "&#x3BC;m &#x3A9;"},
-        {u"\u5FAE\u7C73"_s, "&#x5FAE;&#x7C73;"},
-        {u"\U0001F52C"_s, "&#x1F52C;"},
-        {u"&"_s, "&amp;"},
-        {u"<1 mm"_s, "&lt;1 mm"},
+        {u"\u00B5m"_s, "\xB5m", "\xB5m"},
+        {u"\u00C5 \u2030 \u00E9"_s, "\xC5 \x89 \xE9", "\xC5 \x89 \xE9"},
+        {u"\u03BCm \u03A9"_s, "&#x3BC;m &#x3A9;", "&#x3BC;m &#x3A9;"},
+        {u"\u5FAE\u7C73"_s, "&#x5FAE;&#x7C73;", "&#x5FAE;&#x7C73;"},
+        {u"\U0001F52C"_s, "&#x1F52C;", "&#x1F52C;"},
+        {u"&"_s, "&amp;", "&#x26;"},
+        {u"<1 mm>"_s, "&lt;1 mm&gt;", "&#x3C;1 mm&#x3E;"},
+        {u"\"Pro\" 'x' \u03BC"_s, "&quot;Pro&quot; &apos;x&apos; &#x3BC;", "&#x22;Pro&#x22; 'x' &#x3BC;"},
+        {u"&#x3BC; &amp;"_s, "&amp;#x3BC; &amp;amp;", "&#x26;#x3BC; &#x26;amp;"},
     };
     for (const Case& c : cases) {
         RecentScales recent{QString()};
         auto scale = Scale(40, 100.0);
         scale->unit = c.text;
-        // The font name is an attribute, taken raw: only characters beyond the code page change.
-        scale->fontName = c.text.contains(u'&') || c.text.contains(u'<') ? u"Verdana"_s : c.text;
-        const QString fontName = scale->fontName;
+        scale->fontName = c.text;
         recent.Insert(std::move(scale));
         const QByteArray text = ScalesFileText(recent);
         QByteArray line = kOneScale;
-        line.replace("<unit>\xB5m</unit>", "<unit>" + c.written + "</unit>");
-        if (fontName != u"Verdana"_s)
-            line.replace("name=\"Verdana\"", "name=\"" + c.written + '"');
+        line.replace("<unit>\xB5m</unit>", "<unit>" + c.unit + "</unit>");
+        line.replace("name=\"Verdana\"", "name=\"" + c.fontName + '"');
         EXPECT_EQ(text, "<?xml version=\"1.1\"?>\r\n<Zelvio>\r\n" + line + "</Zelvio>\r\n");
 
         RecentScales read{QString()};
-        ASSERT_TRUE(LoadScales(Write(text), read));
+        ASSERT_TRUE(LoadScales(Write(text), read)) << text.toStdString();
         ASSERT_EQ(read.scales.size(), 1u);
         EXPECT_EQ(read.scales[0]->unit, c.text);
-        EXPECT_EQ(read.scales[0]->fontName, fontName);
+        EXPECT_EQ(read.scales[0]->fontName, c.text);
     }
 }
 

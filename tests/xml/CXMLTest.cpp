@@ -86,8 +86,7 @@ TEST(CXML, AcceptsAndBuildsTree)
         {u"<a>x\u00A0</a>", u"a(\"x\u00A0\")"},
         {u"<a>x\u3000\u2028</a>", u"a(\"x\u3000\u2028\")"},
         {u"<a>x &amp; </a>", u"a(\"x &\")"},
-        // Attributes: raw values, any content, duplicates kept, no blank needed between.
-        {u"<a b=\"A &amp; B &#x3B1;\"/>", u"a{b=A &amp; B &#x3B1;}"},
+        // Attributes: any content, duplicates kept, no blank needed between.
         {u"<a x=\"1\"y=\"<2>\n'\"x=\"\"/>", u"a{x=1;y=<2>\n';x=}"},
         {u"<a  b \t=\r\n \"v\" >t</a>", u"a{b=v}(\"t\")"},
         {u"<a =\"v\"/>", u"a{=v}"},
@@ -139,10 +138,23 @@ TEST(CXML, DecodesNumericCharacterReferences)
         EXPECT_EQ(xml.m_root.GetText(), QStringView(c.text.data(), qsizetype(c.text.size()))) << text.toStdString();
     }
 
-    // Attribute values keep the predefined references as written and decode only numeric ones.
-    EXPECT_EQ(DecodeCharacterReferences(u"A &amp; &#x3A9;mega &#xD800; &#945"),
-              QStringLiteral("A &amp; \u03A9mega &#xD800; &#945"));
-    EXPECT_EQ(DecodeCharacterReferences(u""), QString());
+    // Attribute values decode the numeric ones only; the predefined ones stay as written.
+    const Case attributes[] = {
+        {u"A &amp; &#x3A9;mega &#xD800; &#945", u"A &amp; \u03A9mega &#xD800; &#945"},
+        {u"&#x22;&#x26;&#x3C;&#x3E;&#34;", u"\"&<>\""},
+        {u"&#x26;#x3B1; &#x26;amp;", u"&#x3B1; &amp;"},
+        {u"&lt;&quot;&#x3B1", u"&lt;&quot;&#x3B1"},
+        {u"", u""},
+    };
+    for (const Case& c : attributes) {
+        const QString text = QStringLiteral("<a b=\"") + QStringView(c.content.data(), qsizetype(c.content.size())).toString() +
+                             QStringLiteral("\"/>");
+        CXML xml;
+        ASSERT_TRUE(xml.Parse(text)) << text.toStdString();
+        ASSERT_EQ(xml.m_root.m_attributes.size(), 1u);
+        EXPECT_EQ(xml.m_root.m_attributes[0]->m_value, QStringView(c.text.data(), qsizetype(c.text.size())))
+            << text.toStdString();
+    }
 }
 
 TEST(CXML, Rejects)
