@@ -348,6 +348,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Trait libre", // 340
     u"Ligne", // 341
     u"Groupe %d", // 342
+    u"%s (étalonnée sur %d × %d pixels)", // 343
 };
 
 extern constexpr StringTable kEnglishStrings = {
@@ -694,6 +695,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Freehand line", // 340
     u"Line", // 341
     u"Group %d", // 342
+    u"%s (calibrated on %d × %d pixels)", // 343
 };
 
 constinit StringTable g_strings = kFrenchStrings;

@@ -6,7 +6,7 @@
 // The interface texts: numbered slots, French from the start, English once
 // InstallEnglishStrings has run. Read a slot when the text is shown, so the
 // language installed at start-up is seen everywhere.
-inline constexpr int kStringCount = 343;
+inline constexpr int kStringCount = 344;
 using StringTable = std::array<const char16_t*, kStringCount>;
 
 // The slots the code reads, by what they hold. A name ending in WithKey is a menu
@@ -310,6 +310,7 @@ enum Slot : int {
     KindFreehand = 340,
     KindLine = 341,
     CounterGroupNumber = 342,
+    RecentScaleWithPicture = 343,
 };
 } // namespace Str
 

@@ -1,5 +1,6 @@
 #include "dialogs/ScalesDialog.h"
 
+#include "app/NumberFormat.h"
 #include "app/SharedResources.h"
 #include "app/Strings.h"
 #include "dialogs/CMyPropertySheet.h"
@@ -48,8 +49,14 @@ void ScalesDialog::Fill(int select)
 {
     m_list->setUpdatesEnabled(false);
     m_list->clear();
-    for (const auto& scale : m_recent.scales)
-        m_list->addItem(scale->objectiveLabel);
+    for (const auto& scale : m_recent.scales) {
+        // The picture size tells which captures the scale fits without carrying it over.
+        if (const auto& picture = scale->picture)
+            m_list->addItem(FormatText(UiString(Str::RecentScaleWithPicture),
+                                       {scale->objectiveLabel, picture->width(), picture->height()}));
+        else
+            m_list->addItem(scale->objectiveLabel);
+    }
     m_list->setCurrentRow(select, QItemSelectionModel::ClearAndSelect);
     if (select < 0)
         m_list->clearSelection();

@@ -5,7 +5,11 @@
 #include "dialogs/ScalesDialog.h"
 #include "scales/RecentScales.h"
 
+#include "app/SharedResources.h"
+
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -86,6 +90,32 @@ TEST_F(ScalesDialogTest, ANewObjectiveTakesItsPlaceInTheOrder)
     EXPECT_TRUE(m_prompts.askedDialogs.empty());
     EXPECT_EQ(Shown(dialog), (QStringList{u"60×"_s, u"100×"_s}));
     EXPECT_EQ(dialog.List()->currentRow(), 1);
+}
+
+// A scale shows the picture size it was calibrated on, when it knows one, in either
+// language, and the longest rows fit the list.
+TEST_F(ScalesDialogTest, RowsShowTheRememberedPictureSize)
+{
+    // The dialog's font as the program sets it up at start-up: the dialog units follow it.
+    const QFont savedFont = std::exchange(g_messageFont, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    const auto restore = qScopeGuard([&] { g_messageFont = savedFont; });
+    auto sized = TestSupport::MakeScale(100, 5);
+    sized->picture = QSize(10240, 7680);
+    m_recent.Insert(std::move(sized));
+    m_recent.scales[0]->picture = QSize(2592, 1944);
+    const QStringList french{u"10× (étalonnée sur 2592 × 1944 pixels)"_s, u"60×"_s,
+                             u"100× (étalonnée sur 10240 × 7680 pixels)"_s};
+    const QStringList english{u"10× (calibrated on 2592 × 1944 pixels)"_s, u"60×"_s,
+                              u"100× (calibrated on 10240 × 7680 pixels)"_s};
+    for (const bool inEnglish : {false, true}) {
+        InterfaceLanguage language(inEnglish);
+        ScalesDialog dialog(m_recent);
+        EXPECT_EQ(Shown(dialog), inEnglish ? english : french);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_LE(dialog.List()->sizeHintForColumn(0), dialog.List()->viewport()->width())
+            << (inEnglish ? "in English" : "in French");
+    }
 }
 
 } // namespace
