@@ -61,6 +61,7 @@ constexpr int kScaleBarTopRight = 32912;
 constexpr int kScaleBarBottomLeft = 32913;
 constexpr int kScaleBarBottomRight = 32914;
 constexpr int kResultsPane = 32915;      // shows the results pane, or hides it
+constexpr int kGoToResults = 32916;      // shows the results pane and gives its table the keys
 constexpr int kRecentScaleFirst = 40000;  // one per recent scale, up to kRecentScaleLast
 constexpr int kRecentScaleLast = 40099;
 constexpr int kRecentFileFirst = 40100;   // one per recent file, up to kRecentFileLast

@@ -332,7 +332,7 @@ extern constexpr StringTable kFrenchStrings = {
     u"Fichiers récents", // 324
     u"(aucun)", // 325
     u"Le fichier n'a pas pu être ajouté aux fichiers récents du bureau : %s", // 326
-    u"Volet des résultats", // 327
+    u"Volet des résultats\tF9", // 327
     u"Résultats", // 328
     u"N°", // 329
     u"Type", // 330
@@ -679,7 +679,7 @@ extern constexpr StringTable kEnglishStrings = {
     u"Recent files", // 324
     u"(none)", // 325
     u"The file could not be added to the desktop's recent files: %s", // 326
-    u"Results pane", // 327
+    u"Results pane\tF9", // 327
     u"Results", // 328
     u"No.", // 329
     u"Kind", // 330

@@ -294,7 +294,7 @@ enum Slot : int {
     RecentFiles = 324,
     NoRecentFiles = 325,
     DesktopRecentFailed = 326,
-    ResultsPane = 327,
+    ResultsPaneWithKey = 327,
     ResultsTitle = 328,
     ResultsNumber = 329,
     ResultsKind = 330,

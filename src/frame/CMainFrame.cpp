@@ -83,7 +83,7 @@ const MenuDef kMenus[] = {
     {Str::ViewMenu,
      {Item(Cmd::kZoomIn, Str::ZoomInWithKey), Item(Cmd::kZoomOut, Str::ZoomOutWithKey), kSep, {MenuLine::kPercent},
       Item(Cmd::kZoomFit, Str::FitToWindow), kSep, Item(Cmd::kFullScreen, Str::FullScreenWithKey), kSep,
-      Item(Cmd::kResultsPane, Str::ResultsPane), kSep,
+      Item(Cmd::kResultsPane, Str::ResultsPaneWithKey), kSep,
       Item(Cmd::kScaleBar, Str::ScaleBar), {MenuLine::kSubmenu, Cmd::kScaleBarTopLeft, Str::ScaleBarCornerMenu},
       Item(Cmd::kScaleBarTopLeft, Str::ScaleBarTopLeft), Item(Cmd::kScaleBarTopRight, Str::ScaleBarTopRight),
       Item(Cmd::kScaleBarBottomLeft, Str::ScaleBarBottomLeft), Item(Cmd::kScaleBarBottomRight, Str::ScaleBarBottomRight),
@@ -163,6 +163,7 @@ const Accelerator kAccelerators[] = {
     {Cmd::kZoomIn, Qt::CTRL | Qt::Key_Equal},
     {Cmd::kZoomOut, Qt::CTRL | Qt::Key_Minus},
     {Cmd::kFullScreen, QKeyCombination(Qt::Key_F11)},
+    {Cmd::kGoToResults, QKeyCombination(Qt::Key_F9)},
     {Cmd::kCaptureImage, VideoView::kCaptureImageKey},
     {Cmd::kCaptureVideo, VideoView::kCaptureVideoKey},
     {Cmd::kAppExit, Qt::ALT | Qt::Key_F4},
@@ -549,6 +550,18 @@ void CMainFrame::SelectPage(int page)
 void CMainFrame::UpdateResultsPane()
 {
     m_resultsPane->setVisible(g_album->resultsPaneShown && m_currentPage == kDocumentPage && !m_printView);
+}
+
+void CMainFrame::ShowResultsPane(bool shown)
+{
+    if (g_album->resultsPaneShown != int32_t(shown)) {
+        g_album->resultsPaneShown = shown;
+        g_album->modified = 1;
+    }
+    UpdateResultsPane();
+    // Opened from the keyboard, the table takes the keys.
+    if (m_resultsPane->isVisible())
+        m_resultsPane->Table().setFocus();
 }
 
 LibraryView& CMainFrame::Library()

@@ -119,6 +119,8 @@ private:
     void TogglePane(ChildView& host, Pane& pane);
     // The results pane is shown on the Document page when the settings say so.
     void UpdateResultsPane();
+    // Remembers the pane open or closed; opened, its table takes the keys.
+    void ShowResultsPane(bool shown);
     // The Library page shows the library folder of the settings, made when missing.
     void ShowLibraryFolder();
 

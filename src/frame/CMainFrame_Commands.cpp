@@ -54,14 +54,8 @@ bool CMainFrame::OnCommand(int id)
     case Cmd::kVideoPreview: OnVideoPreview(true); return true;
     case Cmd::kVideoSettings: TogglePane(*m_videoHost, *m_cameraPane); return true;
     case Cmd::kImageCorrection: TogglePane(*m_documentHost, *m_imagePane); return true;
-    case Cmd::kResultsPane:
-        g_album->resultsPaneShown = !g_album->resultsPaneShown;
-        g_album->modified = 1;
-        UpdateResultsPane();
-        // Opened from the keyboard, the table takes the keys.
-        if (m_resultsPane->isVisible())
-            m_resultsPane->Table().setFocus();
-        return true;
+    case Cmd::kResultsPane: ShowResultsPane(!g_album->resultsPaneShown); return true;
+    case Cmd::kGoToResults: ShowResultsPane(true); return true;
     default: return false;
     }
 }
@@ -101,6 +95,7 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui)
         ui.Enable(m_currentPage == kDocumentPage && !m_printView);
         ui.SetCheck(g_album->resultsPaneShown != 0);
         return true;
+    case Cmd::kGoToResults: ui.Enable(m_currentPage == kDocumentPage && !m_printView); return true;
     default: return false;
     }
 }

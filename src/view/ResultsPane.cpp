@@ -25,9 +25,13 @@
 namespace {
 
 // The table keeps the copy key for itself while it has the focus: the window's copies the page.
+// Enter opens the current row's shape, as it does on the page.
 class ResultsTable : public QTableView {
 public:
-    ResultsTable(std::function<void()> copy, QWidget* parent) : QTableView(parent), m_copy(std::move(copy)) {}
+    ResultsTable(std::function<void()> copy, std::function<void()> open, QWidget* parent)
+        : QTableView(parent), m_copy(std::move(copy)), m_open(std::move(open))
+    {
+    }
 
 protected:
     bool event(QEvent* event) override
@@ -45,11 +49,17 @@ protected:
             event->accept();
             return;
         }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            m_open();
+            event->accept();
+            return;
+        }
         QTableView::keyPressEvent(event);
     }
 
 private:
     std::function<void()> m_copy;
+    std::function<void()> m_open;
 };
 
 } // namespace
@@ -70,7 +80,7 @@ ResultsPane::ResultsPane(CChildViewImage& view, DocumentCommands& commands, QWid
     m_sorted->setSortRole(MeasurementsModel::kSortRole);
     m_sorted->setSortLocaleAware(true);
 
-    m_table = new ResultsTable([this] { CopyChosenRows(); }, this);
+    m_table = new ResultsTable([this] { CopyChosenRows(); }, [this] { EditRow(m_table->currentIndex()); }, this);
     m_table->setObjectName(QStringLiteral("resultsTable"));
     m_table->setModel(m_sorted);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -83,10 +93,12 @@ ResultsPane::ResultsPane(CChildViewImage& view, DocumentCommands& commands, QWid
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers); // a double-click opens the shape's properties
     setWidget(m_table);
     setFocusProxy(m_table);
 
     connect(m_table, &QWidget::customContextMenuRequested, this, &ResultsPane::ShowContextMenu);
+    connect(m_table, &QAbstractItemView::doubleClicked, this, &ResultsPane::EditRow);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultsPane::OnRowsChosen);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ResultsPane::OnRowsChosen);
     // The model hears the document first; the rows are then up to date here.
@@ -185,6 +197,21 @@ void ResultsPane::OnRowsChosen()
         const ShapeRect& bounds = shape->bounds;
         m_view.ScrollIntoView(QRect(bounds.left, bounds.top, bounds.width, bounds.height));
     }
+}
+
+void ResultsPane::EditRow(const QModelIndex& shown)
+{
+    if (!shown.isValid())
+        return;
+    // The page's own shape, not the row's view of it: the editor changes it.
+    const CShape* measured = m_model->Row(m_sorted->mapToSource(shown).row()).shape;
+    if (!measured)
+        return;
+    for (const auto& shape : m_view.Document().m_shapes)
+        if (shape.get() == measured) {
+            m_view.EditProperties(*shape);
+            return;
+        }
 }
 
 void ResultsPane::FollowPageSelection()

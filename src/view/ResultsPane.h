@@ -8,13 +8,15 @@ class CChildViewImage;
 class DocumentCommands;
 class MeasurementsModel;
 class QSortFilterProxyModel;
+class QModelIndex;
 class QTableView;
 
 // The results pane: every measurement of the document the view shows, in a table that
 // sorts by any column. Its selection and the page's go together: a row chosen selects
 // its shape (a counter group's row, the group's dots) and scrolls it into view; a shape
 // selected on the page selects its row. Copy puts the chosen rows on the clipboard as
-// tab-separated text, Export writes the measurements file.
+// tab-separated text, Export writes the measurements file. Enter or a double-click on a
+// shape's row opens its properties as the page does; a counter group's row has none.
 class ResultsPane : public QDockWidget {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ private:
     // The rows of the shapes selected on the page become the chosen ones.
     void FollowPageSelection();
     void ShowContextMenu(const QPoint& at);
+    // Opens the properties of the shape of that row of the table, as shown.
+    void EditRow(const QModelIndex& shown);
 
     CChildViewImage& m_view;
     DocumentCommands& m_commands;

@@ -985,7 +985,8 @@ TEST_F(MainFrameTest, StatusBarShowsThePointersReadout)
 
 // The results pane is a setting of the Document page: the View menu opens and closes it, the
 // next start shows it as it was left, other pages and the print preview put it away for
-// their time; opened from the keyboard, its table takes the keys, and Tab leads there.
+// their time; opened from the keyboard, its table takes the keys, and Tab leads there. F9
+// opens it if need be and puts the keys in its table, never closing it.
 TEST_F(MainFrameTest, ResultsPaneIsRememberedOpenOrClosed)
 {
     const int32_t saved = g_album->resultsPaneShown;
@@ -1003,7 +1004,7 @@ TEST_F(MainFrameTest, ResultsPaneIsRememberedOpenOrClosed)
     };
     CMainFrame* frame = &start();
     QAction* item = frame->Commands().Action(Cmd::kResultsPane);
-    EXPECT_EQ(item->text(), u"Volet des résultats"_s);
+    EXPECT_EQ(item->text(), u"Volet des résultats\tF9"_s);
     EXPECT_TRUE(frame->menuBar()->actions()[2]->menu()->actions().contains(item));
     EXPECT_FALSE(frame->ResultsPane().isVisible());
 
@@ -1035,6 +1036,15 @@ TEST_F(MainFrameTest, ResultsPaneIsRememberedOpenOrClosed)
     EXPECT_FALSE(frame->Commands().Query(Cmd::kResultsPane).checked);
     frame = &start();
     EXPECT_FALSE(frame->ResultsPane().isVisible());
+
+    for (int press = 0; press < 2; ++press) {
+        frame->ImageView().setFocus();
+        QTest::keyClick(&frame->ImageView(), Qt::Key_F9);
+        EXPECT_TRUE(frame->ResultsPane().isVisible()) << press;
+        EXPECT_EQ(QApplication::focusWidget(), &frame->ResultsPane().Table()) << press;
+        EXPECT_EQ(g_album->resultsPaneShown, 1) << press;
+    }
+    EXPECT_TRUE(frame->Commands().Query(Cmd::kResultsPane).checked);
 }
 
 } // namespace

@@ -58,9 +58,11 @@ TEST_F(PictureSeriesTest, FusedPictureIsSharpWhereEachSliceWasInFocus)
         const QRect inside(b * band + 8, 16, band - 16, sharp.height() - 32);
         const double fusedPsnr = Psnr(fused, sharp, inside);
         EXPECT_GT(fusedPsnr, 28) << "band " << b;
-        for (int i = 0; i < count; ++i)
-            if (i != b && i != count / 2)
+        for (int i = 0; i < count; ++i) {
+            if (i != b && i != count / 2) {
                 EXPECT_GT(fusedPsnr, Psnr(slices[i], sharp, inside) + 3) << "band " << b << " slice " << i;
+            }
+        }
     }
     const QRect inside(16, 16, sharp.width() - 32, sharp.height() - 32);
     double bestSlice = 0;

@@ -239,8 +239,9 @@ TEST(Graphics, KeptOutlinesAndFillsGiveTheDirectPixels)
                                                    << ", format " << int(format);
                 }
                 // Past 1:1 every one of them is wider than a device pixel and kept.
-                if (placement.m11() > 1)
+                if (placement.m11() > 1) {
                     EXPECT_EQ(cache.Size(), 1u) << drawing.name << ", zoom " << placement.m11();
+                }
             }
         }
     }

@@ -236,7 +236,7 @@ TEST_F(RecordingTest, NamesThatLookLikeProtocolsAreFiles)
     // Given as they are, relative to the working folder, as the companion gets them.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-    for (const QString name : {QStringLiteral("12:30.wmv"), QStringLiteral("pipe:1.wmv"), QStringLiteral("file:clip.wmv")}) {
+    for (const QString& name : {QStringLiteral("12:30.wmv"), QStringLiteral("pipe:1.wmv"), QStringLiteral("file:clip.wmv")}) {
         AsfWriter writer;
         ASSERT_TRUE(writer.Open(name, 320, 240, 15, 1)) << name.toStdString() << ": " << writer.Error().toStdString();
         ASSERT_TRUE(WriteUnits(writer)) << writer.Error().toStdString();

@@ -476,7 +476,7 @@ TEST(MediaTool, RecordWritesNamesThatLookLikeProtocolsAsFiles)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     std::vector<ToolRun> runs;
-    for (const QString name : {QStringLiteral("pipe:1.wmv"), QStringLiteral("12:30.wmv")})
+    for (const QString& name : {QStringLiteral("pipe:1.wmv"), QStringLiteral("12:30.wmv")})
         runs.push_back(Tool({QStringLiteral("record"), name, QStringLiteral("--seconds"), QStringLiteral("1"),
                              QStringLiteral("--format"), QStringLiteral("7")},
                             true));

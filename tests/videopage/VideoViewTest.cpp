@@ -545,8 +545,9 @@ TEST_F(VideoPage, CapturesOnAFullOrReadOnlyDiskSayWhy)
         if (!disk.Mounted())
             GTEST_SKIP() << "no tmpfs can be mounted here";
         ASSERT_TRUE(disk.FillUntil(c.readOnly ? (1 << 20) : 0));
-        if (c.readOnly)
+        if (c.readOnly) {
             ASSERT_TRUE(disk.MakeReadOnly());
+        }
         g_album->libraryPath = disk.Path();
         m_prompts.askedDialogs.clear();
         QTest::mouseClick(Button(c.command), Qt::LeftButton);

@@ -1,7 +1,11 @@
 #include "ViewTesting.h"
+#include "dialogs/DialogTesting.h"
 
 #include "app/CAlbum.h"
 #include "app/CommandIds.h"
+#include "dialogs/CLineDialog.h"
+#include "dialogs/CMyPropertySheet.h"
+#include "dialogs/DialogShapeEditor.h"
 #include "document/CCreateCommand.h"
 #include "document/CEditCommand.h"
 #include "document/CMoveCommand.h"
@@ -20,6 +24,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QScopeGuard>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QTest>
 
@@ -103,10 +109,16 @@ protected:
         return rows;
     }
     QString ShownCell(int row, int column) { return Table().model()->index(row, column).data().toString(); }
+    QPoint RowPoint(int row) { return Table().visualRect(Table().model()->index(row, MeasurementsModel::kLabel)).center(); }
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = {})
     {
-        const QRect cell = Table().visualRect(Table().model()->index(row, MeasurementsModel::kLabel));
-        QTest::mouseClick(Table().viewport(), Qt::LeftButton, modifiers, cell.center());
+        QTest::mouseClick(Table().viewport(), Qt::LeftButton, modifiers, RowPoint(row));
+    }
+    // As a user double-clicks: a click, then the second press.
+    void DoubleClickRow(int row)
+    {
+        ClickRow(row);
+        QTest::mouseDClick(Table().viewport(), Qt::LeftButton, {}, RowPoint(row));
     }
     std::vector<const CShape*> SelectedShapes() const
     {
@@ -283,6 +295,56 @@ TEST_F(ResultsPaneTest, CopyPutsTheChosenRowsAsTabSeparatedText)
               u"No.\tKind\tLabel\tMeasure\tPerimeter\tUnit\t%\tGroup\n"
               "5\tRectangle\t\t14\t14\tµm\t\t\n"
               "1\tDistance\tnoyau A bis\t3.3\t\tµm\t\t\n"_s);
+}
+
+// Enter or a double-click on a row opens that shape's properties, as on the page, whatever
+// the order shown; a counter group's row has none to open.
+TEST_F(ResultsPaneTest, EnterOrDoubleClickOpensTheRowsShape)
+{
+    DialogShapeEditor editor(m_view, &m_pane);
+    m_view.SetShapeEditor(&editor);
+    const auto unplug = qScopeGuard([this] { m_view.SetShapeEditor(nullptr); });
+    Table().sortByColumn(MeasurementsModel::kNumber, Qt::DescendingOrder);
+    const size_t steps = m_doc.m_undoList.size();
+
+    // The distance, shown last: its measurement sheet, confirmed as one step.
+    QString opened;
+    DialogTesting::PressInNextDialog(Qt::Key_Return, [&](QDialog& dialog) {
+        if (auto* sheet = qobject_cast<CMyPropertySheet*>(&dialog))
+            opened = sheet->Tabs()->tabText(0);
+    });
+    ClickRow(4);
+    Table().setFocus();
+    QTest::keyClick(&Table(), Qt::Key_Return);
+    EXPECT_EQ(opened, u"Mesure"_s);
+    EXPECT_EQ(m_doc.m_undoList.size(), steps + 1);
+
+    // The rectangle, shown first: its line dialog, cancelled.
+    bool lineDialog = false;
+    DialogTesting::PressInNextDialog(Qt::Key_Escape, [&](QDialog& dialog) {
+        lineDialog = qobject_cast<CLineDialog*>(&dialog) != nullptr;
+    });
+    DoubleClickRow(0);
+    EXPECT_TRUE(lineDialog);
+    EXPECT_EQ(m_doc.m_undoList.size(), steps + 1);
+
+    // A group's row: no dialog, no message. A dialog that opened anyway is closed here.
+    bool dialogShown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    watch.start();
+    ClickRow(1);
+    QTest::keyClick(&Table(), Qt::Key_Return);
+    DoubleClickRow(1);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(m_prompts.askedDialogs.empty());
+    EXPECT_EQ(m_doc.m_undoList.size(), steps + 1);
 }
 
 // Numbers sort as numbers: as text "14" would come before "3"; empty cells go last.

@@ -101,10 +101,12 @@ TEST(ToolContext, DrawingToolsMakeTheirShapeFromTheDefaults)
         EXPECT_EQ(shape.bounds.width, 120) << c.command;
         EXPECT_EQ(shape.bounds.height, 60) << c.command;
         EXPECT_EQ(shape.color, c.fromMeasureColour ? 0x0000FF : 0x00FF00) << c.command;
-        if (!c.fromMeasureColour && c.kind != kKindComment)
+        if (!c.fromMeasureColour && c.kind != kKindComment) {
             EXPECT_EQ(shape.lineWidth, 4) << c.command;
-        if (c.kind == kKindComment || c.fromMeasureColour)
+        }
+        if (c.kind == kKindComment || c.fromMeasureColour) {
             EXPECT_EQ(shape.fontSize, 30) << c.command;
+        }
         EXPECT_EQ(context.ended, 1) << c.command;
         EXPECT_EQ(context.edited.size(), c.edited ? 1u : 0u) << c.command;
     }
