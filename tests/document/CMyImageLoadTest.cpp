@@ -140,7 +140,8 @@ TEST(CMyImageLoad, FlatteningMatchesThePixelRuleOnEveryWidth)
                     const QRgb pixel = source.pixel(x, y);
                     const int alpha = qAlpha(pixel);
                     const auto flat = [&](int c) {
-                        const int covered = premultiplied ? c : (2 * c * alpha + 255) / 510; // c × alpha ÷ 255 rounded
+                        // Straight alpha: c × alpha ÷ 255 rounded.
+                        const int covered = premultiplied ? c : (2 * c * alpha + 255) / 510;
                         return std::min(255, covered + 255 - alpha);
                     };
                     const int expected = flat(qRed(pixel)) | flat(qGreen(pixel)) << 8 | flat(qBlue(pixel)) << 16;
