@@ -1,5 +1,6 @@
 // Opening a camera picture: CMyImage::LoadFile on a 5-megapixel JPEG (decode, then the
-// bottom-up 32-bit packed bitmap) against a bare QImageReader decode of the same file.
+// bottom-up 32-bit packed bitmap) against a bare QImageReader decode of the same file; and
+// the same for a PNG of that size with transparency, which the loader flattens onto white.
 #include "BenchRatio.h"
 #include "document/CMyImage.h"
 
@@ -17,6 +18,7 @@
 namespace {
 
 QString g_path;
+QString g_transparentPath;
 
 // A synthetic picture with the detail of a microscope field: smooth shading, cells with
 // soft edges, fine lines and sensor noise, so the decoder has real work in every block.
@@ -51,11 +53,23 @@ bool WriteCameraPicture(const QString& path)
     return writer.write(picture);
 }
 
-void BM_CMyImageLoadFile(benchmark::State& state)
+// The camera picture with an alpha channel that varies across it, saved as a PNG.
+bool WriteTransparentPicture(const QString& jpeg, const QString& path)
+{
+    QImage picture = QImage(jpeg).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = (line[x] & 0x00FFFFFFu) | uint32_t((x + y) & 0xFF) << 24;
+    }
+    return QImageWriter(path, "png").write(picture);
+}
+
+void LoadWithCMyImage(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
         CMyImage image;
-        if (!image.LoadFile(g_path)) {
+        if (!image.LoadFile(path)) {
             state.SkipWithError("the picture did not load");
             break;
         }
@@ -63,10 +77,10 @@ void BM_CMyImageLoadFile(benchmark::State& state)
     }
 }
 
-void BM_QImageReaderDecode(benchmark::State& state)
+void DecodeWithQImageReader(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
-        QImageReader reader(g_path);
+        QImageReader reader(path);
         const QImage image = reader.read();
         if (image.isNull()) {
             state.SkipWithError("the picture did not decode");
@@ -76,10 +90,32 @@ void BM_QImageReaderDecode(benchmark::State& state)
     }
 }
 
+void BM_CMyImageLoadFile(benchmark::State& state)
+{
+    LoadWithCMyImage(state, g_path);
+}
+
+void BM_QImageReaderDecode(benchmark::State& state)
+{
+    DecodeWithQImageReader(state, g_path);
+}
+
+void BM_CMyImageLoadTransparentPng(benchmark::State& state)
+{
+    LoadWithCMyImage(state, g_transparentPath);
+}
+
+void BM_QImageReaderDecodeTransparentPng(benchmark::State& state)
+{
+    DecodeWithQImageReader(state, g_transparentPath);
+}
+
 } // namespace
 
 BENCHMARK(BM_CMyImageLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QImageReaderDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CMyImageLoadTransparentPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QImageReaderDecodeTransparentPng)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -88,7 +124,10 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     g_path = dir.filePath(QStringLiteral("camera.jpg"));
-    if (!WriteCameraPicture(g_path))
+    g_transparentPath = dir.filePath(QStringLiteral("transparent.png"));
+    if (!WriteCameraPicture(g_path) || !WriteTransparentPicture(g_path, g_transparentPath))
         return 1;
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_CMyImageLoadFile", "BM_QImageReaderDecode", 1.3}});
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_CMyImageLoadFile", "BM_QImageReaderDecode", 1.3},
+                                    {"BM_CMyImageLoadTransparentPng", "BM_QImageReaderDecodeTransparentPng", 0}});
 }

@@ -32,12 +32,12 @@ uint32_t DivideBy255(uint32_t x)
 }
 
 // 32-bit pixels over opaque white, source and target possibly the same row: each channel
-// keeps its share by alpha and gains what the alpha leaves uncovered.
-void FlattenOntoWhite(const uint8_t* source, uint8_t* target, int width, bool premultiplied)
+// keeps its share by alpha and gains what the alpha leaves uncovered. Whole words, not
+// memcpy: with the checked memcpy of a hardened build the loop would not vectorise.
+void FlattenOntoWhite(const uint32_t* source, uint32_t* target, int width, bool premultiplied)
 {
     for (int x = 0; x < width; ++x) {
-        uint32_t pixel;
-        std::memcpy(&pixel, source + 4 * x, sizeof pixel);
+        const uint32_t pixel = source[x];
         const uint32_t alpha = pixel >> 24;
         uint32_t opaque = 0xFF000000u;
         for (int shift : {0, 8, 16}) {
@@ -45,7 +45,7 @@ void FlattenOntoWhite(const uint8_t* source, uint8_t* target, int width, bool pr
             const uint32_t covered = premultiplied ? channel : DivideBy255(channel * alpha);
             opaque |= std::min<uint32_t>(255, covered + 255 - alpha) << shift;
         }
-        std::memcpy(target + 4 * x, &opaque, sizeof opaque);
+        target[x] = opaque;
     }
 }
 
@@ -169,9 +169,10 @@ bool CMyImage::DecodeIntoBlock(QImageReader& reader, QSize size, QImage::Format 
     }
     canvas = QImage();
     if (alpha)
-        for (int y = 0; y < size.height(); ++y)
-            FlattenOntoWhite(m_bits + y * stride, m_bits + y * stride, size.width(),
-                             format == QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(m_bits + y * stride);
+            FlattenOntoWhite(row, row, size.width(), format == QImage::Format_ARGB32_Premultiplied);
+        }
     return true;
 }
 
@@ -194,7 +195,8 @@ bool CMyImage::LoadFromPicture(QImage picture)
         const uchar* source = picture.constScanLine(y);
         uint8_t* target = m_bits + int64_t(y) * stride;
         if (alpha)
-            FlattenOntoWhite(source, target, width, true);
+            FlattenOntoWhite(reinterpret_cast<const uint32_t*>(source), reinterpret_cast<uint32_t*>(target), width,
+                             true);
         else
             std::memcpy(target, source, size_t(width) * 4);
     }

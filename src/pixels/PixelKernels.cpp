@@ -358,9 +358,12 @@ void EdgeMagnitude(const PixelPlane& source, const PixelPlane& target)
 void InvertChannels(const PixelPlane& plane)
 {
     ParallelRows(plane.rows, [&](int first, int end) {
+        // In a local: read through the plane, the count could be changed by the byte stores,
+        // and the loop would not vectorise.
+        const int bytes = plane.RowBytes();
         for (int y = first; y < end; ++y) {
             uint8_t* row = plane.Row(y);
-            for (int i = 0; i < plane.RowBytes(); ++i)
+            for (int i = 0; i < bytes; ++i)
                 row[i] = uint8_t(255 - row[i]);
             if (plane.channels == 4)
                 for (int x = 0; x < plane.width; ++x)

@@ -111,6 +111,45 @@ TEST(CMyImageLoad, TransparencyIsFlattenedOntoWhite)
     EXPECT_EQ(image.GetPixel(0, 1), 0x00FF00);
 }
 
+// Every byte against the rule worked out per pixel, on rows of every width around the
+// vector loop's block and its remainder, every alpha from 0 to 255, straight alpha (a PNG
+// decoded into the bitmap) and premultiplied (a picture handed over as it is).
+TEST(CMyImageLoad, FlatteningMatchesThePixelRuleOnEveryWidth)
+{
+    for (const bool premultiplied : {false, true})
+        for (const int width : {1, 3, 4, 5, 15, 16, 17, 31, 67}) {
+            SCOPED_TRACE(testing::Message() << (premultiplied ? "premultiplied " : "straight ") << width);
+            QImage source(width, 3, premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+            uint32_t noise = uint32_t(width) * 7919u;
+            for (int y = 0; y < source.height(); ++y)
+                for (int x = 0; x < width; ++x) {
+                    noise = noise * 1664525u + 1013904223u;
+                    const int alpha = (x * 37 + y * 101) % 256;
+                    // Premultiplied channels never exceed alpha.
+                    const auto channel = [&](int shift) {
+                        const int v = int(noise >> shift) & 0xFF;
+                        return premultiplied ? v * alpha / 255 : v;
+                    };
+                    source.setPixel(x, y, qRgba(channel(8), channel(16), channel(24), alpha));
+                }
+            CMyImage image;
+            ASSERT_TRUE(premultiplied ? image.LoadFromPicture(source) : image.LoadFromBytes(Encode(source, "png")));
+            ASSERT_EQ(image.Width(), width);
+            for (int y = 0; y < source.height(); ++y)
+                for (int x = 0; x < width; ++x) {
+                    const QRgb pixel = source.pixel(x, y);
+                    const int alpha = qAlpha(pixel);
+                    const auto flat = [&](int c) {
+                        // Straight alpha: c × alpha ÷ 255 rounded.
+                        const int covered = premultiplied ? c : (2 * c * alpha + 255) / 510;
+                        return std::min(255, covered + 255 - alpha);
+                    };
+                    const int expected = flat(qRed(pixel)) | flat(qGreen(pixel)) << 8 | flat(qBlue(pixel)) << 16;
+                    ASSERT_EQ(image.GetPixel(x, y), expected) << x << "," << y;
+                }
+        }
+}
+
 TEST(CMyImageLoad, GifGivesItsFirstFrame)
 {
     // Two 1x1 frames over a two-colour table: red (index 0), then blue (index 1).

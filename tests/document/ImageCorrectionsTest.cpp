@@ -185,6 +185,30 @@ TEST(Inversion, ChannelsAboveEightBitsTableBelow)
     EXPECT_FALSE(InvertImage(inverted, CMyImage()));
 }
 
+// Rows of every width around the vector loop's block and its remainder: each colour byte
+// 255 minus itself, the fourth byte 0 even where it held something.
+TEST(Inversion, EveryByteOnRowsOfEveryWidth)
+{
+    for (const int bits : {24, 32})
+        for (const int width : {1, 5, 6, 15, 16, 17, 33}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << width << " wide");
+            auto source = Noise(width, 3, bits, quint32(bits * 100 + width));
+            const int channels = bits / 8;
+            if (bits == 32)
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < width; ++x)
+                        source->Bits()[y * source->RowBytes() + 4 * x + 3] = uint8_t(x + 1);
+            CMyImage inverted;
+            ASSERT_TRUE(InvertImage(inverted, *source));
+            for (int y = 0; y < 3; ++y)
+                for (int i = 0; i < width * channels; ++i) {
+                    const int64_t at = y * source->RowBytes() + i;
+                    const int expected = i % 4 == 3 && bits == 32 ? 0 : 255 - source->Bits()[at];
+                    ASSERT_EQ(inverted.Bits()[at], expected) << "row " << y << ", byte " << i;
+                }
+        }
+}
+
 // The grey conversion truncates the products added in double: grey 128 lands just below 128.
 TEST(GreyConversion, TruncatedLumaIntoBottomUpEightBits)
 {
