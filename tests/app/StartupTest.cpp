@@ -98,7 +98,10 @@ TEST_F(ProgramRun, StartsWithAFileAndWritesOnlyWhatChanged)
 TEST_F(ProgramRun, APipeNamedOnTheCommandLineIsRefusedWithoutWaiting)
 {
     for (const QString& name : {u"slide.zelv"_s, u"photo.jpg"_s, u"clip.wmv"_s}) {
-        TestSupport::TrapPipe pipe(m_home.path() + u'/' + name);
+        // The trap only starts looking for a reader once a start has had long enough even
+        // in a sanitizer build on a loaded machine: from then on it also sees the program's
+        // own brief look at the pipe (open without waiting, then close) as a reader.
+        TestSupport::TrapPipe pipe(m_home.path() + u'/' + name, std::chrono::seconds(30));
         ASSERT_TRUE(pipe.Made());
         EXPECT_EQ(Run({name}), 0) << name.toStdString();
         EXPECT_FALSE(pipe.Freed()) << name.toStdString();
