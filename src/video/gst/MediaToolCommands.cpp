@@ -41,24 +41,15 @@ constexpr double kLeastBytesPerSecond = 1000;
 // duration is given as unknown.
 constexpr GstClockTime kPacketWalkLimit = 120 * GST_SECOND;
 
-// SIGINT and SIGTERM (passed on by zelvio-tool, or sent by the kernel when it ends) ask
-// the command to stop: a recording is finished, the other commands give up. The handler
-// only notes the signal; the event pump looks at it on each of its few-millisecond rounds.
+// SIGINT, SIGTERM and SIGHUP (passed on by zelvio-tool, sent by the kernel when it ends,
+// or to the whole group when the terminal closes) ask the command to stop: a recording
+// is finished, the other commands give up. The handler only notes the signal; the event
+// pump looks at it on each of its few-millisecond rounds.
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 void NoteStopSignal(int signal)
 {
     g_stopSignal = signal;
-}
-
-void CatchStopSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = NoteStopSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 bool StopAsked()
@@ -558,7 +549,7 @@ void PrintUsage(QTextStream& stream)
 
 int RunMediaTool(const QStringList& commandLine, QTextStream& out, QTextStream& err)
 {
-    CatchStopSignals();
+    CatchStopSignals(NoteStopSignal);
     QStringList arguments = commandLine;
     if (!TakeToolLanguage(arguments, err))
         return 2;
