@@ -179,19 +179,8 @@ TEST(MediaTool, SnapshotRecordAndProbe)
     EXPECT_EQ(probe[u"video"].toString(), QStringLiteral("h264"));
     EXPECT_TRUE(probe[u"playable"].toBool());
 
-    // A header announcing 2^62 ns (its play duration damaged): the packets tell the truth.
-    QFile file(clip);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    const QByteArray fileProperties = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
-    const qsizetype at = bytes.indexOf(fileProperties);
-    ASSERT_GT(at, 0);
-    // The play duration, in 100 ns, follows the object's header, file id, size, date and packet count.
-    const quint64 playDuration = qFromLittleEndian<quint64>(bytes.constData() + at + 64);
-    qToLittleEndian<quint64>(playDuration + (quint64(1) << 62) / 100, bytes.data() + at + 64);
-    ASSERT_TRUE(file.seek(0));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-    file.close();
+    // A damaged header announcing far more than the file holds: the packets tell the truth.
+    ASSERT_TRUE(DamageAsfPlayDuration(clip));
     run = Tool({QStringLiteral("probe"), clip});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_NEAR(QJsonDocument::fromJson(run.out).object()[u"duration"].toDouble(), 2.0, 0.3) << run.out.constData();

@@ -181,6 +181,11 @@ private:
     // A backlog of a few frames drains in a fraction of this.
     int m_recordingDrainLimitMs = 5000;
     QString m_filePath;
+    // The file's duration for the header's: what its data says when they disagree.
+    mutable struct {
+        double header = -1;
+        double seconds = -1;
+    } m_checkedDuration;
     QString m_videoCodec;
     FrameSlot m_frames;
     quint64 m_lastNotifiedFrame = 0;
