@@ -56,6 +56,32 @@ QString SignalName(int signal)
     return QString::number(signal);
 }
 
+namespace {
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+static_assert(std::size(kStopSignals) == std::tuple_size_v<StopSignalActions>);
+}
+
+StopSignalActions CatchStopSignals(void (*handler)(int))
+{
+    StopSignalActions before = {};
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], nullptr, &before[i]);
+        if (before[i].sa_handler != SIG_IGN)
+            sigaction(kStopSignals[i], &action, nullptr);
+    }
+    return before;
+}
+
+void RestoreStopSignals(const StopSignalActions& actions)
+{
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &actions[i], nullptr);
+}
+
 int FinishToolOutput(QTextStream& out, QTextStream& err, int status)
 {
     out.flush();

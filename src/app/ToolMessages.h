@@ -5,6 +5,8 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <array>
+#include <csignal>
 #include <initializer_list>
 
 // The names a picture may be written under, as refusals list them.
@@ -33,6 +35,13 @@ int ToolError(QTextStream& err, int status, int slot, std::initializer_list<Form
 
 // "SIGTERM" for SIGTERM; the number for a signal without a name.
 QString SignalName(int signal);
+
+// The signals that stop a running command: SIGINT, SIGTERM and SIGHUP (its terminal
+// closed). Each gets handler unless the program started with it ignored (nohup): that
+// choice is its caller's. Gives back what was there, for RestoreStopSignals.
+using StopSignalActions = std::array<struct sigaction, 3>;
+StopSignalActions CatchStopSignals(void (*handler)(int));
+void RestoreStopSignals(const StopSignalActions& actions);
 
 // Flushes the result to its file. When the result could not be written (a full disk,
 // a closed pipe) says so and gives 1; otherwise status.

@@ -377,8 +377,8 @@ std::function<int(const QStringList&, QTextStream&, QTextStream&)> SeriesCommand
     };
 }
 
-// The media program running for this one; SIGINT and SIGTERM are passed on to it, so
-// that a recording it makes is stopped and its file finished.
+// The media program running for this one; SIGINT, SIGTERM and SIGHUP are passed on to
+// it, so that a recording it makes is stopped and its file finished.
 std::atomic<pid_t> g_mediaProgram{0};
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 
@@ -388,31 +388,25 @@ extern "C" void PassSignalOn(int signal)
         kill(child, signal);
 }
 
-// Passes SIGINT and SIGTERM on to the media program while it runs.
+// Passes the stop signals on to the media program while it runs. SIGHUP is among them:
+// a closed terminal would otherwise end this program and leave the child's result unsaid.
 class SignalsPassedOn {
 public:
     explicit SignalsPassedOn(pid_t child)
     {
         g_mediaProgram = child;
-        struct sigaction action = {};
-        action.sa_handler = PassSignalOn;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_interrupt);
-        sigaction(SIGTERM, &action, &m_terminate);
+        m_before = CatchStopSignals(PassSignalOn);
     }
     ~SignalsPassedOn()
     {
-        sigaction(SIGINT, &m_interrupt, nullptr);
-        sigaction(SIGTERM, &m_terminate, nullptr);
+        RestoreStopSignals(m_before);
         g_mediaProgram = 0;
     }
     SignalsPassedOn(const SignalsPassedOn&) = delete;
     SignalsPassedOn& operator=(const SignalsPassedOn&) = delete;
 
 private:
-    struct sigaction m_interrupt = {};
-    struct sigaction m_terminate = {};
+    StopSignalActions m_before = {};
 };
 
 // The camera and video commands run in the media program beside this one, which
@@ -567,8 +561,8 @@ const std::map<QString, ToolCommand>& Commands()
                          "at 20 000 kbit/s in an ASF file (.wmv or .asf; any other extension exits with\n"
                          "2), the picture fitted within 1920 x 1080, with the picture controls Zelvio\n"
                          "remembers for that camera. The file is written as OUT.part and renamed when it\n"
-                         "is complete. SIGINT or SIGTERM stops the recording early with its file\n"
-                         "finished (exit 1, saying how long it lasted)."),
+                         "is complete. SIGINT, SIGTERM or SIGHUP stops the recording early with its\n"
+                         "file finished (exit 1, saying how long it lasted)."),
           -1, InMediaProgram(QStringLiteral("record"))}},
         {QStringLiteral("timelapse"),
          {QString::fromUtf16(kTimeLapseUsage),
@@ -581,8 +575,8 @@ const std::map<QString, ToolCommand>& Commands()
                          "of intervals: a late one never delays the next, and a due time already past\n"
                          "the next one is passed over. A camera pulled out pauses the series until it\n"
                          "comes back. Prints one JSON object: folder, pictures, seconds, late (due\n"
-                         "times passed over) and worstLatenessMs. SIGINT or SIGTERM ends it early\n"
-                         "(exit 1, saying how many pictures were kept)."),
+                         "times passed over) and worstLatenessMs. SIGINT, SIGTERM or SIGHUP ends it\n"
+                         "early (exit 1, saying how many pictures were kept)."),
           -1, InMediaProgram(QStringLiteral("timelapse"))}},
         {QStringLiteral("probe"),
          {QString::fromUtf16(kProbeUsage),

@@ -20,6 +20,7 @@
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -234,7 +235,7 @@ void VideoView::UpdateControls()
     }
     m_updating = true;
     if (state == PlayerState::Ready) {
-        m_seekBar->setRange(0, file ? RoundHalfAway(duration * 1000) : 100);
+        m_seekBar->setRange(0, file ? RoundHalfAway(std::max(0.0, duration) * 1000) : 100);
         m_seekBar->setValue(file ? RoundHalfAway(position * 1000) : 0);
         m_seekBar->setEnabled(m_player.File().CanSeek());
     }

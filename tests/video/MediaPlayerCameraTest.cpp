@@ -6,6 +6,7 @@
 #include "video/EventPump.h"
 #include "video/AsfWriter.h"
 #include "video/MediaPlayer.h"
+#include "video/gst/GstMediaEngine.h"
 #include "video/gst/SyntheticCameraDevices.h"
 
 #include <QCoreApplication>
@@ -232,6 +233,85 @@ TEST_F(CameraSession, ClosingWhileRecordingFinishesTheFile)
     PumpEventsUntil([] { return false; }, 1000);
     m_player.Destroy();  // as when the program quits
     EXPECT_TRUE(QFile::exists(quit));
+    EXPECT_GT(PlayedSeconds(quit), 0.5);
+}
+
+// An encoder that never lets the end of stream out: the stop returns at once, the
+// picture goes on, and after the drain limit the file is finished with what it got,
+// both on Stop and as the program quits.
+TEST_F(CameraSession, ARecordingThatNeverDrainsIsFinishedAfterItsLimitWithoutHoldingTheInterface)
+{
+    constexpr int kLimitMs = 2000;
+    GstMediaEngine& engine = GstMediaEngine::Of(m_player);
+    engine.SetRecordingDrainLimit(kLimitMs);
+    VideoFormat format;
+    format.width = 320;
+    format.height = 240;
+    format.fpsNumerator = 30;
+    format.pixelFormat = QStringLiteral("I420");
+    GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
+    ASSERT_NE(source, nullptr);
+    g_object_set(source, "is-live", TRUE, "pattern", 18 /* ball: moving */, nullptr);
+    const GstRef<GstElement> kept(GST_ELEMENT(gst_object_ref(source)));
+    ASSERT_TRUE(engine.StartPreviewOfSource(source, format));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
+
+    // Records until frames are on disk, then holds back the end of stream where the
+    // encoded stream leaves the branch.
+    const auto recordWithoutDrain = [&](const QString& path) {
+        if (!m_player.Camera().StartRecording(-1, 0, path))
+            return false;
+        QElapsedTimer recording;
+        recording.start();
+        if (!PumpEventsUntil([&] { return recording.elapsed() > 1000 && QFileInfo(path + QStringLiteral(".part")).size() > 10000; },
+                             15000))
+            return false;
+        GstRef<GstObject> pipeline(gst_object_get_parent(GST_OBJECT(source)));
+        while (GstObject* above = pipeline ? gst_object_get_parent(pipeline.get()) : nullptr)
+            pipeline.reset(above);
+        GstRef<GstElement> sink(pipeline ? gst_bin_get_by_name(GST_BIN(pipeline.get()), "encoded") : nullptr);
+        GstRef<GstPad> pad(sink ? gst_element_get_static_pad(sink.get(), "sink") : nullptr);
+        if (!pad)
+            return false;
+        gst_pad_add_probe(
+            pad.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+            [](GstPad*, GstPadProbeInfo* info, gpointer) {
+                return GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+            },
+            nullptr, nullptr);
+        return true;
+    };
+
+    const QString stopped = m_dir.filePath(QStringLiteral("stopped.wmv"));
+    ASSERT_TRUE(recordWithoutDrain(stopped));
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    ASSERT_TRUE(m_player.Camera().StopRecording());
+    const qint64 stopCallMs = sinceStop.elapsed();
+    EXPECT_LT(stopCallMs, kLimitMs / 2);
+    EXPECT_TRUE(m_player.Camera().IsRecordingEnding());
+    const quint64 framesAtStop = m_player.Session().FrameSerial();
+    m_log.Clear();
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_log.Count(MediaEvent::RecordingFinished) > 0; }, kLimitMs + 20000));
+    // Timers of this length may fire a little early.
+    EXPECT_GE(sinceStop.elapsed(), kLimitMs * 9 / 10);
+    EXPECT_GT(m_player.Session().FrameSerial(), framesAtStop);
+    EXPECT_FALSE(m_player.Camera().IsRecordingEnding());
+    EXPECT_EQ(m_player.Session().Mode(), PlayerMode::Preview);
+    const RecordingOutcome outcome = m_player.Camera().LastRecordingOutcome();
+    EXPECT_EQ(outcome.end, RecordingEnd::Saved);
+    EXPECT_EQ(outcome.path, stopped);
+    EXPECT_FALSE(QFile::exists(stopped + QStringLiteral(".part")));
+    EXPECT_GT(PlayedSeconds(stopped), 0.5);
+
+    // Nothing of the last one is left in the way of the next.
+    const QString quit = m_dir.filePath(QStringLiteral("quit.wmv"));
+    ASSERT_TRUE(recordWithoutDrain(quit));
+    QElapsedTimer closing;
+    closing.start();
+    m_player.Destroy();
+    EXPECT_GE(closing.elapsed(), kLimitMs * 9 / 10);
+    EXPECT_FALSE(QFile::exists(quit + QStringLiteral(".part")));
     EXPECT_GT(PlayedSeconds(quit), 0.5);
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <QFile>
 #include <QStorageInfo>
+#include <QtEndian>
 #include <memory>
 #include <sys/mount.h>
 #include <vector>
@@ -66,6 +67,22 @@ bool MakeTestVideo(const QString& path, int width, int height, int fps, int fram
                                                           GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return end && GST_MESSAGE_TYPE(end.get()) == GST_MESSAGE_EOS;
+}
+
+bool DamageAsfPlayDuration(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray fileProperties = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
+    const qsizetype at = bytes.indexOf(fileProperties);
+    if (at < 0 || at + 72 > bytes.size())
+        return false;
+    // The play duration, in 100 ns, follows the object's header, file id, size, date and packet count.
+    const quint64 playDuration = qFromLittleEndian<quint64>(bytes.constData() + at + 64);
+    qToLittleEndian<quint64>(playDuration + (quint64(1) << 62) / 100, bytes.data() + at + 64);
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 int StartOnSyntheticCamera(MediaPlayer& player)

@@ -16,6 +16,10 @@ class MediaPlayer;
 bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames,
                    const QString& encoderAndMuxer = QStringLiteral("x264enc speed-preset=ultrafast key-int-max=15 ! mp4mux"));
 
+// Makes the ASF file's header announce 2^62 ns more than it lasts, as a damaged play
+// duration would; false when the file has no such header.
+bool DamageAsfPlayDuration(const QString& path);
+
 // Starts the engine with the synthetic camera plugged in and files played without a
 // sound device; the camera's index, -1 when the engine or the camera is missing.
 int StartOnSyntheticCamera(MediaPlayer& player);

@@ -24,6 +24,7 @@
 #include <QtEndian>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 struct ToolRun {
@@ -178,19 +179,8 @@ TEST(MediaTool, SnapshotRecordAndProbe)
     EXPECT_EQ(probe[u"video"].toString(), QStringLiteral("h264"));
     EXPECT_TRUE(probe[u"playable"].toBool());
 
-    // A header announcing 2^62 ns (its play duration damaged): the packets tell the truth.
-    QFile file(clip);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    const QByteArray fileProperties = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
-    const qsizetype at = bytes.indexOf(fileProperties);
-    ASSERT_GT(at, 0);
-    // The play duration, in 100 ns, follows the object's header, file id, size, date and packet count.
-    const quint64 playDuration = qFromLittleEndian<quint64>(bytes.constData() + at + 64);
-    qToLittleEndian<quint64>(playDuration + (quint64(1) << 62) / 100, bytes.data() + at + 64);
-    ASSERT_TRUE(file.seek(0));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-    file.close();
+    // A damaged header announcing far more than the file holds: the packets tell the truth.
+    ASSERT_TRUE(DamageAsfPlayDuration(clip));
     run = Tool({QStringLiteral("probe"), clip});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_NEAR(QJsonDocument::fromJson(run.out).object()[u"duration"].toDouble(), 2.0, 0.3) << run.out.constData();
@@ -306,16 +296,39 @@ TEST(MediaTool, AResultThatCannotBeWrittenFails)
     EXPECT_EQ(version.out, "zelvio-tool-media 1.3\n");
 }
 
-// zelvio-tool killed by its process id: passed on (SIGTERM) or felt by the child as its
-// parent's death (SIGKILL), the signal stops the recording with its file finished, and
-// no recorder is left holding the camera.
+// zelvio-tool stopped by a signal: passed on (SIGTERM, SIGHUP), sent to the whole group
+// as a closing terminal does, or felt by the child as its parent's death (SIGKILL), it
+// stops the recording with its file finished, and no recorder is left holding the camera.
+// Started under nohup, the closing terminal changes nothing.
 TEST(MediaTool, ARecordingKilledByItsProcessIdEndsWithItsFileFinished)
 {
-    for (const int signal : {SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        const char* what;
+        int signal;
+        bool toGroup;
+        bool hangUpIgnored;
+        QByteArray stoppedBy;  // the signal the message names; empty for none
+    };
+    const Case cases[] = {
+        {"terminated", SIGTERM, false, false, "SIGTERM"},
+        {"hung up", SIGHUP, false, false, "SIGHUP"},
+        {"terminal closed", SIGHUP, true, false, "SIGHUP"},
+        {"terminal closed under nohup, then terminated", SIGHUP, true, true, "SIGTERM"},
+        {"killed", SIGKILL, false, false, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
         QTemporaryDir dir;
         const QString clip = dir.filePath(QStringLiteral("clip.wmv"));
+        const QString part = clip + QStringLiteral(".part");
         QProcess process;
+        // A group of its own, as a shell gives a job; what is ignored at the start stays
+        // ignored through exec.
+        process.setChildProcessModifier([ignore = test.hangUpIgnored] {
+            setpgid(0, 0);
+            if (ignore)
+                signal(SIGHUP, SIG_IGN);
+        });
         // Far longer than the test waits for its end.
         StartTool(process, {QStringLiteral("record"), clip, QStringLiteral("--seconds"), QStringLiteral("300"),
                             QStringLiteral("--format"), QStringLiteral("7"), QStringLiteral("--lang"), QStringLiteral("en")},
@@ -324,18 +337,26 @@ TEST(MediaTool, ARecordingKilledByItsProcessIdEndsWithItsFileFinished)
         const pid_t parent = pid_t(process.processId());
         const pid_t child = MediaChildOf(parent);
         ASSERT_GT(child, 0);
-        // Recording: the part file holds frames.
-        const QDeadlineTimer deadline(30000);
-        while (QFileInfo(clip + QStringLiteral(".part")).size() < 2000000 && !deadline.hasExpired())
-            QThread::msleep(20);
-        ASSERT_FALSE(deadline.hasExpired()) << "the recording did not start";
-        ASSERT_EQ(kill(parent, signal), 0);
+        // Recording: the part file holds frames (more than it held, when given).
+        const auto waitForFrames = [&](qint64 bytes) {
+            const QDeadlineTimer deadline(30000);
+            while (QFileInfo(part).size() < bytes && !deadline.hasExpired())
+                QThread::msleep(20);
+            return QFileInfo(part).size() >= bytes;
+        };
+        ASSERT_TRUE(waitForFrames(2000000)) << "the recording did not start";
+        ASSERT_EQ(kill(test.toGroup ? -parent : parent, test.signal), 0);
+        if (test.hangUpIgnored) {
+            EXPECT_TRUE(waitForFrames(QFileInfo(part).size() + 2000000)) << "the recording stopped";
+            ASSERT_EQ(kill(parent, SIGTERM), 0);
+        }
         ASSERT_TRUE(process.waitForFinished(30000));
-        if (signal == SIGTERM) {
+        if (!test.stoppedBy.isEmpty()) {
             EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(process.exitCode(), 1);
             const QByteArray err = process.readAllStandardError();
-            EXPECT_TRUE(err.startsWith("zelvio-tool: stopped by SIGTERM after ")) << err.constData();
+            EXPECT_TRUE(err.startsWith("zelvio-tool: stopped by " + test.stoppedBy + " after "))
+                << err.constData();
             EXPECT_TRUE(err.endsWith(clip.toUtf8() + " is complete\n")) << err.constData();
         }
         if (!EndsWithin(child, 30000)) {
@@ -343,7 +364,7 @@ TEST(MediaTool, ARecordingKilledByItsProcessIdEndsWithItsFileFinished)
             kill(child, SIGKILL);
             continue;
         }
-        EXPECT_FALSE(QFile::exists(clip + QStringLiteral(".part")));
+        EXPECT_FALSE(QFile::exists(part));
         const ToolRun probe = Tool({QStringLiteral("probe"), clip});
         ASSERT_EQ(probe.exitCode, 0) << probe.err.constData();
         EXPECT_GT(QJsonDocument::fromJson(probe.out).object()[u"duration"].toDouble(), 0.3) << probe.out.constData();

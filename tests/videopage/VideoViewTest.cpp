@@ -376,6 +376,25 @@ TEST_F(VideoPage, AClickOnTheSeekBarJumpsThereAndTheReadOutFollowsWhilePaused)
     EXPECT_EQ(TimeText(), expected);
 }
 
+// A damaged header announcing ages: the bar and the read-out give the time the file
+// really lasts, and a click on the bar lands inside it.
+TEST_F(VideoPage, AFileWhoseHeaderLiesShowsHowLongItReallyLasts)
+{
+    const QString clip = m_library.filePath(QStringLiteral("damaged.wmv"));
+    ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 15, 45, QStringLiteral("avenc_wmv2 ! asfmux")));
+    ASSERT_TRUE(DamageAsfPlayDuration(clip));
+    ASSERT_TRUE(m_view->OpenFile(clip));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
+    QTest::mouseClick(Button(VideoView::kPause), Qt::LeftButton);
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Paused && !m_player.File().IsScrubbing(); }));
+    auto* seek = m_view->findChild<QSlider*>(QStringLiteral("seekBar"));
+    EXPECT_NEAR(seek->maximum(), 3000, 300);
+    EXPECT_EQ(TimeText().section(QStringLiteral(" / "), 1), QStringLiteral("00:03")) << TimeText().toStdString();
+    QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() / 2, seek->height() / 2));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_player.File().IsScrubbing() && std::abs(m_player.Session().GetPosition() - seek->value() / 1000.0) < 0.1; }));
+    EXPECT_NEAR(m_player.Session().GetPosition(), 1.5, 0.4);
+}
+
 TEST_F(VideoPage, TheFullScreenHintCancelledStaysAndTickedIsNotShownAgain)
 {
     ASSERT_GE(m_camera, 0);

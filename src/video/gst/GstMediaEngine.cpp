@@ -1,5 +1,6 @@
 #include "video/gst/GstMediaEngine.h"
 
+#include "video/gst/FileDuration.h"
 #include "video/gst/GstMediaEngine_Session.h"
 #include "video/gst/SyntheticCameraDevices.h"
 #include "video/CameraControl.h"
@@ -400,6 +401,7 @@ bool GstMediaEngine::Close()
     m_pipeline.reset();
     m_bus.reset();
     m_filePath.clear();
+    m_checkedDuration = {};
     m_videoCodec.clear();
     ResetState();
     return closed;
@@ -410,7 +412,14 @@ double GstMediaEngine::GetDuration() const
     gint64 duration = 0;
     if (!m_pipeline || !gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &duration) || duration < 0)
         return 0;
-    return duration / 1e9;
+    const double header = duration / 1e9;
+    if (!IsFileSession())
+        return header;
+    // Checked once for what the header says: only a header its data contradicts costs
+    // a reading of the file.
+    if (header != m_checkedDuration.header)
+        m_checkedDuration = {header, CheckedDuration(m_filePath, header)};
+    return m_checkedDuration.seconds;
 }
 
 double GstMediaEngine::GetPosition() const

@@ -43,6 +43,9 @@ public:
     // as a camera with the one format given; StartRecording(-1, 0, path) records it.
     // Returns at once, as the other starts do.
     bool StartPreviewOfSource(GstElement* source, const VideoFormat& format);
+    // How long a stopped recording's encoder may take to drain before its file is
+    // finished with what reached it; tests shorten it.
+    void SetRecordingDrainLimit(int milliseconds) { m_recordingDrainLimitMs = milliseconds; }
 
     bool StartAt(double seconds) override;
     void Resume() override;
@@ -175,7 +178,14 @@ private:
     QString m_recordingPath;
     qint64 m_lastRecordingDropped = 0;
     RecordingOutcome m_lastRecording;
+    // A backlog of a few frames drains in a fraction of this.
+    int m_recordingDrainLimitMs = 5000;
     QString m_filePath;
+    // The file's duration for the header's: what its data says when they disagree.
+    mutable struct {
+        double header = -1;
+        double seconds = -1;
+    } m_checkedDuration;
     QString m_videoCodec;
     FrameSlot m_frames;
     quint64 m_lastNotifiedFrame = 0;

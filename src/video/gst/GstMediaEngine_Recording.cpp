@@ -14,7 +14,6 @@
 #include <memory>
 
 namespace {
-constexpr int kBranchEndWaitMs = 5000;
 // Raw frames waiting for the encoder: enough to ride out a slow frame, few enough that
 // a stop drains them at once and that a 5 Mpx camera's frames take little memory.
 constexpr int kRawQueueFrames = 4;
@@ -187,7 +186,7 @@ bool GstMediaEngine::EndRecording(RecordingCut cause)
         recording->wake();
     // An encoder that never drains is given up, with what the file got.
     const quint64 serial = recording->serial;
-    QTimer::singleShot(kBranchEndWaitMs, context, [this, serial] { WhenFree([this, serial] { FinishEndedRecordings(serial); }); });
+    QTimer::singleShot(m_recordingDrainLimitMs, context, [this, serial] { WhenFree([this, serial] { FinishEndedRecordings(serial); }); });
     m_recordingPath.clear();
     m_endingRecordings.push_back(std::move(recording));
     return true;
@@ -243,7 +242,7 @@ void GstMediaEngine::FinishRecording(Recording& recording)
 
 void GstMediaEngine::FinishRecordingsNow()
 {
-    const QDeadlineTimer deadline(kBranchEndWaitMs);
+    const QDeadlineTimer deadline(m_recordingDrainLimitMs);
     for (const std::unique_ptr<Recording>& recording : m_endingRecordings) {
         std::unique_lock lock(recording->endMutex);
         recording->endReached.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()),

@@ -26,39 +26,21 @@
 #include <functional>
 #include <gst/base/gsttypefindhelper.h>
 #include <map>
-#include <mutex>
-#include <optional>
 
 namespace {
 
 constexpr int kFirstFrameWaitMs = 10000;
 // Frames that may have left the sensor before the remembered controls were written.
 constexpr int kFramesInFlight = 4;
-// A duration that leaves the file fewer bytes a second than this (8 kbit/s) is checked
-// against its packets: no video lasts that long on so little data, a damaged header can.
-constexpr double kLeastBytesPerSecond = 1000;
-// Reading a file to its end without decoding runs at the disk's speed; beyond this the
-// duration is given as unknown.
-constexpr GstClockTime kPacketWalkLimit = 120 * GST_SECOND;
-
-// SIGINT and SIGTERM (passed on by zelvio-tool, or sent by the kernel when it ends) ask
-// the command to stop: a recording is finished, the other commands give up. The handler
-// only notes the signal; the event pump looks at it on each of its few-millisecond rounds.
+// SIGINT, SIGTERM and SIGHUP (passed on by zelvio-tool, sent by the kernel when it ends,
+// or to the whole group when the terminal closes) ask the command to stop: a recording
+// is finished, the other commands give up. The handler only notes the signal; the event
+// pump looks at it on each of its few-millisecond rounds.
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 void NoteStopSignal(int signal)
 {
     g_stopSignal = signal;
-}
-
-void CatchStopSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = NoteStopSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 bool StopAsked()
@@ -374,82 +356,6 @@ bool IsStillPicture(const QString& path)
            && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps.get(), 0)), "image/");
 }
 
-// The span of the packets of every stream, as the demuxer times them.
-struct PacketSpan {
-    std::mutex mutex;
-    GstClockTime first = GST_CLOCK_TIME_NONE;
-    GstClockTime end = GST_CLOCK_TIME_NONE;
-};
-
-GstPadProbeReturn NotePacket(GstPad*, GstPadProbeInfo* info, gpointer data)
-{
-    const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    const GstClockTime start = GST_BUFFER_PTS_IS_VALID(buffer) ? GST_BUFFER_PTS(buffer) : GST_BUFFER_DTS(buffer);
-    if (!GST_CLOCK_TIME_IS_VALID(start))
-        return GST_PAD_PROBE_OK;
-    const GstClockTime end = start + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
-    auto* span = static_cast<PacketSpan*>(data);
-    const std::lock_guard lock(span->mutex);
-    if (!GST_CLOCK_TIME_IS_VALID(span->first) || start < span->first)
-        span->first = start;
-    if (!GST_CLOCK_TIME_IS_VALID(span->end) || end > span->end)
-        span->end = end;
-    return GST_PAD_PROBE_OK;
-}
-
-// Each stream the demuxer finds ends in a sink that takes its packets as fast as they come.
-void DrainStream(GstElement* demuxer, GstPad* pad, gpointer data)
-{
-    GstRef<GstObject> bin(gst_element_get_parent(demuxer));
-    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    if (!bin || !sink)
-        return;
-    g_object_set(sink, "sync", FALSE, nullptr);
-    gst_bin_add(GST_BIN(bin.get()), sink);
-    GstRef<GstPad> sinkPad(gst_element_get_static_pad(sink, "sink"));
-    gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, NotePacket, data, nullptr);
-    gst_pad_link(pad, sinkPad.get());
-    gst_element_sync_state_with_parent(sink);
-}
-
-// How long the file's packets last from the first to the end of the last, read by
-// demuxing the whole file without decoding it; -1 when it cannot be read to its end.
-double PacketSeconds(const QString& path)
-{
-    const GstRef<GstElement> pipeline(AdoptFloating(gst_pipeline_new(nullptr)));
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
-    GstElement* demuxer = gst_element_factory_make("parsebin", nullptr);
-    if (!pipeline || !source || !demuxer)
-        return -1;
-    g_object_set(source, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_bin_add_many(GST_BIN(pipeline.get()), source, demuxer, nullptr);
-    PacketSpan span;
-    g_signal_connect(demuxer, "pad-added", G_CALLBACK(DrainStream), &span);
-    if (!gst_element_link(source, demuxer) || gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-        return -1;
-    }
-    const GstRef<GstBus> bus(gst_element_get_bus(pipeline.get()));
-    const GstMiniRef<GstMessage> message(gst_bus_timed_pop_filtered(
-        bus.get(), kPacketWalkLimit, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
-    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-    if (!message || GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_EOS || !GST_CLOCK_TIME_IS_VALID(span.end))
-        return -1;
-    return double(span.end - span.first) / GST_SECOND;
-}
-
-// The duration a file's header gives, unless its data contradicts it: then the time its
-// packets span, or nothing (unknown) when they cannot be read.
-std::optional<double> CheckedDuration(const QString& path, double seconds)
-{
-    if (!(seconds > 0) || QFileInfo(path).size() / seconds >= kLeastBytesPerSecond)
-        return seconds;
-    const double spanned = PacketSeconds(path);
-    if (spanned < 0)
-        return std::nullopt;
-    return std::min(seconds, spanned);
-}
-
 int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTextStream& err)
 {
     const QString& path = options.positional[0];
@@ -466,13 +372,13 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
     if (StopAsked())
         return Interrupted(err);
     const bool playable = opened && !still;
-    const std::optional<double> duration = playable ? CheckedDuration(path, player.File().GetDuration()) : 0.0;
+    const double duration = playable ? player.File().GetDuration() : 0.0;
     const QSize size = player.GetNativeVideoSize().value_or(QSize(0, 0));
     JsonWriter json;
     json.BeginObject();
     json.Key(QStringLiteral("duration"));
-    if (duration)
-        json.Real(*duration);
+    if (duration >= 0)
+        json.Real(duration);
     else
         json.Null();
     json.Key(QStringLiteral("width"));
@@ -558,7 +464,7 @@ void PrintUsage(QTextStream& stream)
 
 int RunMediaTool(const QStringList& commandLine, QTextStream& out, QTextStream& err)
 {
-    CatchStopSignals();
+    CatchStopSignals(NoteStopSignal);
     QStringList arguments = commandLine;
     if (!TakeToolLanguage(arguments, err))
         return 2;
