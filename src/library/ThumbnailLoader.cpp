@@ -155,9 +155,9 @@ void ThumbnailLoader::StartWanted()
             Outcome outcome = Outcome::NotAFile;
             bool made = false;
             if (modified >= 0) {
-                image = cache.Read(request.path, modified);
+                image = cache.Read(request.path, modified, before.size);
                 // A picture known to be undecodable, unchanged since, is not tried again.
-                if (image.isNull() && !cache.HasFailed(request.path, modified)) {
+                if (image.isNull() && !cache.HasFailed(request.path, modified, before.size)) {
                     image = Make(request.path, kSize, &outcome);
                     made = true;
                 }
@@ -215,9 +215,9 @@ void ThumbnailLoader::StartStores()
                 if (RegularFileState(NativePath(store.path)) != store.made)
                     return;
                 if (store.image.isNull())
-                    cache.WriteFailure(store.path, store.made.seconds);
+                    cache.WriteFailure(store.path, store.made.seconds, store.made.size);
                 else
-                    cache.Write(store.path, store.made.seconds, store.image);
+                    cache.Write(store.path, store.made.seconds, store.image, store.made.size);
             },
             kStorePriority);
 }

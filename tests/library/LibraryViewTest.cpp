@@ -708,6 +708,7 @@ TEST_F(LibraryCacheTest, StoresThumbnailsUnderTheFileUriWithItsTimePrivately)
         EXPECT_EQ(entry.text(u"Thumb::URI"_s), QString::fromLatin1(ThumbnailCache::UriOf(m_dir.filePath(name))));
         EXPECT_TRUE(entry.text(u"Thumb::URI"_s).endsWith(u"/a%20b.jpg"_s) || name == u"page.zelv"_s);
         EXPECT_EQ(entry.text(u"Thumb::MTime"_s), u"1700000000"_s);
+        EXPECT_EQ(entry.text(u"Thumb::Size"_s), QString::number(QFileInfo(m_dir.filePath(name)).size()));
         EXPECT_EQ(qMax(entry.width(), entry.height()), 256) << name.toStdString();
         EXPECT_EQ(Mode(EntryOf(name)), 0600);
     }
@@ -743,15 +744,25 @@ TEST_F(LibraryCacheTest, ASecondVisitReadsTheCacheUntilTheFileChanges)
     EXPECT_EQ(rewritten.text(u"Thumb::MTime"_s), u"1700000001"_s);
     EXPECT_EQ(rewritten.pixelColor(10, 10), picture);
 
-    // An entry made for another file under the same name is not taken either.
-    repaint(Qt::red);
-    {
-        QImage stored(EntryOf(u"p.jpg"_s));
-        ASSERT_EQ(stored.text(u"Thumb::MTime"_s), u"1700000001"_s);
-        stored.setText(u"Thumb::URI"_s, u"file:///elsewhere/p.jpg"_s);
-        ASSERT_TRUE(stored.save(EntryOf(u"p.jpg"_s), "png"));
+    // An entry made for another file under the same name is not taken either, nor one of
+    // another size (written again within the second); one without a size is.
+    const QString size = QString::number(QFileInfo(path).size());
+    for (const auto& [key, value, taken] : {std::tuple{u"Thumb::URI"_s, u"file:///elsewhere/p.jpg"_s, false},
+                                            std::tuple{u"Thumb::Size"_s, size + u'0', false},
+                                            std::tuple{u"Thumb::Size"_s, QString(), true}}) {
+        repaint(Qt::red);
+        {
+            QImage stored(EntryOf(u"p.jpg"_s));
+            ASSERT_EQ(stored.text(u"Thumb::MTime"_s), u"1700000001"_s);
+            ASSERT_EQ(stored.text(u"Thumb::Size"_s), size);
+            stored.setText(key, value);
+            ASSERT_TRUE(stored.save(EntryOf(u"p.jpg"_s), "png"));
+        }
+        EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), taken ? QColor(Qt::red) : picture)
+            << key.toStdString() << " " << value.toStdString();
+        // Made again or not, the entry ends with the picture and its size.
+        ASSERT_TRUE(WaitFor([&] { return QImage(EntryOf(u"p.jpg"_s)).text(u"Thumb::Size"_s) == size || taken; }));
     }
-    EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), picture);
 }
 
 // Storing comes after the screen's pictures; closing the page at once must not lose it.
@@ -866,7 +877,16 @@ TEST(NativePaths, EveryByteSurvivesTheRoundTrip)
 
 TEST_F(LibraryCacheTest, AnUndecodableFileIsRecordedAsFailedAndNotTriedAgainUntilItChanges)
 {
-    const QString path = Stamped(Touch(u"broken.jpg"_s, "not a picture"));
+    // Of the picture's own size, so that only its time can tell the picture from it.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    QByteArray broken = jpeg;
+    broken.replace(0, 2, "XX");
+    const QString path = Stamped(Touch(u"broken.jpg"_s, broken));
     const QString failFolder = m_cacheHome.path() + u"/thumbnails/fail/zelvio-"_s + ProgramVersion();
     const QString failEntry = failFolder + u'/' + QFileInfo(EntryOf(u"broken.jpg"_s)).fileName();
     ASSERT_EQ(ThumbnailCache::FromEnvironment().FailEntryOf(path), failEntry);
@@ -893,10 +913,8 @@ TEST_F(LibraryCacheTest, AnUndecodableFileIsRecordedAsFailedAndNotTriedAgainUnti
     EXPECT_EQ(Mode(failEntry), 0600);
     EXPECT_FALSE(QFileInfo::exists(EntryOf(u"broken.jpg"_s)));
 
-    // Now a picture, its time kept: the record stands, so it is not decoded again...
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    ASSERT_TRUE(picture.save(path, "JPEG"));
+    // Now a picture, its time and size kept: the record stands, so it is not decoded again...
+    Touch(u"broken.jpg"_s, jpeg);
     Stamped(path);
     EXPECT_EQ(seen(thumbnail), ThumbnailLoader::State::NoPicture);
     // ...until its time changes.
