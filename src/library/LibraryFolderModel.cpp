@@ -40,6 +40,12 @@ LibraryFolderModel::LibraryFolderModel(QStringList patterns, QObject* parent)
     m_pause.setInterval(kPauseMs);
     connect(&m_pause, &QTimer::timeout, this, &LibraryFolderModel::Relist);
     connect(&m_watcher, &FolderWatch::ListChanged, this, [this] { m_pause.start(); });
+    // A write whose end was lost would hold its file's picture for good: every file is
+    // taken as it is now.
+    connect(&m_watcher, &FolderWatch::Overflowed, this, [this] {
+        m_writing.clear();
+        m_pause.start();
+    });
     connect(&m_watcher, &FolderWatch::Writing, this, [this](const QString& name) { m_writing.insert(name); });
     connect(&m_watcher, &FolderWatch::Written, this, [this](const QString& name) {
         m_writing.remove(name);

@@ -64,6 +64,7 @@ void FolderWatch::Read()
 {
     alignas(inotify_event) char buffer[16 * 1024];
     bool listChanged = false;
+    bool overflowed = false;
     bool gone = false;
     for (;;) {
         const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
@@ -73,8 +74,10 @@ void FolderWatch::Read()
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
             const QString name = event->len ? PathFromNative(QByteArray(event->name)) : QString();
-            if (event->mask & (IN_Q_OVERFLOW | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB))
+            if (event->mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB))
                 listChanged = true;
+            if (event->mask & IN_Q_OVERFLOW)
+                overflowed = true;
             if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))
                 gone = true;
             if (name.isEmpty())
@@ -88,6 +91,8 @@ void FolderWatch::Read()
     // The folder itself went away: what it listed is gone, and there is nothing left to watch.
     if (gone)
         Close();
-    if (listChanged || gone)
+    if (overflowed)
+        Q_EMIT Overflowed();
+    else if (listChanged || gone)
         Q_EMIT ListChanged();
 }

@@ -23,9 +23,12 @@ public:
     const QString& Error() const { return m_error; }
 
 Q_SIGNALS:
-    // Names came, went or were renamed, a file's details changed, or the kernel lost
-    // count: the folder is to be listed again.
+    // Names came, went or were renamed, or a file's details changed: the folder is to
+    // be listed again.
     void ListChanged();
+    // The kernel dropped events (its queue was full): nothing said since can be relied
+    // on, a write's end included; the folder is to be listed again.
+    void Overflowed();
     // A file of the folder got its first bytes of a write; Written follows when it is closed.
     void Writing(const QString& name);
     // A file was written and closed, or another one renamed over it: its content is new.
