@@ -1,7 +1,7 @@
 #pragma once
-#include <QAbstractListModel>
 #include "platform/FolderWatch.h"
 
+#include <QAbstractListModel>
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
@@ -10,9 +10,9 @@
 
 // The regular files of one folder whose names match the Library's patterns, hidden
 // ones left out, listed off the interface thread and kept up to date as the folder
-// changes, a file written in place included. The folder is read through its bytes, so that a name that is not valid
-// UTF-8 is listed too (carried as NativePath describes); Qt's own listings drop such
-// names. Pipes, devices and sockets are never listed: whoever read one could block.
+// changes, files written in place included. The folder is read through its bytes, so
+// that a name that is not valid UTF-8 is listed too (carried as NativePath describes);
+// Qt's own listings drop such names. Pipes, devices and sockets are never listed: whoever read one could block.
 class LibraryFolderModel : public QAbstractListModel {
     Q_OBJECT
 public:

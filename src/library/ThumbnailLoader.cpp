@@ -55,38 +55,42 @@ void ThumbnailLoader::Clear()
     m_previous.clear();
 }
 
-void ThumbnailLoader::Refresh(const QString& path)
+void ThumbnailLoader::Refresh(const QStringList& paths)
 {
-    const QString prefix = path + u'\n';
+    const QSet<QString> changed(paths.cbegin(), paths.cend());
+    const auto pathOf = [](const QString& key) { return QStringView(key).first(key.lastIndexOf(u'\n')); };
     for (auto it = m_runningPath.begin(); it != m_runningPath.end();) {
-        if (it.value() == path) {
-            const auto job = m_running.take(it.key());
-            job->stale = true;
+        if (changed.contains(it.value())) {
+            m_running.take(it.key())->stale = true;
             it = m_runningPath.erase(it);
         } else {
             ++it;
         }
     }
-    m_wanted.removeIf([&](const Request& request) { return request.path == path; });
+    m_wanted.removeIf([&](const Request& request) { return changed.contains(request.path); });
     const QStringList keys = m_cache.keys();
     for (const QString& key : keys) {
-        if (key.startsWith(prefix)) {
-            // Kept for an item on screen only: one off screen shows nothing meanwhile.
-            const std::unique_ptr<QImage> image(m_cache.take(key));
-            if (image && m_stillWanted && m_stillWanted(path))
-                m_previous.insert(path, *image);
-        }
+        const QString path = pathOf(key).toString();
+        if (!changed.contains(path))
+            continue;
+        // Kept for an item on screen only: one off screen shows nothing meanwhile.
+        const std::unique_ptr<QImage> image(m_cache.take(key));
+        if (image && m_stillWanted && m_stillWanted(path))
+            m_previous.insert(path, *image);
     }
-    m_failed.removeIf([&](const QString& key) { return key.startsWith(prefix); });
+    m_failed.removeIf([&](const QString& key) { return changed.contains(pathOf(key).toString()); });
     {
-        // A job flags itself stale under this lock before it files its picture: none gets in after.
+        // A stale job files nothing once flagged (it looks under this lock); what one filed
+        // before goes here.
         const QMutexLocker lock(&m_stores->mutex);
-        m_stores->stores.removeIf([&](const Store& store) { return store.path == path; });
+        m_stores->stores.removeIf([&](const Store& store) { return changed.contains(store.path); });
     }
     // The desktop's entry may carry the same time and size as the new content.
     const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
-    QFile::remove(cache.EntryOf(path));
-    QFile::remove(cache.FailEntryOf(path));
+    for (const QString& path : paths) {
+        QFile::remove(cache.EntryOf(path));
+        QFile::remove(cache.FailEntryOf(path));
+    }
 }
 
 ThumbnailLoader::State ThumbnailLoader::Lookup(const QString& path, qint64 modified, QImage& thumbnail)

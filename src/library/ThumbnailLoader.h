@@ -41,10 +41,10 @@ public:
     void SetStillWanted(std::function<bool(const QString&)> stillWanted) { m_stillWanted = std::move(stillWanted); }
     // Drops what is no longer wanted, as a scroll does, before the next requests start.
     void Reconsider();
-    // The file's content changed, perhaps without its time: what was made of it is
+    // The files' content changed, perhaps without their time: what was made of them is
     // remade, here and in the desktop's cache. Until then Lookup still gives the old
     // picture (while Waiting), so the item does not blink.
-    void Refresh(const QString& path);
+    void Refresh(const QStringList& paths);
     // Drops every remembered thumbnail and cancels the running ones.
     void Clear();
 
