@@ -39,7 +39,19 @@ LibraryFolderModel::LibraryFolderModel(QStringList patterns, QObject* parent)
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPauseMs);
     connect(&m_pause, &QTimer::timeout, this, &LibraryFolderModel::Relist);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_pause.start(); });
+    connect(&m_watcher, &FolderWatch::ListChanged, this, [this] { m_pause.start(); });
+    // A write whose end was lost would hold its file's picture for good: every file is
+    // taken as it is now.
+    connect(&m_watcher, &FolderWatch::Overflowed, this, [this] {
+        m_writing.clear();
+        m_pause.start();
+    });
+    connect(&m_watcher, &FolderWatch::Writing, this, [this](const QString& name) { m_writing.insert(name); });
+    connect(&m_watcher, &FolderWatch::Written, this, [this](const QString& name) {
+        m_writing.remove(name);
+        m_written.insert(name);
+        m_pause.start();
+    });
 }
 
 LibraryFolderModel::~LibraryFolderModel()
@@ -50,17 +62,18 @@ LibraryFolderModel::~LibraryFolderModel()
 
 void LibraryFolderModel::SetFolder(const QString& folder)
 {
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
     beginResetModel();
     m_entries.clear();
     m_folder = folder;
     ++m_generation;
+    m_writing.clear();
+    m_written.clear();
     endResetModel();
-    if (folder.isEmpty())
-        return;
-    m_watcher.addPath(folder);
-    Relist();
+    // Listed all the same: the page then shows what is there, without following it.
+    if (!m_watcher.SetFolder(folder))
+        qWarning("Changes of %s are not followed: %s", qUtf8Printable(folder), qUtf8Printable(m_watcher.Error()));
+    if (!folder.isEmpty())
+        Relist();
 }
 
 void LibraryFolderModel::Relist()
@@ -68,7 +81,9 @@ void LibraryFolderModel::Relist()
     const quint64 generation = m_generation;
     const QString folder = m_folder;
     const QStringList suffixes = m_suffixes;
-    m_pool.start([this, generation, folder, suffixes] {
+    // The writes closed before this listing starts are in it; later ones wait for the next.
+    QSet<QString> written = std::exchange(m_written, {});
+    m_pool.start([this, generation, folder, suffixes, written = std::move(written)] {
         std::vector<Entry> entries;
         const QByteArray native = NativePath(folder);
         if (DIR* dir = ::opendir(native.constData())) {
@@ -88,11 +103,12 @@ void LibraryFolderModel::Relist()
             ::closedir(dir);
         }
         QMetaObject::invokeMethod(
-            this, [this, generation, entries = std::move(entries)] { Apply(generation, entries); }, Qt::QueuedConnection);
+            this, [this, generation, entries = std::move(entries), written] { Apply(generation, entries, written); },
+            Qt::QueuedConnection);
     });
 }
 
-void LibraryFolderModel::Apply(quint64 generation, const std::vector<Entry>& entries)
+void LibraryFolderModel::Apply(quint64 generation, const std::vector<Entry>& entries, const QSet<QString>& written)
 {
     if (generation != m_generation)
         return;
@@ -107,14 +123,26 @@ void LibraryFolderModel::Apply(quint64 generation, const std::vector<Entry>& ent
             endRemoveRows();
         }
     }
+    // A file still being written keeps what it showed: one new picture once it is closed,
+    // not one for each of the pieces it came in. Its time may not have changed at all (a
+    // write within the clock's last tick), its content has.
+    std::vector<int> changed;
+    QStringList rewritten;
     for (size_t row = 0; row < m_entries.size(); ++row) {
         Entry& entry = m_entries[row];
         const qint64 modified = listed.take(entry.name);
-        if (modified != entry.modifiedMs) {
+        if (m_writing.contains(entry.name))
+            continue;
+        if (modified != entry.modifiedMs || written.contains(entry.name)) {
             entry.modifiedMs = modified;
-            Q_EMIT dataChanged(index(int(row)), index(int(row)));
+            changed.push_back(int(row));
+            rewritten.append(ChildPath(m_folder, entry.name));
         }
     }
+    if (!rewritten.isEmpty())
+        Q_EMIT Rewritten(rewritten);
+    for (const int row : changed)
+        Q_EMIT dataChanged(index(row), index(row));
     std::vector<Entry> added;
     for (const Entry& entry : entries)
         if (listed.contains(entry.name))
@@ -125,6 +153,8 @@ void LibraryFolderModel::Apply(quint64 generation, const std::vector<Entry>& ent
         m_entries.insert(m_entries.end(), added.begin(), added.end());
         endInsertRows();
     }
+    // A file removed or renamed away while written gives no word of its end.
+    m_writing.removeIf([this](const QString& name) { return RowOf(name) < 0; });
     Q_EMIT Loaded(m_folder);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include "platform/FolderWatch.h"
+
 #include <QAbstractListModel>
-#include <QFileSystemWatcher>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
@@ -8,9 +10,9 @@
 
 // The regular files of one folder whose names match the Library's patterns, hidden
 // ones left out, listed off the interface thread and kept up to date as the folder
-// changes. The folder is read through its bytes, so that a name that is not valid
-// UTF-8 is listed too (carried as NativePath describes); Qt's own listings drop such
-// names. Pipes, devices and sockets are never listed: whoever read one could block.
+// changes, files written in place included. The folder is read through its bytes, so
+// that a name that is not valid UTF-8 is listed too (carried as NativePath describes);
+// Qt's own listings drop such names. Pipes, devices and sockets are never listed: whoever read one could block.
 class LibraryFolderModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -39,6 +41,10 @@ public:
 
 Q_SIGNALS:
     void Loaded(const QString& folder);
+    // Listed files whose content may have changed since they were last listed (written
+    // again, replaced, or of another time): their pictures are to be made again. Comes
+    // before the rows' dataChanged.
+    void Rewritten(const QStringList& paths);
 
 private:
     struct Entry {
@@ -46,13 +52,17 @@ private:
         qint64 modifiedMs = 0;
     };
     void Relist();
-    void Apply(quint64 generation, const std::vector<Entry>& entries);
+    void Apply(quint64 generation, const std::vector<Entry>& entries, const QSet<QString>& written);
 
     QStringList m_suffixes;
     QString m_folder;
     std::vector<Entry> m_entries;
     quint64 m_generation = 0;
-    QFileSystemWatcher m_watcher;
+    FolderWatch m_watcher;
+    // Files being written, left as they were listed until they are closed.
+    QSet<QString> m_writing;
+    // Files closed after a write since the last listing started.
+    QSet<QString> m_written;
     QTimer m_pause;
     QThreadPool m_pool;
 };

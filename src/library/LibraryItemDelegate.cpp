@@ -109,7 +109,8 @@ void LibraryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QImage thumbnail;
     const ThumbnailLoader::State state
         = m_thumbnails.Lookup(path, m_model.LastModified(index).toMSecsSinceEpoch(), thumbnail);
-    if (state == ThumbnailLoader::State::Ready) {
+    // While a changed file's picture is remade, the old one stays.
+    if (state == ThumbnailLoader::State::Ready || !thumbnail.isNull()) {
         const QRect placed(square.x() + (square.width() - thumbnail.width()) / 2,
                            square.y() + (square.height() - thumbnail.height()) / 2, thumbnail.width(),
                            thumbnail.height());

@@ -64,6 +64,7 @@ LibraryView::LibraryView(QWidget* parent)
         if ((info.isDir() && info.isReadable() && info.isExecutable()) != m_usable)
             SetFolder(m_folder);
     });
+    connect(m_files, &LibraryFolderModel::Rewritten, m_thumbnails, &ThumbnailLoader::Refresh);
     connect(m_thumbnails, &ThumbnailLoader::Ready, this, [this](const QString& path) {
         const QModelIndex index = m_model->IndexOf(path);
         if (index.isValid())

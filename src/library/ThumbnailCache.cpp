@@ -17,6 +17,7 @@ namespace {
 
 const QString kUriKey = QStringLiteral("Thumb::URI");
 const QString kTimeKey = QStringLiteral("Thumb::MTime");
+const QString kSizeKey = QStringLiteral("Thumb::Size");
 
 // Thumbnails tell which files the user has: only the user may list or read them.
 constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -46,7 +47,7 @@ QString EntryName(const QByteArray& uri)
 }
 
 // The keys are checked on the image: the reader's own text lookup splits keys at the first colon.
-QImage ReadEntry(const QString& entry, const QString& path, qint64 modified)
+QImage ReadEntry(const QString& entry, const QString& path, qint64 modified, qint64 fileSize)
 {
     QImageReader reader(entry, "png");
     const QSize size = reader.size();
@@ -56,10 +57,15 @@ QImage ReadEntry(const QString& entry, const QString& path, qint64 modified)
     if (image.isNull() || image.text(kUriKey) != QString::fromLatin1(ThumbnailCache::UriOf(path))
         || image.text(kTimeKey) != QString::number(modified))
         return {};
+    // A file written again within the same second mostly changes its size.
+    if (const QString stored = image.text(kSizeKey);
+        fileSize >= 0 && !stored.isEmpty() && stored != QString::number(fileSize))
+        return {};
     return image;
 }
 
-bool WriteEntry(const QString& folder, const QString& entry, const QString& path, qint64 modified, QImage image)
+bool WriteEntry(const QString& folder, const QString& entry, const QString& path, qint64 modified, qint64 size,
+                QImage image)
 {
     if (image.isNull() || !MakePrivateFolder(folder))
         return false;
@@ -70,6 +76,8 @@ bool WriteEntry(const QString& folder, const QString& entry, const QString& path
     // Keys on the image, not the writer: the writer's text option splits keys at the first colon.
     image.setText(kUriKey, QString::fromLatin1(ThumbnailCache::UriOf(path)));
     image.setText(kTimeKey, QString::number(modified));
+    if (size >= 0)
+        image.setText(kSizeKey, QString::number(size));
     image.setText(QStringLiteral("Software"), QStringLiteral("Zelvio"));
     QImageWriter writer(&file, "png");
     // zlib's fastest level: a tenth of the default's time for a slightly larger file.
@@ -133,26 +141,26 @@ QString ThumbnailCache::FailEntryOf(const QString& path) const
     return m_failFolder + u'/' + EntryName(UriOf(path));
 }
 
-QImage ThumbnailCache::Read(const QString& path, qint64 modified) const
+QImage ThumbnailCache::Read(const QString& path, qint64 modified, qint64 size) const
 {
-    const QImage image = ReadEntry(EntryOf(path), path, modified);
+    const QImage image = ReadEntry(EntryOf(path), path, modified, size);
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
-bool ThumbnailCache::Write(const QString& path, qint64 modified, const QImage& thumbnail) const
+bool ThumbnailCache::Write(const QString& path, qint64 modified, const QImage& thumbnail, qint64 size) const
 {
-    return WriteEntry(m_folder, EntryOf(path), path, modified, thumbnail);
+    return WriteEntry(m_folder, EntryOf(path), path, modified, size, thumbnail);
 }
 
-bool ThumbnailCache::HasFailed(const QString& path, qint64 modified) const
+bool ThumbnailCache::HasFailed(const QString& path, qint64 modified, qint64 size) const
 {
-    return !ReadEntry(FailEntryOf(path), path, modified).isNull();
+    return !ReadEntry(FailEntryOf(path), path, modified, size).isNull();
 }
 
-bool ThumbnailCache::WriteFailure(const QString& path, qint64 modified) const
+bool ThumbnailCache::WriteFailure(const QString& path, qint64 modified, qint64 size) const
 {
     // One transparent pixel, as the desktop's thumbnailers record theirs.
     QImage mark(1, 1, QImage::Format_ARGB32);
     mark.fill(Qt::transparent);
-    return WriteEntry(m_failFolder, FailEntryOf(path), path, modified, mark);
+    return WriteEntry(m_failFolder, FailEntryOf(path), path, modified, size, mark);
 }

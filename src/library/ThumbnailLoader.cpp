@@ -45,13 +45,52 @@ void ThumbnailLoader::Clear()
     // Cancelled jobs end as they start; thumbnails made but not yet stored still reach the
     // disk cache.
     StartStores();
-    for (const auto& cancelled : std::as_const(m_running))
-        *cancelled = true;
+    for (const auto& job : std::as_const(m_running))
+        job->cancelled = true;
     m_running.clear();
     m_runningPath.clear();
     m_wanted.clear();
     m_cache.clear();
     m_failed.clear();
+    m_previous.clear();
+}
+
+void ThumbnailLoader::Refresh(const QStringList& paths)
+{
+    const QSet<QString> changed(paths.cbegin(), paths.cend());
+    const auto pathOf = [](const QString& key) { return QStringView(key).first(key.lastIndexOf(u'\n')); };
+    for (auto it = m_runningPath.begin(); it != m_runningPath.end();) {
+        if (changed.contains(it.value())) {
+            m_running.take(it.key())->stale = true;
+            it = m_runningPath.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_wanted.removeIf([&](const Request& request) { return changed.contains(request.path); });
+    const QStringList keys = m_cache.keys();
+    for (const QString& key : keys) {
+        const QString path = pathOf(key).toString();
+        if (!changed.contains(path))
+            continue;
+        // Kept for an item on screen only: one off screen shows nothing meanwhile.
+        const std::unique_ptr<QImage> image(m_cache.take(key));
+        if (image && m_stillWanted && m_stillWanted(path))
+            m_previous.insert(path, *image);
+    }
+    m_failed.removeIf([&](const QString& key) { return changed.contains(pathOf(key).toString()); });
+    {
+        // A stale job files nothing once flagged (it looks under this lock); what one filed
+        // before goes here.
+        const QMutexLocker lock(&m_stores->mutex);
+        m_stores->stores.removeIf([&](const Store& store) { return changed.contains(store.path); });
+    }
+    // The desktop's entry may carry the same time and size as the new content.
+    const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+    for (const QString& path : paths) {
+        QFile::remove(cache.EntryOf(path));
+        QFile::remove(cache.FailEntryOf(path));
+    }
 }
 
 ThumbnailLoader::State ThumbnailLoader::Lookup(const QString& path, qint64 modified, QImage& thumbnail)
@@ -66,6 +105,7 @@ ThumbnailLoader::State ThumbnailLoader::Lookup(const QString& path, qint64 modif
     }
     if (m_failed.contains(key))
         return State::NoPicture;
+    thumbnail = m_previous.value(path);
     if (!m_running.contains(key)
         && std::none_of(m_wanted.cbegin(), m_wanted.cend(), [&](const Request& r) { return r.key == key; })) {
         m_wanted.append({path, key});
@@ -91,7 +131,8 @@ void ThumbnailLoader::StartWanted()
     // What scrolled away is not made: queued jobs are cancelled before they decode.
     for (auto it = m_running.begin(); it != m_running.end();) {
         if (m_stillWanted && !m_stillWanted(m_runningPath.value(it.key()))) {
-            *it.value() = true;
+            it.value()->cancelled = true;
+            m_previous.remove(m_runningPath.value(it.key()));
             m_runningPath.remove(it.key());
             it = m_running.erase(it);
         } else {
@@ -101,13 +142,15 @@ void ThumbnailLoader::StartWanted()
     const QList<Request> wanted = std::exchange(m_wanted, {});
     const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
     for (const Request& request : wanted) {
-        if (m_stillWanted && !m_stillWanted(request.path))
+        if (m_stillWanted && !m_stillWanted(request.path)) {
+            m_previous.remove(request.path);
             continue;
-        auto cancelled = std::make_shared<std::atomic_bool>(false);
-        m_running.insert(request.key, cancelled);
+        }
+        auto job = std::make_shared<Job>();
+        m_running.insert(request.key, job);
         m_runningPath.insert(request.key, request.path);
-        m_pool.start([this, request, cancelled, cache, stores = m_stores] {
-            if (*cancelled)
+        m_pool.start([this, request, job, cache, stores = m_stores] {
+            if (job->cancelled || job->stale)
                 return;
             const QByteArray native = NativePath(request.path);
             const FileState before = RegularFileState(native);
@@ -116,9 +159,9 @@ void ThumbnailLoader::StartWanted()
             Outcome outcome = Outcome::NotAFile;
             bool made = false;
             if (modified >= 0) {
-                image = cache.Read(request.path, modified);
+                image = cache.Read(request.path, modified, before.size);
                 // A picture known to be undecodable, unchanged since, is not tried again.
-                if (image.isNull() && !cache.HasFailed(request.path, modified)) {
+                if (image.isNull() && !cache.HasFailed(request.path, modified, before.size)) {
                     image = Make(request.path, kSize, &outcome);
                     made = true;
                 }
@@ -129,11 +172,12 @@ void ThumbnailLoader::StartWanted()
             if (made && (outcome == Outcome::Made || outcome == Outcome::Undecodable)
                 && RegularFileState(native) == before) {
                 const QMutexLocker lock(&stores->mutex);
-                stores->stores.append({request.path, modified, image});
+                if (!job->stale)
+                    stores->stores.append({request.path, before, image});
             }
             QMetaObject::invokeMethod(
-                this, [this, request, image, cancelled] {
-                    if (!*cancelled)
+                this, [this, request, image, job] {
+                    if (!job->cancelled && !job->stale)
                         Finish(request.path, request.key, image);
                     else if (m_wanted.isEmpty() && m_running.isEmpty())
                         StartStores();
@@ -149,6 +193,7 @@ void ThumbnailLoader::Finish(const QString& path, const QString& key, const QIma
 {
     m_running.remove(key);
     m_runningPath.remove(key);
+    m_previous.remove(path);
     if (image.isNull())
         m_failed.insert(key);
     else
@@ -170,10 +215,13 @@ void ThumbnailLoader::StartStores()
     for (Store& store : stores)
         m_pool.start(
             [cache, store = std::move(store)] {
+                // Rewritten since it was made: the entry would carry the old picture under the new time.
+                if (RegularFileState(NativePath(store.path)) != store.made)
+                    return;
                 if (store.image.isNull())
-                    cache.WriteFailure(store.path, store.modified);
+                    cache.WriteFailure(store.path, store.made.seconds, store.made.size);
                 else
-                    cache.Write(store.path, store.modified, store.image);
+                    cache.Write(store.path, store.made.seconds, store.image, store.made.size);
             },
             kStorePriority);
 }

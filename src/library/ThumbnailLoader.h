@@ -41,6 +41,10 @@ public:
     void SetStillWanted(std::function<bool(const QString&)> stillWanted) { m_stillWanted = std::move(stillWanted); }
     // Drops what is no longer wanted, as a scroll does, before the next requests start.
     void Reconsider();
+    // The files' content changed, perhaps without their time: what was made of them is
+    // remade, here and in the desktop's cache. Until then Lookup still gives the old
+    // picture (while Waiting), so the item does not blink.
+    void Refresh(const QStringList& paths);
     // Drops every remembered thumbnail and cancels the running ones.
     void Clear();
 
@@ -63,10 +67,16 @@ private:
         QString path;
         QString key;
     };
+    struct Job {
+        // Scrolled away: not worth finishing, but what was made is still stored.
+        std::atomic_bool cancelled = false;
+        // Made of content since replaced: neither shown nor stored.
+        std::atomic_bool stale = false;
+    };
     // A thumbnail made, for the desktop's cache (null: the file cannot be decoded).
     struct Store {
         QString path;
-        qint64 modified;
+        FileState made; // of the file the picture was made from
         QImage image;
     };
     // Made on workers, taken by the interface thread.
@@ -81,8 +91,10 @@ private:
 
     QCache<QString, QImage> m_cache; // cost in KiB
     QSet<QString> m_failed;
+    // The pictures of files being remade, shown meanwhile: path -> picture.
+    QHash<QString, QImage> m_previous;
     QList<Request> m_wanted;
-    QHash<QString, std::shared_ptr<std::atomic_bool>> m_running; // key -> cancelled
+    QHash<QString, std::shared_ptr<Job>> m_running; // key -> its job
     QHash<QString, QString> m_runningPath;                      // key -> path
     std::function<bool(const QString&)> m_stillWanted;
     QTimer m_start;

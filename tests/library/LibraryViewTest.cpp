@@ -708,6 +708,7 @@ TEST_F(LibraryCacheTest, StoresThumbnailsUnderTheFileUriWithItsTimePrivately)
         EXPECT_EQ(entry.text(u"Thumb::URI"_s), QString::fromLatin1(ThumbnailCache::UriOf(m_dir.filePath(name))));
         EXPECT_TRUE(entry.text(u"Thumb::URI"_s).endsWith(u"/a%20b.jpg"_s) || name == u"page.zelv"_s);
         EXPECT_EQ(entry.text(u"Thumb::MTime"_s), u"1700000000"_s);
+        EXPECT_EQ(entry.text(u"Thumb::Size"_s), QString::number(QFileInfo(m_dir.filePath(name)).size()));
         EXPECT_EQ(qMax(entry.width(), entry.height()), 256) << name.toStdString();
         EXPECT_EQ(Mode(EntryOf(name)), 0600);
     }
@@ -743,15 +744,25 @@ TEST_F(LibraryCacheTest, ASecondVisitReadsTheCacheUntilTheFileChanges)
     EXPECT_EQ(rewritten.text(u"Thumb::MTime"_s), u"1700000001"_s);
     EXPECT_EQ(rewritten.pixelColor(10, 10), picture);
 
-    // An entry made for another file under the same name is not taken either.
-    repaint(Qt::red);
-    {
-        QImage stored(EntryOf(u"p.jpg"_s));
-        ASSERT_EQ(stored.text(u"Thumb::MTime"_s), u"1700000001"_s);
-        stored.setText(u"Thumb::URI"_s, u"file:///elsewhere/p.jpg"_s);
-        ASSERT_TRUE(stored.save(EntryOf(u"p.jpg"_s), "png"));
+    // An entry made for another file under the same name is not taken either, nor one of
+    // another size (written again within the second); one without a size is.
+    const QString size = QString::number(QFileInfo(path).size());
+    for (const auto& [key, value, taken] : {std::tuple{u"Thumb::URI"_s, u"file:///elsewhere/p.jpg"_s, false},
+                                            std::tuple{u"Thumb::Size"_s, size + u'0', false},
+                                            std::tuple{u"Thumb::Size"_s, QString(), true}}) {
+        repaint(Qt::red);
+        {
+            QImage stored(EntryOf(u"p.jpg"_s));
+            ASSERT_EQ(stored.text(u"Thumb::MTime"_s), u"1700000001"_s);
+            ASSERT_EQ(stored.text(u"Thumb::Size"_s), size);
+            stored.setText(key, value);
+            ASSERT_TRUE(stored.save(EntryOf(u"p.jpg"_s), "png"));
+        }
+        EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), taken ? QColor(Qt::red) : picture)
+            << key.toStdString() << " " << value.toStdString();
+        // Made again or not, the entry ends with the picture and its size.
+        ASSERT_TRUE(WaitFor([&] { return QImage(EntryOf(u"p.jpg"_s)).text(u"Thumb::Size"_s) == size || taken; }));
     }
-    EXPECT_EQ(SeenByANewView(u"p.jpg"_s).pixelColor(10, 10), picture);
 }
 
 // Storing comes after the screen's pictures; closing the page at once must not lose it.
@@ -866,7 +877,16 @@ TEST(NativePaths, EveryByteSurvivesTheRoundTrip)
 
 TEST_F(LibraryCacheTest, AnUndecodableFileIsRecordedAsFailedAndNotTriedAgainUntilItChanges)
 {
-    const QString path = Stamped(Touch(u"broken.jpg"_s, "not a picture"));
+    // Of the picture's own size, so that only its time can tell the picture from it.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    QByteArray broken = jpeg;
+    broken.replace(0, 2, "XX");
+    const QString path = Stamped(Touch(u"broken.jpg"_s, broken));
     const QString failFolder = m_cacheHome.path() + u"/thumbnails/fail/zelvio-"_s + ProgramVersion();
     const QString failEntry = failFolder + u'/' + QFileInfo(EntryOf(u"broken.jpg"_s)).fileName();
     ASSERT_EQ(ThumbnailCache::FromEnvironment().FailEntryOf(path), failEntry);
@@ -893,10 +913,8 @@ TEST_F(LibraryCacheTest, AnUndecodableFileIsRecordedAsFailedAndNotTriedAgainUnti
     EXPECT_EQ(Mode(failEntry), 0600);
     EXPECT_FALSE(QFileInfo::exists(EntryOf(u"broken.jpg"_s)));
 
-    // Now a picture, its time kept: the record stands, so it is not decoded again...
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    ASSERT_TRUE(picture.save(path, "JPEG"));
+    // Now a picture, its time and size kept: the record stands, so it is not decoded again...
+    Touch(u"broken.jpg"_s, jpeg);
     Stamped(path);
     EXPECT_EQ(seen(thumbnail), ThumbnailLoader::State::NoPicture);
     // ...until its time changes.
@@ -904,6 +922,151 @@ TEST_F(LibraryCacheTest, AnUndecodableFileIsRecordedAsFailedAndNotTriedAgainUnti
     EXPECT_EQ(seen(thumbnail), ThumbnailLoader::State::Ready);
     EXPECT_EQ(thumbnail.size(), QSize(64, 48));
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(u"broken.jpg"_s)); }));
+}
+
+// A file written again where it lies, as an editor saves a picture or the program a
+// document into the library.
+class LibraryRewriteTest : public LibraryCacheTest {
+protected:
+    static QByteArray Bmp(const QColor& colour)
+    {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(picture.save(&buffer, "BMP"));
+        return bytes;
+    }
+    // The colour the view shows for the file now, as it paints it (invalid while it shows none).
+    QColor Shown(const QString& name, const QPoint& at = {10, 10})
+    {
+        const auto* files = qobject_cast<const LibraryFilter*>(m_view.model());
+        const QString path = m_dir.filePath(name);
+        QImage thumbnail;
+        m_view.Thumbnails().Lookup(path, files->LastModified(files->IndexOf(path)).toMSecsSinceEpoch(), thumbnail);
+        return thumbnail.isNull() ? QColor() : thumbnail.pixelColor(at);
+    }
+    bool Shows(const QString& name, const QColor& colour, const QPoint& at = {10, 10})
+    {
+        return WaitFor([&] { return m_view.Thumbnails().Busy() == 0 && Close(Shown(name, at), colour); });
+    }
+    static bool Close(const QColor& a, const QColor& b)
+    {
+        return a.isValid() && qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 12;
+    }
+    // Counts the times the file's item is told it changed, and what it showed at that moment.
+    struct Changes {
+        int count = 0;
+        QList<QColor> shownThen;
+    };
+    std::shared_ptr<Changes> Follow(const QString& name)
+    {
+        auto changes = std::make_shared<Changes>();
+        QObject::connect(m_view.model(), &QAbstractItemModel::dataChanged, &m_view,
+                [this, name, changes](const QModelIndex& top, const QModelIndex& bottom) {
+                    const int row = m_view.FileNames().indexOf(name);
+                    if (row >= top.row() && row <= bottom.row()) {
+                        ++changes->count;
+                        changes->shownThen.append(Shown(name));
+                    }
+                });
+        return changes;
+    }
+    void Show()
+    {
+        LibraryCacheTest::Show();
+        ASSERT_TRUE(WaitFor([&] { return !m_view.FileNames().isEmpty(); }));
+    }
+};
+
+// Written over in place with the same size and time as before: only the word that the
+// file was written tells it changed, and neither the memory nor the desktop's cache may
+// serve the old picture. The old one stays shown until the new one is made.
+TEST_F(LibraryRewriteTest, APictureWrittenAgainInPlaceGetsItsNewThumbnail)
+{
+    const QString path = Touch(u"p.bmp"_s, Bmp(Qt::red));
+    Stamped(path);
+    Show();
+    ASSERT_TRUE(Shows(u"p.bmp"_s, Qt::red));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(u"p.bmp"_s)); }));
+    const qint64 modified = Modified(u"p.bmp"_s);
+    const qint64 size = QFileInfo(path).size();
+    const auto changes = Follow(u"p.bmp"_s);
+
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(Bmp(Qt::blue)), size);
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(kStamp), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(Modified(u"p.bmp"_s), modified);
+    ASSERT_EQ(QFileInfo(path).size(), size);
+
+    EXPECT_TRUE(Shows(u"p.bmp"_s, Qt::blue));
+    EXPECT_EQ(changes->count, 1);
+    EXPECT_EQ(changes->shownThen, QList<QColor>{QColor(Qt::red)});
+    // The desktop's entry holds the new picture, and so a later visit shows it.
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage entry(EntryOf(u"p.bmp"_s), "png");
+        return !entry.isNull() && entry.pixelColor(10, 10) == QColor(Qt::blue);
+    }));
+    EXPECT_EQ(SeenByANewView(u"p.bmp"_s).pixelColor(10, 10), QColor(Qt::blue));
+}
+
+// Saved again within the same second (the desktop's entry keeps whole seconds): the new
+// page is shown, not the entry stored for the first save.
+TEST_F(LibraryRewriteTest, ADocumentSavedAgainGetsItsNewThumbnail)
+{
+    const QString path = m_dir.filePath(u"page.zelv"_s);
+    const auto save = [&](const QColor& colour, qint64 stamp) {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(colour);
+        CDoc document;
+        auto image = std::make_unique<CMyImage>();
+        ASSERT_TRUE(image->LoadFromPicture(picture));
+        document.PushImage(std::move(image));
+        ASSERT_TRUE(document.Write(path));
+        Stamped(path, stamp);
+    };
+    const QPoint centre(128, 128);
+    save(QColor(0, 160, 0), kStamp);
+    Show();
+    ASSERT_TRUE(Shows(u"page.zelv"_s, QColor(0, 160, 0), centre));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(EntryOf(u"page.zelv"_s)); }));
+
+    save(QColor(200, 0, 200), kStamp + 200);
+    EXPECT_TRUE(Shows(u"page.zelv"_s, QColor(200, 0, 200), centre));
+}
+
+// A file written in several pieces is made again once, when its writer closes it, even
+// if the folder is listed again between the pieces; meanwhile it shows the old picture.
+TEST_F(LibraryRewriteTest, AFileWrittenInPiecesIsRemadeOnceWhenClosed)
+{
+    const QString path = Touch(u"p.bmp"_s, Bmp(Qt::red));
+    Stamped(path);
+    Show();
+    ASSERT_TRUE(Shows(u"p.bmp"_s, Qt::red));
+    const auto changes = Follow(u"p.bmp"_s);
+
+    const QByteArray bytes = Bmp(Qt::blue);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const qsizetype piece = bytes.size() / 3 + 1;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GT(file.write(bytes.mid(i * piece, piece)), 0);
+        ASSERT_TRUE(file.flush());
+        // Another file coming makes the folder listed again, after the piece was written.
+        const QString mark = QString::asprintf("mark%d.jpg", i);
+        Picture(mark);
+        ASSERT_TRUE(WaitFor([&] { return m_view.FileNames().contains(mark); }));
+        EXPECT_EQ(changes->count, 0) << "after piece " << i;
+        EXPECT_EQ(Shown(u"p.bmp"_s), QColor(Qt::red));
+    }
+    file.close();
+    EXPECT_TRUE(Shows(u"p.bmp"_s, Qt::blue));
+    EXPECT_EQ(changes->count, 1);
 }
 
 // Pipes, sockets, devices and links to them, named like pictures: never opened, never
