@@ -61,7 +61,8 @@ void ThumbnailLoader::Refresh(const QStringList& paths)
     const auto pathOf = [](const QString& key) { return QStringView(key).first(key.lastIndexOf(u'\n')); };
     for (auto it = m_runningPath.begin(); it != m_runningPath.end();) {
         if (changed.contains(it.value())) {
-            m_running.take(it.key())->stale = true;
+            if (const std::shared_ptr<Job> job = m_running.take(it.key()))
+                job->stale = true;
             it = m_runningPath.erase(it);
         } else {
             ++it;
