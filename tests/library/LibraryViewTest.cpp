@@ -31,6 +31,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -1121,6 +1122,12 @@ TEST_F(LibraryViewTest, OnlyRegularFilesAreShownOrRead)
 TEST_F(LibraryCacheTest, ANameThatIsNotUtf8ShowsGetsItsThumbnailAndCanBeRenamed)
 {
     const QByteArray native = QFile::encodeName(m_dir.path()) + "/raw\xFF\xFE.jpg";
+    const QByteArray nativeDocument = QFile::encodeName(m_dir.path()) + "/page\xE9.zelv";
+    // The temporary folder cannot remove what Qt cannot name: these go by their bytes.
+    const auto removeNative = qScopeGuard([&] {
+        ::unlink(native.constData());
+        ::unlink(nativeDocument.constData());
+    });
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QByteArray jpeg;
@@ -1137,7 +1144,6 @@ TEST_F(LibraryCacheTest, ANameThatIsNotUtf8ShowsGetsItsThumbnailAndCanBeRenamed)
     ASSERT_TRUE(image->Create(40, 30, 24));
     document.PushImage(std::move(image));
     ASSERT_TRUE(document.Write(m_dir.filePath(u"page.zelv"_s)));
-    const QByteArray nativeDocument = QFile::encodeName(m_dir.path()) + "/page\xE9.zelv";
     ASSERT_EQ(std::rename(QFile::encodeName(m_dir.filePath(u"page.zelv"_s)).constData(), nativeDocument.constData()), 0);
     Show();
     const QString carried = QFileInfo(PathFromNative(native)).fileName();
