@@ -34,6 +34,8 @@ protected:
     {
         m_player.Destroy();
         SyntheticCamera::Plug();
+        SyntheticCamera::SlowDown(1);
+        SyntheticCamera::DropFrames(0);
     }
 
     // Plays a recorded file to its end in a second pipeline.
@@ -167,6 +169,35 @@ TEST_F(CameraSession, ARecordingOnAStarvedMachineLastsAsLongAsItRanAndCountsTheF
     const double frameTimes = times.back() * 30 + 1;
     EXPECT_NEAR(double(times.size() + dropped), frameTimes, frameTimes * 0.1)
         << times.size() << " written, " << dropped << " lost";
+}
+
+// A camera that lowers its rate by itself (auto exposure in low light: 7.5 of 30 frames
+// a second) loses nothing; frames its driver let go are counted, those only.
+TEST_F(CameraSession, ACameraSlowingDownLosesNoFramesAndFramesItsDriverLetGoAreCounted)
+{
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
+    SyntheticCamera::SlowDown(4);
+    const QString path = m_dir.filePath(QStringLiteral("dim.wmv"));
+    ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, kVga, path));
+    PumpEventsUntil([] { return false; }, 1500);
+    EXPECT_EQ(m_player.Camera().DroppedFrames(), 0);
+    constexpr int kLetGo = 3;
+    SyntheticCamera::DropFrames(kLetGo);
+    EXPECT_TRUE(PumpEventsUntil([&] { return m_player.Camera().DroppedFrames() >= kLetGo; }, 10000));
+    PumpEventsUntil([] { return false; }, 700);  // frames after the gap come through
+    ASSERT_TRUE(m_player.Camera().StopRecording());
+    ASSERT_TRUE(FileFinished());
+    EXPECT_EQ(m_player.Camera().DroppedFrames(), kLetGo);
+    // The file holds the slow frames at their own times, the gap where the lost ones were.
+    const std::vector<double> times = AsfTest::PacketTimes(path);
+    ASSERT_GE(times.size(), 6u);
+    std::vector<double> steps;
+    for (size_t i = 1; i < times.size(); ++i)
+        steps.push_back(times[i] - times[i - 1]);
+    std::sort(steps.begin(), steps.end());
+    EXPECT_NEAR(steps[steps.size() / 2], 4 / 30.0, 0.01);
+    EXPECT_NEAR(steps.back(), (kLetGo + 1) * 4 / 30.0, 0.01);
 }
 
 TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)

@@ -19,6 +19,28 @@ namespace {
 constexpr int kRawQueueFrames = 4;
 }
 
+GstPadProbeReturn CameraFrameNumbers::OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    CameraFrameNumbers& numbers = **static_cast<std::shared_ptr<CameraFrameNumbers>*>(data);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer || !GST_BUFFER_OFFSET_IS_VALID(buffer))
+        return GST_PAD_PROBE_OK;
+    const guint64 number = GST_BUFFER_OFFSET(buffer);
+    // A number that goes back is a stream started again, not a loss.
+    if (numbers.last != GST_BUFFER_OFFSET_NONE && number > numbers.last + 1)
+        numbers.skipped += qint64(number - numbers.last - 1);
+    numbers.last = number;
+    numbers.numbered = true;
+    return GST_PAD_PROBE_OK;
+}
+
+void GstMediaEngine::Recording::StopCountingNumbers()
+{
+    if (numbersProbe)
+        gst_pad_remove_probe(numbersPad.get(), numbersProbe);
+    numbersProbe = 0;
+}
+
 GstPadProbeReturn GstMediaEngine::Recording::OnFrameIn(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
     auto* recording = static_cast<Recording*>(data);
@@ -29,8 +51,10 @@ GstPadProbeReturn GstMediaEngine::Recording::OnFrameIn(GstPad*, GstPadProbeInfo*
     const GstClockTime stamp = GST_BUFFER_PTS(buffer);
     if (!GST_CLOCK_TIME_IS_VALID(recording->lastStamp)) {
         recording->firstStamp = stamp;
-    } else if (recording->frameInterval > 0 && stamp > recording->lastStamp) {
-        // A camera stamps its frames when it takes them: a longer gap holds frames it missed.
+    } else if (!recording->numbers->numbered && recording->frameInterval > 0 && stamp > recording->lastStamp) {
+        // A camera that does not number its frames stamps them when it takes them: a
+        // longer gap holds frames it missed. A camera that slows down by itself (a longer
+        // exposure in low light) makes the same gaps, so numbers, where there are, win.
         const qint64 frames = std::llround(double(stamp - recording->lastStamp) / double(recording->frameInterval));
         if (frames > 1)
             recording->missed += frames - 1;
@@ -114,6 +138,17 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     GstRef<GstPad> queueOut(gst_element_get_static_pad(recording->queue.get(), "src"));
     gst_pad_add_probe(queueOut.get(), GST_PAD_PROBE_TYPE_BUFFER, Recording::OnFrameOut, recording.get(), nullptr);
 
+    // The numbers are read before the decoder, which drops them, and before the branch
+    // is linked, so its every frame has been seen.
+    GstRef<GstElement> formatFilter(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "format"));
+    if (formatFilter) {
+        recording->numbersPad.reset(gst_element_get_static_pad(formatFilter.get(), "src"));
+        recording->numbersProbe = gst_pad_add_probe(
+            recording->numbersPad.get(), GST_PAD_PROBE_TYPE_BUFFER, CameraFrameNumbers::OnFrame,
+            new std::shared_ptr<CameraFrameNumbers>(recording->numbers),
+            [](gpointer data) { delete static_cast<std::shared_ptr<CameraFrameNumbers>*>(data); });
+    }
+
     gst_bin_add(GST_BIN(m_pipeline.get()), GST_ELEMENT(gst_object_ref(branch)));
     // The branch plays before it is linked, so no frame finds it still starting, and its
     // sink starts without waiting for a first frame: a sink that prerolls takes the
@@ -125,6 +160,7 @@ bool GstMediaEngine::AddRecordingBranch(const QString& path)
     if (!recording->teePad || gst_pad_link(recording->teePad.get(), branchPad.get()) != GST_PAD_LINK_OK) {
         if (recording->teePad)
             gst_element_release_request_pad(m_tee.get(), recording->teePad.get());
+        recording->StopCountingNumbers();
         gst_element_set_state(branch, GST_STATE_NULL);
         gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
         recording->writer->Finish();
@@ -181,6 +217,7 @@ bool GstMediaEngine::EndRecording(RecordingCut cause)
     GST_PAD_STREAM_LOCK(teeSink.get());
     gst_pad_unlink(recording->teePad.get(), branchPad.get());
     GST_PAD_STREAM_UNLOCK(teeSink.get());
+    recording->StopCountingNumbers();
     gst_pad_send_event(branchPad.get(), gst_event_new_eos());
     if (endedBefore)
         recording->wake();
@@ -260,7 +297,7 @@ qint64 GstMediaEngine::Recording::Dropped() const
     guint waiting = 0;
     if (!ended)
         g_object_get(queue.get(), "current-level-buffers", &waiting, nullptr);
-    return missed + std::max<qint64>(0, queuedIn - queuedOut - qint64(waiting));
+    return missed + numbers->skipped + std::max<qint64>(0, queuedIn - queuedOut - qint64(waiting));
 }
 
 qint64 GstMediaEngine::DroppedFrames() const

@@ -9,6 +9,17 @@
 #include <mutex>
 #include <gst/app/gstappsink.h>
 
+// The camera's frame numbers, as its driver counts them (v4l2src hands them on in the
+// buffer offset): a number skipped is a frame the driver lost. Read before the decoder,
+// which forgets them.
+struct CameraFrameNumbers {
+    std::atomic<bool> numbered{false};  // the camera numbers its frames
+    std::atomic<qint64> skipped{0};
+    guint64 last = GST_BUFFER_OFFSET_NONE;  // touched by the camera's streaming thread only
+
+    static GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data);
+};
+
 struct GstMediaEngine::Recording {
     std::unique_ptr<AsfWriterBackend> writer;
     GstRef<GstElement> branch;
@@ -20,8 +31,12 @@ struct GstMediaEngine::Recording {
     GstClockTime lastStamp = GST_CLOCK_TIME_NONE;
     // The first frame's stamp: where the recording's clock starts.
     std::atomic<GstClockTime> firstStamp{GST_CLOCK_TIME_NONE};
-    // Frames lost before the file: those the camera missed, seen in its stamps, and
-    // those the full queue let go, which went in and never came out.
+    // Frames lost before the file: those the camera missed, by its frame numbers, or by
+    // its stamps when it gives none, and those the full queue let go, which went in and
+    // never came out.
+    std::shared_ptr<CameraFrameNumbers> numbers = std::make_shared<CameraFrameNumbers>();
+    GstRef<GstPad> numbersPad;
+    gulong numbersProbe = 0;
     std::atomic<qint64> missed{0};
     std::atomic<qint64> queuedIn{0};
     std::atomic<qint64> queuedOut{0};
@@ -52,6 +67,7 @@ struct GstMediaEngine::Recording {
         return GST_PAD_PROBE_OK;
     }
     void OnEnd();
+    void StopCountingNumbers();
     // Finishes the file unless the branch's thread did; the branch has stopped.
     void FinishWriter();
     qint64 Dropped() const;

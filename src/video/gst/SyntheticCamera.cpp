@@ -221,6 +221,28 @@ QString Link()
                            QString::fromLatin1(kSerial), QString::fromLatin1(kDevicePath));
 }
 
+namespace {
+template <typename Change>
+void ChangePlugged(Change change)
+{
+    std::lock_guard lock(s_mutex);
+    auto it = std::find_if(s_plugged.begin(), s_plugged.end(),
+                           [](const Plugged& p) { return p.serial == QLatin1String(kSerial); });
+    if (it != s_plugged.end())
+        change(*it->state);
+}
+}  // namespace
+
+void SlowDown(int frameTimes)
+{
+    ChangePlugged([frameTimes](SyntheticCameraState& state) { state.frameTimesPerFrame = std::max(1, frameTimes); });
+}
+
+void DropFrames(int count)
+{
+    ChangePlugged([count](SyntheticCameraState& state) { state.framesToDrop = std::max(0, count); });
+}
+
 void Plug(const QString& vendorId, const QString& productId, const QString& serial, bool whiteBalance)
 {
     Register();

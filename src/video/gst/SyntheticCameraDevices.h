@@ -22,6 +22,11 @@ void Plug();
 void Unplug();
 // "usb#vid_05a3&pid_9530#TEST#synthetic"
 QString Link();
+// The plugged camera's sensor slows to one frame every `frameTimes` frame times of its
+// format (1: its own rate), as auto exposure does; safe from any thread.
+void SlowDown(int frameTimes);
+// The plugged camera's driver lets its next `count` frames go; their numbers are skipped.
+void DropFrames(int count);
 
 // Another camera of the same make under other identifiers (known by its serial), as
 // when several are attached; safe from any thread. Without white balance it reports

@@ -35,6 +35,11 @@ public:
     unsigned Generation() const { return m_generation.load(); }
 
     std::atomic<bool> unplugged{false};
+    // The sensor takes one frame every so many frame times of its format, as auto
+    // exposure does in low light; none is lost by it.
+    std::atomic<int> frameTimesPerFrame{1};
+    // Frames still to be taken and never handed on, as a driver short of buffers does.
+    std::atomic<int> framesToDrop{0};
 
 private:
     struct Control {

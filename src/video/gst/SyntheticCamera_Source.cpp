@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -28,8 +30,13 @@ struct SourcePrivate {
     GstVideoInfo info{};
     bool infoValid = false;
     bool errorPosted = false;
-    // The frame time of the last frame handed on, counted from running time 0.
+    // The frame time of the last frame taken, counted from running time 0.
     qint64 lastSlot = -1;
+    // Its number, as a V4L2 driver counts the frames the sensor took since streaming began.
+    guint64 sequence = 0;
+    // The numbers of the frames on their way to the end, which the encoder forgets: by stamp.
+    std::mutex numbersMutex;
+    std::deque<std::pair<GstClockTime, guint64>> numbers;
 };
 
 }  // namespace
@@ -94,11 +101,12 @@ void ApplyLuts(SourcePrivate* d, GstBuffer* buffer)
     gst_video_frame_unmap(&frame);
 }
 
-// A sensor takes one frame per frame time of the clock and stamps it with that time; it
-// never waits for the machine. The test source counts its frames instead, and a busy
-// machine makes them late: one that comes when its frame time has passed stands for
-// the frame time it comes in, once, and the rest of that time's are dropped. False for
-// a frame to drop.
+// A sensor takes one frame per frame time of the clock (or per few, when it exposes
+// longer) and stamps it with that time; it never waits for the machine. The test source
+// counts its frames instead, and a busy machine makes them late: one that comes when
+// its frame time has passed stands for the frame time it comes in, once, and the rest
+// of that time's are dropped, their numbers skipped as a driver does. False for a frame
+// to drop.
 bool StampAsTaken(ZelvioSyntheticSource* self, GstPadProbeInfo* info)
 {
     SourcePrivate* d = self->d;
@@ -113,15 +121,57 @@ bool StampAsTaken(ZelvioSyntheticSource* self, GstPadProbeInfo* info)
     qint64 slot = qint64(now / interval);
     if (GST_BUFFER_PTS_IS_VALID(buffer))
         slot = std::max(slot, qint64((GST_BUFFER_PTS(buffer) + interval / 2) / interval));
-    if (slot <= d->lastSlot)
+    const qint64 perFrame = std::max(1, d->state->frameTimesPerFrame.load());
+    const qint64 taken = slot / perFrame;
+    if (d->lastSlot >= 0) {
+        const qint64 lastTaken = d->lastSlot / perFrame;
+        if (taken <= lastTaken)
+            return false;
+        d->sequence += guint64(taken - lastTaken);
+    } else {
+        d->sequence = 0;
+    }
+    d->lastSlot = taken * perFrame;
+    if (int drop = d->state->framesToDrop.load(); drop > 0 && d->state->framesToDrop.compare_exchange_strong(drop, drop - 1))
         return false;
-    d->lastSlot = slot;
     buffer = gst_buffer_make_writable(buffer);
     info->data = buffer;
-    GST_BUFFER_PTS(buffer) = GstClockTime(slot) * interval;
+    GST_BUFFER_PTS(buffer) = GstClockTime(d->lastSlot) * interval;
     GST_BUFFER_DTS(buffer) = GST_BUFFER_PTS(buffer);
-    GST_BUFFER_DURATION(buffer) = interval;
+    GST_BUFFER_DURATION(buffer) = interval * GstClockTime(perFrame);
+    const std::lock_guard lock(d->numbersMutex);
+    d->numbers.emplace_back(GST_BUFFER_PTS(buffer), d->sequence);
+    // A frame that a filter let go leaves its number behind: a few are plenty.
+    while (d->numbers.size() > 8)
+        d->numbers.pop_front();
     return true;
+}
+
+// Frames leave with their number in the offset, as v4l2src hands them on.
+GstPadProbeReturn OnFrameOut(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    SourcePrivate* d = Self(data)->d;
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!GST_BUFFER_PTS_IS_VALID(buffer))
+        return GST_PAD_PROBE_OK;
+    const GstClockTime stamp = GST_BUFFER_PTS(buffer);
+    guint64 number = GST_BUFFER_OFFSET_NONE;
+    {
+        const std::lock_guard lock(d->numbersMutex);
+        while (!d->numbers.empty() && d->numbers.front().first < stamp)
+            d->numbers.pop_front();
+        if (!d->numbers.empty() && d->numbers.front().first == stamp) {
+            number = d->numbers.front().second;
+            d->numbers.pop_front();
+        }
+    }
+    if (number == GST_BUFFER_OFFSET_NONE)
+        return GST_PAD_PROBE_OK;
+    buffer = gst_buffer_make_writable(buffer);
+    info->data = buffer;
+    GST_BUFFER_OFFSET(buffer) = number;
+    GST_BUFFER_OFFSET_END(buffer) = number + 1;
+    return GST_PAD_PROBE_OK;
 }
 
 // Every frame of the test source: a pulled-out camera fails as v4l2src does, frames
@@ -227,8 +277,11 @@ GstStateChangeReturn OnChangeState(GstElement* element, GstStateChange transitio
 {
     if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) {
         BuildEnd(Self(element));
-        // A new stream: running time starts again.
-        Self(element)->d->lastSlot = -1;
+        // A new stream: running time and the frame numbers start again.
+        SourcePrivate* d = Self(element)->d;
+        d->lastSlot = -1;
+        const std::lock_guard lock(d->numbersMutex);
+        d->numbers.clear();
     }
     return GST_ELEMENT_CLASS(zelvio_synthetic_source_parent_class)->change_state(element, transition);
 }
@@ -277,5 +330,6 @@ GstElement* CreateSyntheticSource(std::shared_ptr<SyntheticCameraState> state, G
     s_ghostQuery = GST_PAD_QUERYFUNC(d->ghost);
     gst_pad_set_query_function(d->ghost, OnGhostQuery);
     gst_element_add_pad(GST_ELEMENT(self), d->ghost);
+    gst_pad_add_probe(d->ghost, GST_PAD_PROBE_TYPE_BUFFER, OnFrameOut, self, nullptr);
     return GST_ELEMENT(self);
 }
