@@ -36,6 +36,7 @@ protected:
         SyntheticCamera::Plug();
         SyntheticCamera::SlowDown(1);
         SyntheticCamera::DropFrames(0);
+        SyntheticCamera::NumberFrames(true);
     }
 
     // Plays a recorded file to its end in a second pipeline.
@@ -198,6 +199,28 @@ TEST_F(CameraSession, ACameraSlowingDownLosesNoFramesAndFramesItsDriverLetGoAreC
     std::sort(steps.begin(), steps.end());
     EXPECT_NEAR(steps[steps.size() / 2], 4 / 30.0, 0.01);
     EXPECT_NEAR(steps.back(), (kLetGo + 1) * 4 / 30.0, 0.01);
+}
+
+// A source that does not number its frames: the gap in its stamps tells the frames lost.
+TEST_F(CameraSession, FramesLostByACameraWithoutFrameNumbersAreCountedFromItsStamps)
+{
+    SyntheticCamera::NumberFrames(false);
+    ASSERT_TRUE(m_player.Camera().StartPreview(m_camera, kVga));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
+    const QString path = m_dir.filePath(QStringLiteral("unnumbered.wmv"));
+    ASSERT_TRUE(m_player.Camera().StartRecording(m_camera, kVga, path));
+    PumpEventsUntil([] { return false; }, 500);
+    constexpr int kLetGo = 5;
+    SyntheticCamera::DropFrames(kLetGo);
+    EXPECT_TRUE(PumpEventsUntil([&] { return m_player.Camera().DroppedFrames() >= kLetGo; }, 10000));
+    PumpEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(m_player.Camera().StopRecording());
+    ASSERT_TRUE(FileFinished());
+    // A loaded machine may lose more; every frame time is in the file or counted.
+    quint64 frames = 0;
+    const double seconds = PlayedSeconds(path, &frames);
+    EXPECT_GE(m_player.Camera().DroppedFrames(), kLetGo);
+    EXPECT_NEAR(seconds, (frames + m_player.Camera().DroppedFrames()) / 30.0, 0.2);
 }
 
 TEST_F(CameraSession, PullingOutTheOpenCameraEndsItsRecordingWithAFinishedFile)

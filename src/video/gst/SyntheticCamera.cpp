@@ -243,6 +243,11 @@ void DropFrames(int count)
     ChangePlugged([count](SyntheticCameraState& state) { state.framesToDrop = std::max(0, count); });
 }
 
+void NumberFrames(bool numbered)
+{
+    ChangePlugged([numbered](SyntheticCameraState& state) { state.numbered = numbered; });
+}
+
 void Plug(const QString& vendorId, const QString& productId, const QString& serial, bool whiteBalance)
 {
     Register();

@@ -27,6 +27,8 @@ QString Link();
 void SlowDown(int frameTimes);
 // The plugged camera's driver lets its next `count` frames go; their numbers are skipped.
 void DropFrames(int count);
+// Whether the plugged camera's frames carry their numbers (they do unless told).
+void NumberFrames(bool numbered);
 
 // Another camera of the same make under other identifiers (known by its serial), as
 // when several are attached; safe from any thread. Without white balance it reports

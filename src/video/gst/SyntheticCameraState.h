@@ -40,6 +40,8 @@ public:
     std::atomic<int> frameTimesPerFrame{1};
     // Frames still to be taken and never handed on, as a driver short of buffers does.
     std::atomic<int> framesToDrop{0};
+    // Whether its frames carry their numbers, as V4L2's do; some sources give none.
+    std::atomic<bool> numbered{true};
 
 private:
     struct Control {

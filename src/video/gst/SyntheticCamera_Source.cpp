@@ -165,12 +165,13 @@ GstPadProbeReturn OnFrameOut(GstPad*, GstPadProbeInfo* info, gpointer data)
             d->numbers.pop_front();
         }
     }
-    if (number == GST_BUFFER_OFFSET_NONE)
-        return GST_PAD_PROBE_OK;
+    if (!d->state->numbered)
+        number = GST_BUFFER_OFFSET_NONE;
+    // Never the test source's own count, which knows nothing of the frames let go here.
     buffer = gst_buffer_make_writable(buffer);
     info->data = buffer;
     GST_BUFFER_OFFSET(buffer) = number;
-    GST_BUFFER_OFFSET_END(buffer) = number + 1;
+    GST_BUFFER_OFFSET_END(buffer) = number == GST_BUFFER_OFFSET_NONE ? number : number + 1;
     return GST_PAD_PROBE_OK;
 }
 
