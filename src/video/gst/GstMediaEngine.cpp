@@ -429,6 +429,7 @@ double GstMediaEngine::GetDuration() const
         if (DurationIsSuspect(m_filePath, header)) {
             m_checkedDuration.seconds = -1;
             const quint64 serial = ++m_durationSerial;
+            // Asked through a const call; its answer comes back to the engine itself.
             auto* self = const_cast<GstMediaEngine*>(this);
             m_durationCheck = std::make_unique<DurationCheck>(m_filePath, header, [self, serial](double seconds) {
                 QMetaObject::invokeMethod(
