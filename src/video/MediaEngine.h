@@ -125,7 +125,8 @@ public:
     // Seeks sent to the pipeline so far: a scrub coalesces its targets.
     virtual int SeekCount() const = 0;
     // Seconds. A file whose header its data contradicts (damaged) lasts as long as its
-    // packets do; -1 when that cannot be read.
+    // packets do, read on a thread of the engine's: -1 until DurationKnown, and after
+    // it when they cannot be read.
     virtual double GetDuration() const = 0;
     virtual bool CanSeek() const = 0;
     // The coded format of the playing file's video ("h264", "wmv2" ...); empty when unknown.

@@ -94,6 +94,7 @@ Q_SIGNALS:
     void RecordingStopped();
     void LowDiskSpace();
     void RecordingFinished();
+    void DurationKnown();
     // A new frame is in the slot (coalesced: once per wake-up of the interface thread).
     void FrameReady();
 
@@ -122,6 +123,7 @@ inline constexpr MediaPlayerSignal kMediaPlayerSignals[] = {
     {MediaEvent::RecordingStopped, &MediaPlayer::RecordingStopped},
     {MediaEvent::LowDiskSpace, &MediaPlayer::LowDiskSpace},
     {MediaEvent::RecordingFinished, &MediaPlayer::RecordingFinished},
+    {MediaEvent::DurationKnown, &MediaPlayer::DurationKnown},
 };
 
 extern FirstUse<MediaPlayer> g_mediaPlayer;

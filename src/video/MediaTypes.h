@@ -64,6 +64,7 @@ enum class MediaEvent {
     RecordingStopped,   // the recording stopped by itself (the disk filled, a write failed); the preview goes on
     LowDiskSpace,       // the recording's disk has less than about two minutes of room; once per recording
     RecordingFinished,  // a recording that ended, however it did, has its file finished: its outcome is known
+    DurationKnown,      // the file's duration, unknown until its packets were read, is known
 };
 
 // Capacities of the device and format tables.

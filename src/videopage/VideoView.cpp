@@ -75,6 +75,7 @@ VideoView::VideoView(MediaPlayer& player, QWidget* parent)
     connect(&m_player, &MediaPlayer::RecordingFinished, this, &VideoView::ReportRecording);
     connect(&m_player, &MediaPlayer::LowDiskSpace, this, &VideoView::OnLowDiskSpace);
     connect(&m_player, &MediaPlayer::StateChanged, this, &VideoView::OnStateChanged);
+    connect(&m_player, &MediaPlayer::DurationKnown, this, &VideoView::UpdateControls);
     connect(&m_player, &MediaPlayer::SessionFailed, this, &VideoView::OnSessionFailed);
     m_timeLapseStatus = new QTimer(this);
     m_timeLapseStatus->setInterval(1000);
@@ -234,8 +235,12 @@ void VideoView::UpdateControls()
         BuildBar();
     }
     m_updating = true;
+    // A file's bar follows its duration, which a damaged header's file learns only later.
+    if (file)
+        m_seekBar->setRange(0, RoundHalfAway(std::max(0.0, duration) * 1000));
     if (state == PlayerState::Ready) {
-        m_seekBar->setRange(0, file ? RoundHalfAway(std::max(0.0, duration) * 1000) : 100);
+        if (!file)
+            m_seekBar->setRange(0, 100);
         m_seekBar->setValue(file ? RoundHalfAway(position * 1000) : 0);
         m_seekBar->setEnabled(m_player.File().CanSeek());
     }

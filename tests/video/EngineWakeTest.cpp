@@ -3,6 +3,7 @@
 #include "MediaTestSupport.h"
 #include "video/EventPump.h"
 #include "video/MediaPlayer.h"
+#include "video/gst/FileDuration.h"
 #include "video/gst/GstMediaEngine.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
@@ -170,6 +172,53 @@ TEST_F(EngineWake, APreviewStartsWithoutHoldingTheInterfaceThread)
     // Generous for a loaded machine: the start itself holds the thread for a few ms.
     EXPECT_LT(stall.longestMs, 150) << "of " << stall.totalMs << " ms";
     EXPECT_FALSE(m_player.Session().IsStarting());
+}
+
+// A header announcing ages is not believed: the file's packets are read to their end,
+// on a thread of the engine's, so that the window goes on meanwhile; until then the
+// duration is unknown. Closing the file or the engine gives the reading up at once.
+TEST_F(EngineWake, AFileWhoseHeaderLiesIsReadAwayFromTheInterfaceThread)
+{
+    const QString clip = m_dir.filePath(QStringLiteral("damaged.wmv"));
+    constexpr int kSeconds = 16;
+    ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 25, kSeconds * 25, QStringLiteral("avenc_wmv2 bitrate=2000000 ! asfmux packet-size=60"), QStringLiteral("snow")));
+    ASSERT_TRUE(DamageAsfPlayDuration(clip));
+    // What the reading costs the thread that waits for it, as the companion does.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NEAR(CheckedDuration(clip, std::ldexp(1.0, 62) / 1e9), kSeconds, 1);
+    const qint64 walkMs = clock.elapsed();
+    ASSERT_GE(walkMs, 150) << "too quick a reading to tell a wait from none";
+
+    int known = 0;
+    QObject::connect(&m_player, &MediaPlayer::DurationKnown, [&] { ++known; });
+    bool unknownFirst = false;
+    const Stall stall = MeasureStart([&] { return m_player.PlayFile(clip); }, [&] {
+        // Asked as the page asks on each of its updates.
+        const double duration = m_player.File().GetDuration();
+        unknownFirst = unknownFirst || (known == 0 && duration == -1);
+        return known > 0;
+    });
+    ASSERT_TRUE(stall.started);
+    EXPECT_TRUE(unknownFirst);
+    EXPECT_NEAR(m_player.File().GetDuration(), kSeconds, 1);
+    EXPECT_LT(stall.longestMs, walkMs / 2) << "of " << stall.totalMs << " ms; the reading alone took " << walkMs << " ms";
+    EXPECT_EQ(known, 1);
+
+    for (const bool wholeEngine : {false, true}) {
+        SCOPED_TRACE(wholeEngine ? "engine destroyed" : "file closed");
+        ASSERT_TRUE(m_player.PlayFile(clip));
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_player.File().GetDuration() == -1; }, 10000));
+        clock.restart();
+        if (wholeEngine)
+            m_player.Destroy();
+        else
+            m_player.Session().Close();
+        const qint64 closeMs = clock.elapsed();
+        EXPECT_LT(closeMs, walkMs / 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(known, 1) << "a reading given up is not told";
+    }
 }
 
 // A source that never gives a frame: the start is given up after its time, and said so.

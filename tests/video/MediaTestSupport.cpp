@@ -48,13 +48,14 @@ bool SmallDisk::FillUntil(qint64 leftBytes, const QString& name) const
 }
 
 
-bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames, const QString& encoderAndMuxer)
+bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames, const QString& encoderAndMuxer,
+                   const QString& pattern)
 {
     if (!EnsureGStreamer())
         return false;
-    const QString description = QStringLiteral("videotestsrc num-buffers=%1 pattern=ball ! video/x-raw,width=%2,height=%3,framerate=%4/1"
+    const QString description = QStringLiteral("videotestsrc num-buffers=%1 pattern=%7 ! video/x-raw,width=%2,height=%3,framerate=%4/1"
                                                " ! videoconvert ! %5 ! filesink location=\"%6\"")
-                                    .arg(frames).arg(width).arg(height).arg(fps).arg(encoderAndMuxer, path);
+                                    .arg(frames).arg(width).arg(height).arg(fps).arg(encoderAndMuxer, path, pattern);
     GError* error = nullptr;
     GstRef<GstElement> pipeline = AdoptFloating(gst_parse_launch(description.toUtf8().constData(), &error));
     if (error) {

@@ -12,9 +12,11 @@
 class MediaPlayer;
 
 // Encodes `frames` frames of a moving test picture at `fps` into `path` with the
-// GStreamer elements named by `encoderAndMuxer` (e.g. "x264enc ! mp4mux").
+// GStreamer elements named by `encoderAndMuxer` (e.g. "x264enc ! mp4mux"); `pattern`
+// is videotestsrc's ("snow" makes big files).
 bool MakeTestVideo(const QString& path, int width, int height, int fps, int frames,
-                   const QString& encoderAndMuxer = QStringLiteral("x264enc speed-preset=ultrafast key-int-max=15 ! mp4mux"));
+                   const QString& encoderAndMuxer = QStringLiteral("x264enc speed-preset=ultrafast key-int-max=15 ! mp4mux"),
+                   const QString& pattern = QStringLiteral("ball"));
 
 // Makes the ASF file's header announce 2^62 ns more than it lasts, as a damaged play
 // duration would; false when the file has no such header.

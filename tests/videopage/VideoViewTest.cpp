@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -376,15 +377,17 @@ TEST_F(VideoPage, AClickOnTheSeekBarJumpsThereAndTheReadOutFollowsWhilePaused)
     EXPECT_EQ(TimeText(), expected);
 }
 
-// A damaged header announcing ages: the bar and the read-out give the time the file
-// really lasts, and a click on the bar lands inside it.
+// A damaged header announcing ages: once the file is read, the bar and the read-out
+// give the time it really lasts, and a click on the bar lands inside it.
 TEST_F(VideoPage, AFileWhoseHeaderLiesShowsHowLongItReallyLasts)
 {
     const QString clip = m_library.filePath(QStringLiteral("damaged.wmv"));
     ASSERT_TRUE(MakeTestVideo(clip, 320, 240, 15, 45, QStringLiteral("avenc_wmv2 ! asfmux")));
     ASSERT_TRUE(DamageAsfPlayDuration(clip));
+    QSignalSpy known(&m_player, &MediaPlayer::DurationKnown);
     ASSERT_TRUE(m_view->OpenFile(clip));
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
+    // The file is read to its end meanwhile, away from the window, which then updates.
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started && !known.isEmpty(); }));
     QTest::mouseClick(Button(VideoView::kPause), Qt::LeftButton);
     ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Paused && !m_player.File().IsScrubbing(); }));
     auto* seek = m_view->findChild<QSlider*>(QStringLiteral("seekBar"));

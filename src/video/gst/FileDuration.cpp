@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <mutex>
 
@@ -13,7 +14,9 @@ namespace {
 constexpr double kLeastBytesPerSecond = 1000;
 // Reading a file to its end without decoding runs at the disk's speed; beyond this the
 // duration is given as unknown.
-constexpr GstClockTime kPacketWalkLimit = 120 * GST_SECOND;
+constexpr qint64 kPacketWalkLimitMs = 120 * 1000;
+// How often a reading looks whether it was cancelled.
+constexpr GstClockTime kCancelCheck = 20 * GST_MSECOND;
 
 // The span of the packets of every stream, as the demuxer times them.
 struct PacketSpan {
@@ -55,7 +58,7 @@ void DrainStream(GstElement* demuxer, GstPad* pad, gpointer data)
 
 // How long the file's packets last from the first to the end of the last, read by
 // demuxing the whole file without decoding it; -1 when it cannot be read to its end.
-double PacketSeconds(const QString& path)
+double PacketSeconds(const QString& path, const std::atomic<bool>* cancel)
 {
     const GstRef<GstElement> pipeline(AdoptFloating(gst_pipeline_new(nullptr)));
     GstElement* source = gst_element_factory_make("filesrc", nullptr);
@@ -71,8 +74,11 @@ double PacketSeconds(const QString& path)
         return -1;
     }
     const GstRef<GstBus> bus(gst_element_get_bus(pipeline.get()));
-    const GstMiniRef<GstMessage> message(gst_bus_timed_pop_filtered(
-        bus.get(), kPacketWalkLimit, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+    GstMiniRef<GstMessage> message;
+    QElapsedTimer clock;
+    clock.start();
+    while (!message && !(cancel && *cancel) && !clock.hasExpired(kPacketWalkLimitMs))
+        message.reset(gst_bus_timed_pop_filtered(bus.get(), kCancelCheck, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     if (!message || GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_EOS || !GST_CLOCK_TIME_IS_VALID(span.end))
         return -1;
@@ -80,13 +86,33 @@ double PacketSeconds(const QString& path)
 }
 }
 
-double CheckedDuration(const QString& path, double seconds)
+bool DurationIsSuspect(const QString& path, double seconds)
 {
-    if (!(seconds > 0) || QFileInfo(path).size() / seconds >= kLeastBytesPerSecond)
+    return seconds > 0 && QFileInfo(path).size() / seconds < kLeastBytesPerSecond;
+}
+
+double CheckedDuration(const QString& path, double seconds, const std::atomic<bool>* cancel)
+{
+    if (!DurationIsSuspect(path, seconds))
         return seconds;
-    const double spanned = PacketSeconds(path);
+    const double spanned = PacketSeconds(path, cancel);
     if (spanned < 0)
         return -1;
     return std::min(seconds, spanned);
 }
 
+
+DurationCheck::DurationCheck(const QString& path, double seconds, std::function<void(double)> done)
+    : m_thread([this, path, seconds, done = std::move(done)] {
+          const double checked = CheckedDuration(path, seconds, &m_cancel);
+          if (!m_cancel)
+              done(checked);
+      })
+{
+}
+
+DurationCheck::~DurationCheck()
+{
+    m_cancel = true;
+    m_thread.join();
+}

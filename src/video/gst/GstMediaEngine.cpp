@@ -1,6 +1,5 @@
 #include "video/gst/GstMediaEngine.h"
 
-#include "video/gst/FileDuration.h"
 #include "video/gst/GstMediaEngine_Session.h"
 #include "video/gst/SyntheticCameraDevices.h"
 #include "video/CameraControl.h"
@@ -400,6 +399,7 @@ bool GstMediaEngine::Close()
     m_displayGate.reset();
     m_pipeline.reset();
     m_bus.reset();
+    m_durationCheck.reset();
     m_filePath.clear();
     m_checkedDuration = {};
     m_videoCodec.clear();
@@ -407,19 +407,48 @@ bool GstMediaEngine::Close()
     return closed;
 }
 
-double GstMediaEngine::GetDuration() const
+double GstMediaEngine::HeaderDuration() const
 {
     gint64 duration = 0;
     if (!m_pipeline || !gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &duration) || duration < 0)
         return 0;
-    const double header = duration / 1e9;
-    if (!IsFileSession())
+    return duration / 1e9;
+}
+
+double GstMediaEngine::GetDuration() const
+{
+    const double header = HeaderDuration();
+    if (!IsFileSession() || header == 0)
         return header;
     // Checked once for what the header says: only a header its data contradicts costs
-    // a reading of the file.
-    if (header != m_checkedDuration.header)
-        m_checkedDuration = {header, CheckedDuration(m_filePath, header)};
+    // a reading of the file, done away from the interface, which it would freeze for
+    // seconds.
+    if (header != m_checkedDuration.header) {
+        m_durationCheck.reset();
+        m_checkedDuration = {header, header};
+        if (DurationIsSuspect(m_filePath, header)) {
+            m_checkedDuration.seconds = -1;
+            const quint64 serial = ++m_durationSerial;
+            // Asked through a const call; its answer comes back to the engine itself.
+            auto* self = const_cast<GstMediaEngine*>(this);
+            m_durationCheck = std::make_unique<DurationCheck>(m_filePath, header, [self, serial](double seconds) {
+                QMetaObject::invokeMethod(
+                    self->m_context.get(),
+                    [self, serial, seconds] { self->WhenFree([self, serial, seconds] { self->OnDurationChecked(serial, seconds); }); },
+                    Qt::QueuedConnection);
+            });
+        }
+    }
     return m_checkedDuration.seconds;
+}
+
+void GstMediaEngine::OnDurationChecked(quint64 serial, double seconds)
+{
+    if (!m_durationCheck || serial != m_durationSerial)
+        return;
+    m_durationCheck.reset();
+    m_checkedDuration.seconds = seconds;
+    Send(MediaEvent::DurationKnown);
 }
 
 double GstMediaEngine::GetPosition() const

@@ -3,6 +3,7 @@
 // messages into session states on the interface thread when its bus wakes it, and
 // tells its host. Nothing runs while nothing happens: no timer polls the buses.
 #include "video/MediaEngine.h"
+#include "video/gst/FileDuration.h"
 #include "video/gst/DeviceWatch.h"
 #include "video/gst/FrameSlot.h"
 #include "video/gst/GstSupport.h"
@@ -67,6 +68,8 @@ public:
     bool IsScrubbing() const override { return m_scrubStep != -1; }
     int SeekCount() const override { return m_seekCount; }
     double GetDuration() const override;
+    // What the file's header says, believed or not; 0 when nothing says.
+    double HeaderDuration() const;
     double GetPosition() const override;
     bool CanSeek() const override;
     QString RecordingPath() const override { return m_recordingPath; }
@@ -186,6 +189,11 @@ private:
         double header = -1;
         double seconds = -1;
     } m_checkedDuration;
+    // Reads the packets of a file whose header is not believed; the serial tells its
+    // answer from that of a check given up since.
+    mutable std::unique_ptr<DurationCheck> m_durationCheck;
+    mutable quint64 m_durationSerial = 0;
+    void OnDurationChecked(quint64 serial, double seconds);
     QString m_videoCodec;
     FrameSlot m_frames;
     quint64 m_lastNotifiedFrame = 0;

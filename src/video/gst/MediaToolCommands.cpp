@@ -11,6 +11,8 @@
 #include "video/MediaPlayer.h"
 #include "video/RecordingReport.h"
 #include "video/TimeLapse.h"
+#include "video/gst/FileDuration.h"
+#include "video/gst/GstMediaEngine.h"
 #include "video/gst/GstSupport.h"
 #include "video/gst/SyntheticCameraDevices.h"
 
@@ -372,7 +374,8 @@ int RunProbe(const Options& options, MediaPlayer& player, QTextStream& out, QTex
     if (StopAsked())
         return Interrupted(err);
     const bool playable = opened && !still;
-    const double duration = playable ? player.File().GetDuration() : 0.0;
+    // The answer waits for a damaged header's file to be read, as the window does not.
+    const double duration = playable ? CheckedDuration(path, GstMediaEngine::Of(player).HeaderDuration()) : 0.0;
     const QSize size = player.GetNativeVideoSize().value_or(QSize(0, 0));
     JsonWriter json;
     json.BeginObject();
