@@ -111,7 +111,7 @@ TEST(CMyImageLoad, TransparencyIsFlattenedOntoWhite)
     EXPECT_EQ(image.GetPixel(0, 1), 0x00FF00);
 }
 
-// Every byte against the rule worked out per pixel, on rows of every width around the
+// Every byte against the value worked out pixel by pixel, on rows of every width around the
 // vector loop's block and its remainder, every alpha from 0 to 255, straight alpha (a PNG
 // decoded into the bitmap) and premultiplied (a picture handed over as it is).
 TEST(CMyImageLoad, FlatteningMatchesThePixelRuleOnEveryWidth)
