@@ -142,13 +142,7 @@ TEST_F(EngineWake, WaitingForAConditionLetsTheThreadSleep)
 // start: a start that waited for the picture would wait for good.
 TEST_F(EngineWake, APreviewStartsWithoutHoldingTheInterfaceThread)
 {
-    VideoFormat format;
-    format.mediaTypeIndex = 0;
-    format.width = 320;
-    format.height = 240;
-    format.fps = 30;
-    format.fpsNumerator = 30;
-    format.pixelFormat = QStringLiteral("I420");
+    const VideoFormat format = I420Format(320, 240, 30);
     GstElement* source = gst_element_factory_make("appsrc", "late");
     ASSERT_NE(source, nullptr);
     GstMiniRef<GstCaps> caps(gst_caps_from_string("video/x-raw,format=I420,width=320,height=240,framerate=30/1"));
@@ -224,12 +218,7 @@ TEST_F(EngineWake, AFileWhoseHeaderLiesIsReadAwayFromTheInterfaceThread)
 // A source that never gives a frame: the start is given up after its time, and said so.
 TEST_F(EngineWake, APreviewThatNeverPlaysFailsAndCloses)
 {
-    VideoFormat format;
-    format.mediaTypeIndex = 0;
-    format.width = 320;
-    format.height = 240;
-    format.fpsNumerator = 30;
-    format.pixelFormat = QStringLiteral("I420");
+    const VideoFormat format = I420Format(320, 240, 30);
     GstElement* source = gst_element_factory_make("appsrc", "silent");
     g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, nullptr);
     int failed = 0;

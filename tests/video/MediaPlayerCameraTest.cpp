@@ -298,11 +298,7 @@ TEST_F(CameraSession, ARecordingThatNeverDrainsIsFinishedAfterItsLimitWithoutHol
     constexpr int kLimitMs = 2000;
     GstMediaEngine& engine = GstMediaEngine::Of(m_player);
     engine.SetRecordingDrainLimit(kLimitMs);
-    VideoFormat format;
-    format.width = 320;
-    format.height = 240;
-    format.fpsNumerator = 30;
-    format.pixelFormat = QStringLiteral("I420");
+    const VideoFormat format = I420Format(320, 240, 30);
     GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
     ASSERT_NE(source, nullptr);
     g_object_set(source, "is-live", TRUE, "pattern", 18 /* ball: moving */, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 // Small media made on the spot, and the engine started on the synthetic camera.
+#include "video/MediaTypes.h"
 #include "video/VideoFrame.h"
 
 #include <QString>
@@ -10,6 +11,19 @@
 #include <QTemporaryDir>
 
 class MediaPlayer;
+
+// The raw I420 format a test source gives at that size and rate.
+inline VideoFormat I420Format(int width, int height, int fps)
+{
+    VideoFormat format;
+    format.mediaTypeIndex = 0;
+    format.width = quint32(width);
+    format.height = quint32(height);
+    format.fps = fps;
+    format.fpsNumerator = fps;
+    format.pixelFormat = QStringLiteral("I420");
+    return format;
+}
 
 // Encodes `frames` frames of a moving test picture at `fps` into `path` with the
 // GStreamer elements named by `encoderAndMuxer` (e.g. "x264enc ! mp4mux"); `pattern`

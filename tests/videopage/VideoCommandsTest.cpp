@@ -182,12 +182,7 @@ TEST(VideoCommands, APreviewThatFailsToStartSaysSoAndTakesItsPaneAway)
     GstMiniRef<GstCaps> caps(gst_caps_from_string("video/x-raw,format=I420,width=320,height=240,framerate=30/1"));
     g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "caps", caps.get(), nullptr);
     gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_new_allocate(nullptr, 320 * 240 * 3 / 2, nullptr));
-    VideoFormat format;
-    format.mediaTypeIndex = 0;
-    format.width = 640;
-    format.height = 480;
-    format.fpsNumerator = 30;
-    format.pixelFormat = QStringLiteral("I420");
+    const VideoFormat format = I420Format(640, 480, 30);
     ASSERT_TRUE(GstMediaEngine::Of(*g_mediaPlayer).StartPreviewOfSource(source, format));
     EXPECT_TRUE(frame.VideoView().findChild<QWidget*>(QStringLiteral("waitText"))->isVisibleTo(&frame.VideoView()));
     ASSERT_TRUE(PumpEventsUntil([] { return g_mediaPlayer->Session().Mode() == PlayerMode::None; }));

@@ -453,12 +453,7 @@ TEST_F(VideoPage, TheMessageAfterARecordingSaysWhatTheLibraryHolds)
         SCOPED_TRACE(e.what);
         g_album->libraryPath = library;
         if (onePicture) {
-            VideoFormat format;
-            format.width = 320;
-            format.height = 240;
-            format.fps = 15;
-            format.fpsNumerator = 15;
-            format.pixelFormat = QStringLiteral("I420");
+            const VideoFormat format = I420Format(320, 240, 15);
             ASSERT_TRUE(GstMediaEngine::Of(m_player).StartPreviewOfSource(OnePictureSource(format), format));
             ASSERT_TRUE(PumpEventsUntil([&] { return m_player.Session().State() == PlayerState::Started; }));
         } else {
